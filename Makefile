@@ -1,0 +1,56 @@
+# Top-level commands. `make run` plays, `make test` runs every test.
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+PLAY       ?= play
+
+# Debian packages that the build and the tests need.
+PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev googletest \
+           libbenchmark-dev console-setup-linux
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps configure build test test-asan bench run edit seed-play clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "make deps: installing$$missing"; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	else echo "make deps: all packages present"; fi
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/bin/rf_bench
+
+# Copies every data file that play/ lacks; never overwrites (edited pictures and records stay).
+seed-play: build
+	@mkdir -p $(PLAY)
+	@for f in $(BUILD)/data/*; do [ -e "$$f" ] || continue; \
+	  n=$$(basename $$f); [ -e "$(PLAY)/$$n" ] || cp "$$f" "$(PLAY)/$$n"; done
+
+run: seed-play
+	cd $(PLAY) && ../$(BUILD)/bin/rumblefort $(ARGS)
+
+edit: seed-play
+	cd $(PLAY) && ../$(BUILD)/bin/pixsmith $(ARGS)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)

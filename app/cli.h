@@ -1,0 +1,26 @@
+#pragma once
+// The command line shared by both programs. The options belong to the platform layer: the programs
+// themselves read nothing from the command line or the environment.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<std::string> keysFile;  // --keys FILE (headless key script)
+    std::string snapshotDir = ".";        // --snapshots DIR
+    double clockSeconds = 12 * 3600.0;    // --clock HH:MM:SS[.ss], headless start time of day
+    bool clockGiven = false;
+    int scale = 0;                        // --scale N: window starts at N*320 x N*240 (0 = default)
+    bool fullscreen = false;
+};
+
+// Throws std::invalid_argument with a one-line message for an unknown option or a bad value.
+Options parseOptions(const std::vector<std::string>& args);
+std::string helpText(const std::string& program);
+
+}  // namespace app

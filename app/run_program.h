@@ -1,0 +1,23 @@
+#pragma once
+// Runs one program body on the services chosen by the options, and turns the ways a program ends
+// into exit statuses: 0 after endProgram, 1 fatal failure, 2 bad command line or key script,
+// 3 key script ran out.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "services/services.h"
+
+namespace app {
+
+using ProgramBody = std::function<void(svc::Services&)>;
+
+// Full main(): parses args (--help/--version/errors printed here), builds the backend, runs body.
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body);
+
+// In-process headless run for tests: keyScript is the text of a key script.
+int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
+                double clockSeconds = 12 * 3600.0);
+
+}  // namespace app

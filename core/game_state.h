@@ -1,0 +1,91 @@
+#pragma once
+// Everything rumblefort remembers while it runs, and the one context its routines share.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "services/services.h"
+
+namespace rf {
+
+enum PieceKind : int16_t { Empty = 0, Pawn = 1, Knight = 2, Bishop = 3, Rook = 4, Queen = 5, King = 6 };
+
+using Grid = std::array<std::array<int16_t, 11>, 11>;  // [row][column], 0..10; only 1..8 is board
+
+struct KeyBindings {
+    std::string upKey;
+    std::string downKey;
+    std::string leftKey;
+    std::string rightKey;
+    std::string enterKey;
+};
+
+// Per-game counters, reset by newGame.
+struct GameStats {
+    float turnStartTime = 0;
+    float turnElapsed = 0;
+    float player1TotalTime = 0;
+    float player2TotalTime = 0;
+    float player1Kings = 0;
+    float player2Kings = 0;
+    float player1Queens = 0;
+    float player2Queens = 0;
+    float player1Rooks = 0;
+    float player2Rooks = 0;
+    float player1Bishops = 0;
+    float player2Bishops = 0;
+    float player1Knights = 0;
+    float player2Knights = 0;
+    float player1Pawns = 0;
+    int16_t player2Pawns = 0;  // the only integer counter
+};
+
+// A piece picture and its mask, 29 x 19 pixels each.
+struct PieceSprite {
+    svc::SpriteImage image;
+    svc::SpriteImage mask;
+};
+
+struct GameState {
+    // colours and sides
+    float player1Color = 0;
+    float player2Color = 0;
+    float cursorColor = 0;
+    int16_t currentColor = 0;
+
+    // board
+    Grid pieceGrid{};
+    Grid ownerGrid{};
+
+    // cursor and origin
+    float cursorRow = 0;
+    float cursorCol = 0;
+    float cursorX = 0;
+    float cursorY = 0;
+    float fromRow = 0;
+    float fromCol = 0;
+
+    KeyBindings keyBindings;
+
+    // move rules and timing
+    float pathBlocked = 0;
+    float speedFactor = 0;
+
+    GameStats gameStats;
+
+    // all-time records, entries 1..39 (index 0 unused)
+    std::array<float, 40> recordsTable{};
+
+    // pieceSprites[side][kind], side 1..2, kind Pawn..King (index 0 unused)
+    std::array<std::array<PieceSprite, 7>, 3> pieceSprites{};
+    svc::SpriteImage cursorSprite;
+};
+
+// The program's one context: its state plus the services, passed by reference to every routine.
+struct Game {
+    explicit Game(svc::Services& services) : svc(services) {}
+    GameState state;
+    svc::Services& svc;
+};
+
+}  // namespace rf

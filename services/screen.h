@@ -1,0 +1,104 @@
+#pragma once
+// The indexed-colour raster with its text-cell overlay. Pure drawing state and operations: no
+// clock, no backend. Services wraps it, charges the emulated costs and notifies the backend.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/palette.h"
+#include "services/types.h"
+
+namespace svc {
+
+// Optional arc of drawCircle: angles in radians, counter-clockwise from 3 o'clock as seen on screen.
+struct Arc {
+    double start;
+    double end;
+};
+
+class Screen {
+public:
+    Screen();  // starts in LowRes256, cleared
+
+    // --- display ---
+    void setScreenMode(ScreenMode mode);  // clears, default palette, cursor (1,1), text colour 15
+    void clearScreen();                    // colour 0 everywhere, cursor (1,1)
+    void setTextColor(double colour);
+    void locateText(double row, double column);  // 1-based
+    // Both return the number of character cells drawn (for cost accounting) via lastCells().
+    void printText(const std::string& text, PrintEnd ending);
+    void printNumber(float value, PrintEnd ending);
+    void printNumber(int32_t value, PrintEnd ending);
+
+    // --- graphics: reals are rounded to the nearest pixel, ties to even; all clipped ---
+    void setPixel(double x, double y, double colour);
+    int readPixel(double x, double y) const;  // 0 for a point off the screen
+    void drawLine(double x1, double y1, double x2, double y2, double colour);
+    void drawBox(double x1, double y1, double x2, double y2, double colour);
+    void fillBox(double x1, double y1, double x2, double y2, double colour);
+    void drawCircle(double cx, double cy, double radius, double colour, std::optional<Arc> arc = {},
+                    std::optional<double> aspect = {});
+    void floodFill(double x, double y, double paint, std::optional<double> border = {});
+    // Throw ServiceError when the rectangle / the placed sprite leaves the screen.
+    SpriteImage captureSprite(double x1, double y1, double x2, double y2) const;
+    void blitSprite(double x, double y, const SpriteImage& sprite, PutAction action);
+
+    // --- state, for backends, snapshots and tests ---
+    ScreenMode mode() const { return mode_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int cellHeight() const { return cellHeight_; }
+    int textRows() const { return 25; }
+    int textColumns() const { return width_ / 8; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    uint8_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+    const Palette& palette() const { return *palette_; }
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+    int textColor() const { return textColor_; }
+    // Bumped by every change of pixels or palette, so a backend presents only changed frames.
+    uint64_t generation() const { return generation_; }
+
+    // Work done by the last operation, for the emulated clock.
+    struct Work {
+        long pixelsWritten = 0;
+        long pixelsRead = 0;
+        long cells = 0;
+        long scrolls = 0;
+    };
+    const Work& lastWork() const { return work_; }
+    void resetWork() const { work_ = Work{}; }
+
+private:
+    // ... implementation detail members are free to change
+    ScreenMode mode_ = ScreenMode::LowRes256;
+    int width_ = 320;
+    int height_ = 200;
+    int cellHeight_ = 8;
+    std::vector<uint8_t> pixels_;
+    const Palette* palette_ = nullptr;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    int textColor_ = 15;
+    uint64_t generation_ = 0;
+    mutable Work work_;
+
+    void putChar(unsigned char ch);
+    void newLine();
+    void scrollUp();
+    uint8_t colourIndex(double colour) const;  // rounds to int16, ties to even; mod 256 / mod 16
+    void plot(int x, int y, uint8_t c);        // clipped write
+};
+
+// Rounding used everywhere a real becomes an integer: nearest, ties to even.
+int roundToInt(double v);
+// Number forms: display "-3 " / " 44 " / " .25 " and file "-3" / "44" / ".25".
+std::string displayNumber(float v);
+std::string displayNumber(int32_t v);
+std::string fileNumber(float v);
+// Reads one number of the file form (and the exponent form fileNumber writes); nullopt if the text
+// is not a number.
+std::optional<float> parseNumber(const std::string& text);
+
+}  // namespace svc
