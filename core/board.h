@@ -1,0 +1,13 @@
+#pragma once
+// Piece pictures, the cursor marker and the board on the screen.
+#include "core/game_state.h"
+
+namespace rf {
+
+void loadPieceImages(Game& g);
+void buildCursorSprite(Game& g);
+void drawStartPosition(Game& g);
+void drawPiece(Game& g, int side, int kind, double x, double y);  // mask with And, picture with Or
+void toggleCursor(Game& g);                                        // cursorSprite with Xor
+
+}  // namespace rf

@@ -1,0 +1,16 @@
+#pragma once
+// Writes an 8-bit indexed PNG: pixel values are palette indices, the palette goes into PLTE.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "services/palette.h"
+
+namespace svc {
+
+// Throws ServiceError (subject = path) when the file cannot be written. Written to a temporary
+// file and renamed into place, so a failed write leaves no half-written picture.
+void writeIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+                     const Palette& palette);
+
+}  // namespace svc
