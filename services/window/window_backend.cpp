@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 // Pacing: the emulated clock may run this far ahead of the wall clock before the backend sleeps,
 // and fall this far behind before it skips forward instead of racing.
-constexpr double kAheadLimit = 0.002;
+constexpr double kAheadLimit = 0.005;
 constexpr double kBehindLimit = 0.050;
 constexpr double kFrameInterval = 1.0 / 70;  // at most 70 presented frames a second
 constexpr double kPumpInterval = 0.001;      // events are read at least this often while running
@@ -100,6 +100,7 @@ struct WindowBackend::Impl {
     Clock::time_point start = Clock::now();
     double lastPresent = -1;
     double lastPump = -1;
+    double lastServiced = -1;  // emulated time of the last pacing, event and present pass
     uint64_t presentedGeneration = 0;
     bool presentedOnce = false;
     bool needsRedraw = true;
@@ -138,18 +139,19 @@ struct WindowBackend::Impl {
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
         const PictureRect r = pictureRect(ow, oh);
         const SDL_Rect dest{r.x, r.y, r.w, r.h};
+        SDL_RenderSetViewport(renderer, nullptr);  // the whole output, also right after a resize
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &dest);
     }
 
-    void present(const Screen& screen) {
+    void present(const Screen& screen, double now) {
         render(screen);
         SDL_RenderPresent(renderer);
         presentedGeneration = screen.generation();
         presentedOnce = true;
         needsRedraw = false;
-        lastPresent = wallSeconds();
+        lastPresent = now;
     }
 
     void toggleFullscreen() {
@@ -215,19 +217,25 @@ WindowBackend::~WindowBackend() {
     SDL_Quit();
 }
 
-void WindowBackend::pace(double emulatedSeconds) {
-    const double ahead = emulatedSeconds - impl_->wallSeconds();
-    if (ahead > kAheadLimit) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
-        impl_->lastPump = -1;  // time has passed: read the events now
+double WindowBackend::service(double emulatedSeconds, const Screen& screen) {
+    impl_->lastServiced = emulatedSeconds;
+    double now = impl_->wallSeconds();
+    bool pump = impl_->lastPump < 0 || now - impl_->lastPump >= kPumpInterval;
+    if (emulatedSeconds - now > kAheadLimit) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(emulatedSeconds - now));
+        now = impl_->wallSeconds();
+        pump = true;  // time has passed: read the desktop's events now
     }
+    pumpEvents(screen, pump, now);
+    const bool changed = !impl_->presentedOnce || screen.generation() != impl_->presentedGeneration || impl_->needsRedraw;
+    if (changed && (impl_->lastPresent < 0 || now - impl_->lastPresent >= kFrameInterval)) impl_->present(screen, now);
+    return now;
 }
 
-void WindowBackend::pumpEvents(const Screen& screen) {
-    // Reading the desktop's events costs a system call or two, so it is done at most once a
-    // millisecond; SDL's own queue is drained at every call.
-    const double now = impl_->wallSeconds();
-    if (impl_->lastPump < 0 || now - impl_->lastPump >= kPumpInterval) {
+void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double now) {
+    // Reading the desktop's events costs system calls, so it is done at most once a millisecond
+    // (and after every sleep); SDL's own queue is drained at every call.
+    if (pumpDesktop) {
         impl_->lastPump = now;
         SDL_PumpEvents();
     }
@@ -256,25 +264,14 @@ void WindowBackend::pumpEvents(const Screen& screen) {
     }
 }
 
-void WindowBackend::presentIfDue(const Screen& screen) {
-    const bool changed = !impl_->presentedOnce || screen.generation() != impl_->presentedGeneration || impl_->needsRedraw;
-    if (!changed) return;
-    if (impl_->lastPresent >= 0 && impl_->wallSeconds() - impl_->lastPresent < kFrameInterval) return;
-    impl_->present(screen);
-}
-
 double WindowBackend::advance(double emulatedSeconds, const Screen& screen) {
-    pace(emulatedSeconds);
-    pumpEvents(screen);
-    presentIfDue(screen);
-    const double wall = impl_->wallSeconds();
+    const double wall = service(emulatedSeconds, screen);
     return emulatedSeconds < wall - kBehindLimit ? wall : emulatedSeconds;
 }
 
 std::string WindowBackend::pollKey(double emulatedSeconds, const Screen& screen) {
-    pace(emulatedSeconds);
-    pumpEvents(screen);
-    presentIfDue(screen);
+    // A poll usually follows an advance to the same time, which has just done the work.
+    if (emulatedSeconds != impl_->lastServiced) service(emulatedSeconds, screen);
     return impl_->queue.pop();
 }
 
@@ -290,7 +287,7 @@ void WindowBackend::showFatal(const std::string& message, Screen& screen) {
     }
     screen.locateText(row + 1, 2);
     screen.printText("Press a key.", PrintEnd::Stay);
-    impl_->present(screen);
+    impl_->present(screen, impl_->wallSeconds());
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);  // only a key pressed from now on ends it
     for (;;) {
@@ -299,11 +296,11 @@ void WindowBackend::showFatal(const std::string& message, Screen& screen) {
         if (e.type == SDL_QUIT || e.type == SDL_TEXTINPUT) return;
         if (e.type == SDL_KEYDOWN && !keyDownString(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).empty())
             return;
-        if (e.type == SDL_WINDOWEVENT) impl_->present(screen);
+        if (e.type == SDL_WINDOWEVENT) impl_->present(screen, impl_->wallSeconds());
     }
 }
 
-void WindowBackend::present(const Screen& screen) { impl_->present(screen); }
+void WindowBackend::present(const Screen& screen) { impl_->present(screen, impl_->wallSeconds()); }
 
 std::vector<Rgb> WindowBackend::renderAndRead(const Screen& screen, int& width, int& height) {
     impl_->render(screen);

@@ -81,9 +81,10 @@ private:
     std::unique_ptr<Impl> impl_;
     double startTimeOfDay_ = 0;
 
-    void pace(double emulatedSeconds);
-    void pumpEvents(const Screen& screen);
-    void presentIfDue(const Screen& screen);
+    // Sleeps while the emulated clock is ahead, reads events, presents a changed frame when one is
+    // due; returns the wall-clock time (seconds since start).
+    double service(double emulatedSeconds, const Screen& screen);
+    void pumpEvents(const Screen& screen, bool pumpDesktop, double now);
 };
 
 }  // namespace svc

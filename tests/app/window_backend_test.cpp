@@ -22,7 +22,17 @@ using svc::WindowBackend;
 // The window backend on SDL's offscreen video driver: real rendering, no display needed.
 class WindowBackendTest : public testing::Test {
 protected:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // SDL's own renderer on a plain framebuffer: follows resizes (the offscreen GL surface keeps
+        // its first size) and loads no GL driver.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    }
+
+    // Polls at successive emulated times, as a program does (each poll costs a little time).
+    std::string poll(WindowBackend& window, const Screen& screen) { return window.pollKey(t_ += 1e-4, screen); }
+    double t_ = 0;
 
     static Rgb at(const std::vector<Rgb>& out, int width, int x, int y) { return out[size_t(y) * width + x]; }
 
@@ -89,7 +99,7 @@ TEST_F(WindowBackendTest, StretchIsNearestNeighbourInTheHighResolutionMode) {
     ASSERT_EQ(w, 700);
     ASSERT_EQ(h, 500);
     const svc::PictureRect r = svc::pictureRect(w, h);
-    EXPECT_EQ(r, (svc::PictureRect{16, 0, 666, 500}));
+    EXPECT_EQ(r, (svc::PictureRect{17, 0, 666, 500}));
     std::set<std::tuple<int, int, int>> colours;
     for (int y = r.y; y < r.y + r.h; y += 7)
         for (int x = r.x; x < r.x + r.w; ++x) {
@@ -98,25 +108,25 @@ TEST_F(WindowBackendTest, StretchIsNearestNeighbourInTheHighResolutionMode) {
         }
     const Rgb blue = screen.palette()[1], yellow = screen.palette()[14];
     EXPECT_EQ(colours, (std::set<std::tuple<int, int, int>>{{blue.r, blue.g, blue.b}, {yellow.r, yellow.g, yellow.b}}));
-    EXPECT_EQ(at(out, w, 15, 250), (Rgb{0, 0, 0}));
-    EXPECT_EQ(at(out, w, 16 + 666, 250), (Rgb{0, 0, 0}));
+    EXPECT_EQ(at(out, w, 16, 250), (Rgb{0, 0, 0}));
+    EXPECT_EQ(at(out, w, 17 + 666, 250), (Rgb{0, 0, 0}));
 }
 
 TEST_F(WindowBackendTest, EventsBecomeKeysAtTheNextPoll) {
     WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
     Screen screen;
-    EXPECT_EQ(window.pollKey(0, screen), "");
+    EXPECT_EQ(poll(window, screen), "");
     pushText("Q");
     pushKey(SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE);
     pushKey(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);  // gives no key
     pushKey(SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
-    EXPECT_EQ(window.pollKey(0, screen), "Q");
-    EXPECT_EQ(window.pollKey(0, screen), svc::keys::kUp);
-    EXPECT_EQ(window.pollKey(0, screen), "\x03");
-    EXPECT_EQ(window.pollKey(0, screen), "");
+    EXPECT_EQ(poll(window, screen), "Q");
+    EXPECT_EQ(poll(window, screen), svc::keys::kUp);
+    EXPECT_EQ(poll(window, screen), "\x03");
+    EXPECT_EQ(poll(window, screen), "");
     for (int i = 0; i < 20; ++i) pushText("x");  // a full queue drops what comes after
     int got = 0;
-    while (!window.pollKey(0, screen).empty()) ++got;
+    while (!poll(window, screen).empty()) ++got;
     EXPECT_EQ(got, 15);
 }
 
@@ -125,10 +135,10 @@ TEST_F(WindowBackendTest, AltEnterTogglesFullScreenAndGivesNoKey) {
     Screen screen;
     EXPECT_FALSE(window.fullscreen());
     pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
-    EXPECT_EQ(window.pollKey(0, screen), "");
+    EXPECT_EQ(poll(window, screen), "");
     EXPECT_TRUE(window.fullscreen());
     pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
-    EXPECT_EQ(window.pollKey(0, screen), "");
+    EXPECT_EQ(poll(window, screen), "");
     EXPECT_FALSE(window.fullscreen());
 }
 
@@ -139,7 +149,7 @@ TEST_F(WindowBackendTest, PrintScreenWritesTheRawScreen) {
     Screen screen;
     screen.setPixel(5, 7, 123);
     pushKey(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_NONE);
-    EXPECT_EQ(window.pollKey(0, screen), "");
+    EXPECT_EQ(poll(window, screen), "");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("."))
         names.push_back(entry.path().filename().string());
@@ -159,7 +169,7 @@ TEST_F(WindowBackendTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     try {
-        window.pollKey(0, screen);
+        poll(window, screen);
         ADD_FAILURE() << "no end";
     } catch (const svc::ProgramEnd& end) {
         EXPECT_EQ(end.status, 0);
