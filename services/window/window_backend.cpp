@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -181,7 +182,21 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
     impl_->program = options.program;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without XDG_RUNTIME_DIR there is no Wayland desktop to reach, and probing for one prints a
+    // line of its own; leave it out so that "no display" is said once.
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && !std::getenv("XDG_RUNTIME_DIR")) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (!wayland || wayland[0] != '/') SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(SDL_GetError());
+    // Without a desktop SDL may fall back to a driver that shows nothing; only take it when it was
+    // asked for by name (as the tests do).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && std::string(requested).find(driver) != std::string::npos)) {
+        SDL_Quit();
+        throw WindowUnavailable("no display found");
+    }
     SDL_Rect desktop{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, 0, 0};
     int w = 0, h = 0;
