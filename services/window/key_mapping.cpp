@@ -29,6 +29,11 @@ bool isKeypadDigitOrPoint(int32_t scancode) {
 
 }  // namespace
 
+std::optional<std::string> keypadNavigationKey(int32_t scancode) {
+    if (!isKeypadDigitOrPoint(scancode)) return std::nullopt;
+    return keypadWithoutNumLock(scancode);
+}
+
 std::string keyDownString(int32_t keycode, int32_t scancode, uint16_t modifiers) {
     if (isKeypadDigitOrPoint(scancode)) {
         // With Num Lock the digits and the point come as typed text.

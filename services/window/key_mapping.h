@@ -2,6 +2,7 @@
 // Desktop keys -> the key strings of the period keyboard. Pure functions over SDL's key codes,
 // scan codes and modifier bits (passed as plain integers so this header stays free of SDL).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace svc {
 // "" for a key that gives nothing by itself (printable keys arrive as text; modifiers; keypad 5
 // without Num Lock).
 std::string keyDownString(int32_t keycode, int32_t scancode, uint16_t modifiers);
+
+// A keypad digit or point: its navigation key as without Num Lock ("" for keypad 5), else nullopt.
+std::optional<std::string> keypadNavigationKey(int32_t scancode);
 
 // Typed text (UTF-8) -> one key per printable ASCII character; other characters give nothing.
 std::vector<std::string> textInputKeys(const char* utf8);

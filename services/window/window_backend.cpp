@@ -254,8 +254,18 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
         impl_->lastPump = now;
         SDL_PumpEvents();
     }
+    // A keypad digit gives its navigation key unless the desktop types a character for it (Num
+    // Lock on): the text arrives as the very next event. Deciding by the text, not by SDL's own
+    // idea of the Num Lock state, keeps the two from disagreeing.
+    std::string keypadKey;  // "" when none is waiting (keypad 5 has none either)
+    const auto flushKeypad = [&]() {
+        if (!keypadKey.empty()) impl_->queue.push(keypadKey);
+        keypadKey.clear();
+    };
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == SDL_TEXTINPUT) keypadKey.clear();
+        else flushKeypad();
         switch (e.type) {
             case SDL_QUIT: throw ProgramEnd{0};
             case SDL_WINDOWEVENT: impl_->needsRedraw = true; break;
@@ -265,6 +275,8 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
                     if (!e.key.repeat) impl_->toggleFullscreen();
                 } else if (k.scancode == SDL_SCANCODE_PRINTSCREEN) {
                     if (!e.key.repeat) impl_->saveScreenshot(screen);
+                } else if (const auto keypad = keypadNavigationKey(k.scancode)) {
+                    keypadKey = *keypad;
                 } else {
                     const std::string key = keyDownString(k.sym, k.scancode, k.mod);
                     if (!key.empty()) impl_->queue.push(key);
@@ -277,6 +289,7 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
             default: break;
         }
     }
+    flushKeypad();
 }
 
 double WindowBackend::advance(double emulatedSeconds, const Screen& screen) {

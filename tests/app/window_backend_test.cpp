@@ -130,6 +130,21 @@ TEST_F(WindowBackendTest, EventsBecomeKeysAtTheNextPoll) {
     EXPECT_EQ(got, 15);
 }
 
+// The keypad follows the desktop's Num Lock: a digit typed as text wins over the navigation key.
+TEST_F(WindowBackendTest, KeypadGivesItsDigitWhenTypedElseItsNavigationKey) {
+    WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
+    Screen screen;
+    pushKey(SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE);
+    pushText("8");
+    pushKey(SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM);
+    pushKey(SDLK_KP_5, SDL_SCANCODE_KP_5, KMOD_NONE);
+    pushKey(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NUM);
+    EXPECT_EQ(poll(window, screen), "8");
+    EXPECT_EQ(poll(window, screen), svc::keys::kUp);
+    EXPECT_EQ(poll(window, screen), svc::keys::extended(0x53));
+    EXPECT_EQ(poll(window, screen), "");
+}
+
 TEST_F(WindowBackendTest, AltEnterTogglesFullScreenAndGivesNoKey) {
     WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
     Screen screen;
