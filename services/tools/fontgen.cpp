@@ -177,7 +177,11 @@ bool isBlank(const Font& font, size_t g) {
 std::optional<size_t> ownGlyph(const Font& font, char32_t cp) {
     auto it = font.glyphOf.find(cp);
     if (it == font.glyphOf.end()) return std::nullopt;
-    if (isBlank(font, it->second)) return it->second;
+    // A blank glyph is the character's own only for the blank characters; else the font lacks it.
+    if (isBlank(font, it->second)) {
+        if (cp == 0x0020 || cp == 0x00A0 || cp == 0x0000) return it->second;
+        return std::nullopt;
+    }
     for (char32_t other : kCp437)
         if (other != cp) {
             auto o = font.glyphOf.find(other);
@@ -211,14 +215,36 @@ std::vector<uint8_t> bitmap(const Source& s) {
     return {g, g + s.font->height};
 }
 
-// An 8-line glyph made from a taller one, for the few characters no 8-line font has: each line
-// combines the tall lines it covers, so no stroke is lost.
+// An 8-line glyph made from a 14-line one. The 14-line cell has its capitals on lines 3-11 and its
+// descenders on 12-13; the 8-line cell has them on 0-6 and 7. The capital band loses the two lines
+// whose removal costs the fewest pixels (a line repeating its neighbour costs none), the
+// descender lines merge, and lines above the band merge into its first line.
 std::vector<uint8_t> reduceTo8(const std::vector<uint8_t>& tall) {
-    std::vector<uint8_t> out(8, 0);
-    const size_t n = tall.size();
-    for (size_t r = 0; r < 8; ++r)
-        for (size_t t = r * n / 8; t < std::max((r + 1) * n / 8, r * n / 8 + 1); ++t) out[r] |= tall[t];
-    return out;
+    std::vector<uint8_t> band(tall.begin() + 3, tall.begin() + 12);
+    band[0] |= tall[0] | tall[1] | tall[2];
+    while (band.size() > 7) {
+        size_t best = 0;
+        int bestCost = 1 << 30;
+        for (size_t i = 0; i < band.size(); ++i) {
+            int cost = 1 << 30;
+            for (size_t j : {i - 1, i + 1})
+                if (j < band.size()) cost = std::min(cost, __builtin_popcount(band[i] & ~band[j] & 0xFF));
+            if (cost < bestCost) bestCost = cost, best = i;
+        }
+        band.erase(band.begin() + static_cast<long>(best));
+    }
+    band.push_back(tall[12] | tall[13]);
+    return band;
+}
+
+// Characters whose 8-line glyphs in the console fonts show other shapes (the Greek letters and
+// signs there are out of order: "Γ" shows a box corner, "π" three bars); they are made from the
+// 14-line glyphs, whose shapes are right.
+bool misplacedIn8LineFonts(int ch) {
+    static constexpr int kList[] = {0xE0, 0xE2, 0xE3, 0xE4, 0xE5, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xED, 0xEE};
+    for (int c : kList)
+        if (c == ch) return true;
+    return false;
 }
 
 std::string describe(int ch) {
@@ -276,8 +302,9 @@ int main(int argc, char** argv) {
         auto s8 = find(fonts8, kCp437[ch]);
         bool own8 = s8 && ownGlyph(*s8->font, kCp437[ch]);
         bool own14 = ownGlyph(*s14->font, kCp437[ch]).has_value();
-        std::vector<uint8_t> small = s8 && (own8 || !own14) ? bitmap(*s8) : reduceTo8(tall);
-        if (!s8 || (!own8 && own14)) notes.push_back("no 8-line glyph of its own for " + describe(ch) + "; made from the 14-line one");
+        const bool use8 = s8 && (own8 || !own14) && !misplacedIn8LineFonts(ch);
+        std::vector<uint8_t> small = use8 ? bitmap(*s8) : reduceTo8(tall);
+        if (!use8) notes.push_back("8-line glyph of " + describe(ch) + " made from the 14-line one");
         g8.insert(g8.end(), small.begin(), small.end());
         g14.insert(g14.end(), tall.begin(), tall.end());
     }
