@@ -8,9 +8,9 @@
 #include "core/board.h"
 #include "core/startup.h"
 #include "menus/main_menu.h"
-#include "support.h"
+#include "startup_kit.h"
 
-using namespace rftest;
+using namespace startkit;
 namespace keys = svc::keys;
 
 namespace {
@@ -57,15 +57,21 @@ TEST(MainMenu, DrawsFrameTitleAndChoicesInTheSideColours) {
     for (const Line& l : lines) {
         EXPECT_EQ(textAt(scr, l.row, l.column, static_cast<int>(l.text.size())), l.text);
         EXPECT_EQ(textAt(scr, l.row, l.column - 1, 1), " ");
-        if (l.colour >= 0) EXPECT_EQ(textColourAt(scr, l.row, l.column), l.colour) << l.text;
+        if (l.colour >= 0) {
+            EXPECT_EQ(textColourAt(scr, l.row, l.column), l.colour) << l.text;
+        }
     }
     // The title and credit shade from white (31) at their top pixel row to black (16) at the foot.
+    int shadedRows = 0;
     for (int y = 32; y <= 47; ++y) {
         std::set<int> colours;
         for (int x = 72; x < 232; ++x)
             if (int p = scr.pixel(x, y)) colours.insert(p);
+        if (colours.empty()) continue;  // a glyph's blank bottom row
+        ++shadedRows;
         EXPECT_EQ(colours, std::set<int>{63 - y}) << "pixel row " << y;
     }
+    EXPECT_GE(shadedRows, 14);
     // The frame: eleven outlines, colour 30 innermost, 20 outermost.
     for (int i = 20; i <= 30; ++i) {
         EXPECT_EQ(scr.pixel(i, 100), i);
@@ -80,6 +86,9 @@ TEST(MainMenu, DrawsFrameTitleAndChoicesInTheSideColours) {
 
 TEST(MainMenu, OnlyTheListedChoicesAct) {
     Rig rig;
+    rig.game.state.player1Color = 113;
+    rig.game.state.player2Color = 26;
+    rig.game.state.cursorColor = 44;
     const std::vector<std::string> ignored = {"0", "6", "9", "a", "Q", keys::kUp, keys::kRight, keys::kEnter,
                                               keys::kEsc, std::string(1, '\0'), ""};
     rig.backend.keys.assign(ignored.begin(), ignored.end());
@@ -92,9 +101,13 @@ TEST(MainMenu, OnlyTheListedChoicesAct) {
         if (textAt(s, 4, 7, 21) == "INPUT KEY USED FOR UP") ++promptsSeen;
         if (!menuShown(s)) return;
         ++menuPolls;
-        if (first.empty()) first = s.pixels();
-        else if (key == "5") drawnAgain += s.pixels() == first;
-        else EXPECT_TRUE(s.pixels() == first) << "the menu changed at a key it should ignore";
+        if (first.empty()) {
+            first = s.pixels();
+        } else if (key == "5") {
+            drawnAgain += s.pixels() == first;
+        } else {
+            EXPECT_TRUE(s.pixels() == first) << "the menu changed at a key it should ignore";
+        }
     };
     EXPECT_EQ(runMenu(rig), 0);
     EXPECT_EQ(menuPolls, static_cast<int>(ignored.size()) + 2);

@@ -4,9 +4,9 @@
 #include "core/board.h"
 #include "core/startup.h"
 #include "services/costs.h"
-#include "support.h"
+#include "startup_kit.h"
 
-using namespace rftest;
+using namespace startkit;
 
 namespace {
 
@@ -72,6 +72,7 @@ TEST(NewGame, SideColoursAreRoundedIntoTheOwnerGrid) {
 
 double calibrate(double startOfDay, float& factor) {
     Rig rig(startOfDay);
+    rig.backend.timeLimit = 30;  // a measurement that never ends fails instead of hanging
     const double before = rig.services.emulatedSeconds();
     rf::calibrateSpeed(rig.game);
     factor = rig.game.state.speedFactor;
