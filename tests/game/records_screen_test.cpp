@@ -45,7 +45,9 @@ TEST(RecordsFigures, AverageTimeIsCutToHundredths) {
         SCOPED_TRACE(testing::Message() << c.total << " s over " << c.games << " games");
         const auto figure = rf::averageTimeFigure(c.total, c.games);
         ASSERT_EQ(figure.has_value(), c.shown.has_value());
-        if (figure) EXPECT_EQ(svc::displayNumber(*figure), *c.shown);
+        if (figure) {
+            EXPECT_EQ(svc::displayNumber(*figure), *c.shown);
+        }
     }
 }
 
@@ -62,7 +64,9 @@ TEST(RecordsFigures, WinPercentageKeepsItsDigits) {
         SCOPED_TRACE(testing::Message() << c.wins << " of " << c.games);
         const auto figure = rf::winPercentageFigure(c.wins, c.games);
         ASSERT_EQ(figure.has_value(), c.shown.has_value());
-        if (figure) EXPECT_EQ(svc::displayNumber(*figure), *c.shown);
+        if (figure) {
+            EXPECT_EQ(svc::displayNumber(*figure), *c.shown);
+        }
     }
 }
 
