@@ -1,0 +1,48 @@
+#include "end/records_file.h"
+
+#include "core/key_wait.h"
+
+namespace rf {
+
+namespace {
+
+constexpr const char* kTemporaryFile = "records.tmp";
+constexpr int kChannel = 1;
+
+void discardTemporary(Game& g) {
+    try {
+        if (g.svc.files().isOpen(kChannel)) g.svc.closeFile(kChannel);
+    } catch (const svc::ServiceError&) {
+    }
+    try {
+        if (g.svc.fileExists(kTemporaryFile)) g.svc.removeFile(kTemporaryFile);
+    } catch (const svc::ServiceError&) {
+    }
+}
+
+void reportFailedSave(Game& g, const std::string& reason) {
+    g.svc.clearScreen();
+    g.svc.setTextColor(15);
+    g.svc.locateText(1, 1);
+    g.svc.printText("records.sav could not be saved: " + reason);
+    waitForAnyKey(g);
+}
+
+}  // namespace
+
+void saveRecords(Game& g) {
+    // The new table goes to a file of its own first and replaces records.sav only once it is
+    // complete on disk, so a full disk or a crash never leaves a damaged records file.
+    try {
+        g.svc.openTextFile(kTemporaryFile, svc::FileMode::Write, kChannel);
+        for (int i = 1; i <= kRecordCount; ++i) g.svc.writeNumber(kChannel, g.state.recordsTable[i]);
+        g.svc.closeFile(kChannel);
+        g.svc.renameFile(kTemporaryFile, kRecordsFile);
+    } catch (const svc::ServiceError& e) {
+        discardTemporary(g);
+        // The table stays in memory as it is and is saved after the next game.
+        reportFailedSave(g, e.what());
+    }
+}
+
+}  // namespace rf
