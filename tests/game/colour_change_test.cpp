@@ -7,18 +7,15 @@
 #include <vector>
 
 #include "core/board.h"
-#include "tests/game/screen_probe.h"
+#include "tests/game/support.h"
 
 namespace {
 
-using rftest::cellColour;
 using rftest::textAt;
+int cellColour(const svc::Screen& s, int row, int column) { return rftest::textColourAt(s, row, column); }
 
 // The colour change with the keys bound to letters, so the arrows and Enter are unbound here.
-struct ColourRun {
-    rftest::ListedKeysBackend backend;
-    svc::Services services{backend};
-    rf::Game game{services};
+struct ColourRun : rftest::Rig {
     std::vector<svc::Screen> atPolls;  // the screen as it stood at each poll
 
     explicit ColourRun(std::deque<std::string> keys) {
@@ -34,19 +31,12 @@ struct ColourRun {
                                               {29, 19, std::vector<uint8_t>(29 * 19, 255)}};
         rf::buildCursorSprite(game);
         backend.keys = std::move(keys);
-        backend.onPoll = [this](int, const svc::Screen& screen) { atPolls.push_back(screen); };
+        backend.onPoll = [this](const svc::Screen& screen, const std::string&) { atPolls.push_back(screen); };
     }
     void run() { rf::changeColors(game); }
 };
 
-// Whether the 7 x 7 marker stands at (x, y) on an otherwise empty background.
-bool markerAt(const svc::Screen& s, const svc::SpriteImage& marker, int x, int y) {
-    for (int dy = 0; dy < marker.height; ++dy)
-        for (int dx = 0; dx < marker.width; ++dx)
-            if (s.pixel(x + dx, y + dy) != marker.at(dx, dy)) return false;
-    return true;
-}
-
+// Whether the 7 x 7 place of a marker is blank.
 bool emptyAt(const svc::Screen& s, int x, int y) {
     for (int dy = 0; dy < 7; ++dy)
         for (int dx = 0; dx < 7; ++dx)
@@ -166,7 +156,7 @@ TEST(ColourChange, UnboundKeysOnlyRedrawTheLabels) {
     // Letters, Escape, the arrows and Enter: none of them is bound here.
     ColourRun r({"x", svc::keys::kEsc, svc::keys::kUp, svc::keys::kLeft, "\r", "e", "x"});
     // Each poll wipes the labels first; only their redrawing can bring them back.
-    r.backend.onPoll = [&](int, const svc::Screen& screen) {
+    r.backend.onPoll = [&](const svc::Screen& screen, const std::string&) {
         r.atPolls.push_back(screen);
         r.services.screen().fillBox(136, 80, 191, 87, 0);
         r.services.screen().fillBox(136, 104, 191, 111, 0);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "services/palette.h"
-#include "tests/game/screen_probe.h"
+#include "tests/game/support.h"
 
 namespace {
 
@@ -20,11 +20,37 @@ bool onGrid(int x, int y) {
     return across || outer || inner;
 }
 
-std::string textAt(const svc::Screen& s, int row, int column, int length) {
-    return rftest::textAt(s, row, column, length, onGrid);
+bool cellShows(const svc::Screen& s, int row, int column, unsigned char ch) {
+    const uint8_t* glyph = svc::glyph(14, ch);
+    for (int y = 0; y < 14; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const int px = 8 * (column - 1) + x, py = 14 * (row - 1) + y;
+            if (onGrid(px, py)) continue;
+            if ((s.pixel(px, py) != 0) != (((glyph[y] >> (7 - x)) & 1) != 0)) return false;
+        }
+    }
+    return true;
 }
 
-int cellColour(const svc::Screen& s, int row, int column) { return rftest::cellColour(s, row, column, onGrid); }
+// The characters of `length` cells from (row, column), '?' for a cell that shows none.
+std::string textAt(const svc::Screen& s, int row, int column, int length) {
+    std::string text;
+    for (int c = column; c < column + length; ++c) {
+        char found = '?';
+        for (int ch = 32; ch < 127 && found == '?'; ++ch)
+            if (cellShows(s, row, c, static_cast<unsigned char>(ch))) found = static_cast<char>(ch);
+        text += found;
+    }
+    return text;
+}
+
+// The colour of a cell's first lit pixel off the grid, 0 for a blank cell.
+int cellColour(const svc::Screen& s, int row, int column) {
+    for (int y = 14 * (row - 1); y < 14 * row; ++y)
+        for (int x = 8 * (column - 1); x < 8 * column; ++x)
+            if (!onGrid(x, y) && s.pixel(x, y) != 0) return s.pixel(x, y);
+    return 0;
+}
 
 TEST(RecordsFigures, AverageTimeIsCutToHundredths) {
     struct Case {
@@ -70,16 +96,13 @@ TEST(RecordsFigures, WinPercentageKeepsItsDigits) {
     }
 }
 
-// Runs the records screen with the given table; the screen as it stood at the first poll.
-struct RecordsRun {
-    rftest::ListedKeysBackend backend;
-    svc::Services services{backend};
-    rf::Game game{services};
+// The records screen with the given keys; the screen as it stood at each poll.
+struct RecordsRun : rftest::Rig {
     std::vector<svc::Screen> atPolls;
 
     explicit RecordsRun(std::deque<std::string> keys) {
         backend.keys = std::move(keys);
-        backend.onPoll = [this](int, const svc::Screen& s) { atPolls.push_back(s); };
+        backend.onPoll = [this](const svc::Screen& s, const std::string&) { atPolls.push_back(s); };
     }
     void run() { rf::showRecords(game); }
 };
