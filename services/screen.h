@@ -81,6 +81,7 @@ private:
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
     int textColor_ = 15;
+    bool scrollPending_ = false;  // a line end on the bottom row: scroll before the next character
     uint64_t generation_ = 0;
     mutable Work work_;
 

@@ -1,0 +1,29 @@
+#pragma once
+// The pixel-editing loop and the save of picture and mask.
+#include <string>
+
+#include "editor/editor_state.h"
+
+namespace pix {
+
+// Pointer limits: picture column 0 and row 0 lie outside the pointer's reach.
+inline constexpr int kPointerMinX = 101;
+inline constexpr int kPointerMaxX = 128;
+inline constexpr int kPointerMinY = 61;
+inline constexpr int kPointerMaxY = 78;
+inline constexpr double kStartColor = 44;
+inline constexpr double kHighestKeyedColor = 254;  // q and w stay within 0..254
+
+// Never returns: Enter saves and ends, Escape ends without saving.
+[[noreturn]] void runEditLoop(Editor& ed);
+
+// Writes the edit area as it shows on the screen to the picture file and a mask generated from it
+// (255 for colour 0, else the colour itself), column by column. Each file is written to a
+// temporary file next to it and renamed into place once both are complete, so a failed save
+// leaves the old picture and mask as they were; it then ends the program with a message.
+void savePictureAndMask(Editor& ed);
+
+// The temporary file a save writes before it replaces `fileName`.
+std::string temporaryFileName(const std::string& fileName);
+
+}  // namespace pix

@@ -1,0 +1,33 @@
+#pragma once
+// Everything pixsmith remembers while it runs, and the one context its routines share.
+#include <cstdint>
+#include <string>
+
+#include "services/services.h"
+
+namespace pix {
+
+struct EditorState {
+    std::string pieceKey;       // "1".."6", the answer to the piece question
+    std::string setKey;         // "1" or "2", the answer to the set question
+    std::string imageFileName;  // the picture file that is loaded
+    double drawColor = 0;       // current drawing colour, a whole number
+    double underColor = 0;      // the picture's own colour of the pixel under the pointer
+    double pointerX = 0;        // screen x of the edit pointer
+    int16_t pointerY = 0;       // screen y of the edit pointer
+};
+
+// The program's one context: its state plus the services, passed by reference to every routine.
+struct Editor {
+    explicit Editor(svc::Services& services) : svc(services) {}
+    EditorState state;
+    svc::Services& svc;
+};
+
+// The picture as it lies on the screen: picture pixel (i, j) is screen pixel (100 + i, 60 + j).
+inline constexpr int kEditLeft = 100;
+inline constexpr int kEditTop = 60;
+inline constexpr int kPictureWidth = 29;
+inline constexpr int kPictureHeight = 19;
+
+}  // namespace pix

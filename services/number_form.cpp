@@ -1,0 +1,106 @@
+// The two number forms of the services (display and file) and the reader of numbers in text.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "services/screen.h"
+
+namespace svc {
+
+int roundToInt(double v) {
+    if (std::isnan(v)) return 0;
+    // Saturate far outside any screen or colour range instead of overflowing.
+    constexpr double kLimit = 1e9;
+    if (v > kLimit) return static_cast<int>(kLimit);
+    if (v < -kLimit) return static_cast<int>(-kLimit);
+    return static_cast<int>(std::nearbyint(v));
+}
+
+namespace {
+
+// The magnitude of v with up to 7 significant digits, without a sign.
+// Plain form when it needs at most 7 digits before and at most 7 after the point ("1234.568",
+// ".25", ".0012345"); otherwise the exponent form: the leading digit, the other significant digits
+// after a point, "E", the sign and at least two exponent digits ("1.234568E+07", "1E-08",
+// "-2.5E+12"). parseNumber reads both.
+std::string magnitude(float value) {
+    double v = std::fabs(static_cast<double>(value));
+    if (v == 0) return "0";
+    if (std::isinf(v)) return "Inf";
+    if (std::isnan(v)) return "NaN";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6e", v);  // d.ddddddE±xx, rounded to 7 digits
+    std::string digits;
+    digits += buf[0];
+    digits.append(buf + 2, 6);
+    int exponent = std::atoi(buf + 9);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int k = static_cast<int>(digits.size());
+    const int decimals = k - 1 - exponent;
+    std::string out;
+    if (exponent <= 6 && decimals <= 7) {
+        if (exponent >= 0) {
+            for (int i = 0; i <= exponent; ++i) out += i < k ? digits[i] : '0';
+            if (decimals > 0) out += "." + digits.substr(exponent + 1);
+        } else {
+            out = "." + std::string(-exponent - 1, '0') + digits;
+        }
+        return out;
+    }
+    out = digits.substr(0, 1);
+    if (k > 1) out += "." + digits.substr(1);
+    char ex[16];
+    std::snprintf(ex, sizeof ex, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return out + ex;
+}
+
+bool negative(float v) { return v < 0; }  // -0 shows as 0
+
+}  // namespace
+
+std::string displayNumber(float v) { return (negative(v) ? "-" : " ") + magnitude(v) + " "; }
+
+std::string displayNumber(int32_t v) {
+    std::string digits = std::to_string(v);
+    return (v < 0 ? "" : " ") + digits + " ";
+}
+
+std::string fileNumber(float v) { return (negative(v) ? "-" : "") + magnitude(v); }
+
+std::optional<float> parseNumber(const std::string& text) {
+    size_t b = 0, e = text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
+    std::string s = text.substr(b, e - b);
+    // Check the whole grammar first: [sign] digits [. digits] [E|D [sign] digits], with at least
+    // one mantissa digit; from_chars alone would also take "inf", "nan" or hexadecimal.
+    size_t i = 0;
+    bool minus = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) minus = s[i++] == '-';
+    std::string body;
+    int mantissaDigits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) body += s[i++], ++mantissaDigits;
+    if (i < s.size() && s[i] == '.') {
+        body += s[i++];
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) body += s[i++], ++mantissaDigits;
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        body += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) body += s[i++];
+        int expDigits = 0;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) body += s[i++], ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    float value = 0;
+    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+    if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;  // out of range too
+    return minus ? -value : value;
+}
+
+}  // namespace svc

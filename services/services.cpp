@@ -1,0 +1,265 @@
+// The services facade: each call does its work and charges the emulated clock.
+#include "services/services.h"
+
+#include <sys/resource.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "services/costs.h"
+
+namespace svc {
+
+namespace {
+constexpr double kReportEvery = 1e-3;  // the backend hears of the clock at least every millisecond
+constexpr double kDay = 86400.0;
+}  // namespace
+
+Services::Services(Backend& backend) : backend_(backend) {
+    // The frame of the constructor stands for the top of the program's stack.
+    stackBase_ = static_cast<const char*>(__builtin_frame_address(0));
+}
+
+void Services::charge(double seconds) {
+    elapsed_ += seconds;
+    sinceAdvance_ += seconds;
+    if (sinceAdvance_ >= kReportEvery) {
+        sinceAdvance_ = 0;
+        const double now = backend_.advance(elapsed_, screen_);
+        if (now > elapsed_) elapsed_ = now;
+    }
+}
+
+void Services::chargeWork(double base) {
+    const Screen::Work& w = screen_.lastWork();
+    charge(costs::kCallOverhead + base + w.pixelsWritten * costs::kPixelWrite + w.pixelsRead * costs::kPixelRead +
+           w.cells * costs::kCharPrinted + w.scrolls * costs::kScroll);
+    screen_.resetWork();
+}
+
+// --- display ---
+
+void Services::setScreenMode(ScreenMode mode) {
+    screen_.resetWork();
+    screen_.setScreenMode(mode);
+    chargeWork(costs::kModeSwitch);
+}
+
+void Services::clearScreen() {
+    screen_.resetWork();
+    screen_.clearScreen();
+    chargeWork(costs::kClearScreen);
+}
+
+void Services::setTextColor(double colour) {
+    screen_.resetWork();
+    screen_.setTextColor(colour);
+    chargeWork(0);
+}
+
+void Services::locateText(double row, double column) {
+    screen_.resetWork();
+    screen_.locateText(row, column);
+    chargeWork(0);
+}
+
+void Services::printText(const std::string& text, PrintEnd ending) {
+    screen_.resetWork();
+    screen_.printText(text, ending);
+    chargeWork(0);
+}
+
+void Services::printNumber(float value, PrintEnd ending) {
+    screen_.resetWork();
+    screen_.printNumber(value, ending);
+    chargeWork(0);
+}
+
+void Services::printNumber(int32_t value, PrintEnd ending) {
+    screen_.resetWork();
+    screen_.printNumber(value, ending);
+    chargeWork(0);
+}
+
+// --- graphics ---
+
+void Services::setPixel(double x, double y, double colour) {
+    screen_.resetWork();
+    screen_.setPixel(x, y, colour);
+    chargeWork(0);
+}
+
+int Services::readPixel(double x, double y) {
+    screen_.resetWork();
+    const int c = screen_.readPixel(x, y);
+    chargeWork(0);
+    return c;
+}
+
+void Services::drawLine(double x1, double y1, double x2, double y2, double colour) {
+    screen_.resetWork();
+    screen_.drawLine(x1, y1, x2, y2, colour);
+    chargeWork(0);
+}
+
+void Services::drawBox(double x1, double y1, double x2, double y2, double colour) {
+    screen_.resetWork();
+    screen_.drawBox(x1, y1, x2, y2, colour);
+    chargeWork(0);
+}
+
+void Services::fillBox(double x1, double y1, double x2, double y2, double colour) {
+    screen_.resetWork();
+    screen_.fillBox(x1, y1, x2, y2, colour);
+    chargeWork(0);
+}
+
+void Services::drawCircle(double cx, double cy, double radius, double colour, std::optional<Arc> arc,
+                          std::optional<double> aspect) {
+    screen_.resetWork();
+    screen_.drawCircle(cx, cy, radius, colour, arc, aspect);
+    chargeWork(0);
+}
+
+void Services::floodFill(double x, double y, double paint, std::optional<double> border) {
+    screen_.resetWork();
+    screen_.floodFill(x, y, paint, border);
+    chargeWork(0);
+}
+
+SpriteImage Services::captureSprite(double x1, double y1, double x2, double y2) {
+    screen_.resetWork();
+    SpriteImage s = screen_.captureSprite(x1, y1, x2, y2);
+    chargeWork(0);
+    return s;
+}
+
+void Services::blitSprite(double x, double y, const SpriteImage& sprite, PutAction action) {
+    screen_.resetWork();
+    screen_.blitSprite(x, y, sprite, action);
+    chargeWork(0);
+}
+
+// --- keyboard, clock, random, stack ---
+
+std::string Services::pollKey() {
+    elapsed_ += costs::kCallOverhead + costs::kKeyPoll;
+    sinceAdvance_ = 0;
+    const double now = backend_.advance(elapsed_, screen_);
+    if (now > elapsed_) elapsed_ = now;
+    return backend_.pollKey(elapsed_, screen_);
+}
+
+float Services::secondsSinceMidnight() {
+    elapsed_ += costs::kCallOverhead + costs::kClockRead;
+    sinceAdvance_ = 0;
+    const double now = backend_.advance(elapsed_, screen_);
+    if (now > elapsed_) elapsed_ = now;
+    double t = std::fmod(backend_.startTimeOfDay() + elapsed_, kDay);
+    if (t < 0) t += kDay;
+    return static_cast<float>(t);
+}
+
+void Services::seedRandom(double seed) {
+    // Any real seeds the generator; its bits, not just its integer part, pick the sequence.
+    const double s = std::isfinite(seed) ? seed : 0;
+    const auto bits = static_cast<uint64_t>(static_cast<int64_t>(std::floor(s))) ^
+                      static_cast<uint64_t>(std::ldexp(s - std::floor(s), 32));
+    std::seed_seq seq{static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)};
+    random_.seed(seq);
+    charge(costs::kCallOverhead);
+}
+
+float Services::randomUnit() {
+    // 24 random bits over 2^24: uniform on the float grid of [0, 1), never 1.
+    const float r = static_cast<float>(random_() >> 8) * (1.0f / 16777216.0f);
+    charge(costs::kCallOverhead + costs::kRandom);
+    return r;
+}
+
+int32_t Services::freeStackBytes() {
+    const auto* here = static_cast<const char*>(__builtin_frame_address(0));
+    charge(costs::kCallOverhead);
+    // An unlimited stack still ends somewhere; count it as the usual 8 MiB.
+    constexpr long long kUnlimited = 8ll << 20;
+    rlimit lim{};
+    long long limit = kUnlimited;
+    if (::getrlimit(RLIMIT_STACK, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)
+        limit = static_cast<long long>(lim.rlim_cur);
+    // The stack grows down: what the program has used is the distance from the constructor's frame.
+    const auto used = static_cast<long long>(stackBase_ > here ? stackBase_ - here : here - stackBase_);
+    const long long free = limit - used;
+    if (free < 0) return 0;
+    return free > INT32_MAX ? INT32_MAX : static_cast<int32_t>(free);
+}
+
+// --- files ---
+
+void Services::openTextFile(const std::string& name, FileMode mode, int channel) {
+    charge(costs::kCallOverhead + costs::kFileOpenClose);
+    files_.open(name, mode, channel);
+}
+
+float Services::readNumber(int channel) {
+    charge(costs::kCallOverhead + costs::kNumberRead);
+    return files_.readNumber(channel);
+}
+
+void Services::writeNumber(int channel, float value) {
+    charge(costs::kCallOverhead + costs::kNumberWritten);
+    files_.writeNumber(channel, value);
+}
+
+void Services::closeFile(int channel) {
+    charge(costs::kCallOverhead + costs::kFileOpenClose);
+    files_.close(channel);
+}
+
+void Services::renameFile(const std::string& from, const std::string& to) {
+    charge(costs::kCallOverhead + costs::kFileOpenClose);
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) throw ServiceError(from, "could not be renamed to " + to + ": " + ec.message());
+}
+
+void Services::removeFile(const std::string& name) {
+    charge(costs::kCallOverhead + costs::kFileOpenClose);
+    std::error_code ec;
+    if (!std::filesystem::remove(name, ec) && !ec) throw ServiceError(name, "missing");
+    if (ec) throw ServiceError(name, "could not be removed: " + ec.message());
+}
+
+bool Services::fileExists(const std::string& name) {
+    charge(costs::kCallOverhead);
+    std::error_code ec;
+    return std::filesystem::exists(name, ec);
+}
+
+void Services::endProgram() {
+    // Close every file; a written file that cannot be completed is reported, not lost silently.
+    std::string failure;
+    for (int ch = 1; ch <= FileChannels::kChannels; ++ch) {
+        if (!files_.isOpen(ch)) continue;
+        try {
+            files_.close(ch);
+        } catch (const ServiceError& e) {
+            if (failure.empty()) failure = e.what();
+        }
+    }
+    if (!failure.empty()) throw FatalError(failure);
+    throw ProgramEnd{0};
+}
+
+void Services::fail(const std::string& message) {
+    throw FatalError(message);
+}
+
+// --- pacing ---
+
+void Services::spendLoopPasses(double passes) {
+    charge(costs::kCallOverhead + std::max(0.0, passes) * costs::kEmptyLoopPass);
+}
+
+}  // namespace svc

@@ -1,0 +1,59 @@
+#pragma once
+// Runs editor routines in-process on the headless services, in a temporary working directory.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/editor_state.h"
+
+namespace pixtest {
+
+// What a run left behind: the screen and the editor's state at the moment it ended.
+struct Outcome {
+    int status = -1;
+    std::vector<uint8_t> pixels;  // 320 x 200
+    pix::EditorState state;
+    std::string fatalMessage;     // what() of a FatalError, if one ended the run
+
+    int pixel(int x, int y) const { return pixels.at(static_cast<size_t>(y) * 320 + x); }
+    // The text in the cells of `row` from `column` on, read back from the glyph shapes.
+    std::string text(int row, int column, int length) const;
+    // The picture as it lies in the edit area, column by column (the file order).
+    std::vector<int> picture() const;
+};
+
+// Each test runs in a fresh temporary directory that it leaves again afterwards.
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the services in LowRes256, fills in `preset` and runs `steps` with the key script.
+    Outcome run(const std::string& keyScript, const std::function<void(pix::Editor&)>& steps,
+                const std::function<void(pix::EditorState&)>& preset = {});
+    // The editing screen for piece/set keys with the picture loaded, then the edit loop.
+    Outcome edit(const std::string& pieceKey, const std::string& setKey, const std::string& keyScript);
+
+    std::filesystem::path dir_;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// Runs `body` on fresh services whose keyboard yields the keys of the script, one per poll
+// (words: "TEXT", up, down, left, right, enter, esc, space, tab, backspace, f1, f5). Returns the
+// exit status: 0 when body returns or ends the program, 1 on a fatal failure, 3 when the keys ran out.
+int runScript(const std::string& keyScript, const std::function<void(svc::Services&)>& body);
+
+// Files in the picture format: one number per line, CR LF.
+void writeNumbers(const std::string& name, const std::vector<int>& values);
+std::vector<int> readNumbers(const std::string& name);
+std::string fileBytes(const std::string& name);
+// A picture whose every pixel has its own colour: 1 + (19 i + j) % 254 at column i, row j.
+std::vector<int> distinctPicture();
+
+}  // namespace pixtest

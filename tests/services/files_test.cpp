@@ -1,0 +1,154 @@
+// Number files on channels: the bytes written, reading back, and every failure reported.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "services/errors.h"
+#include "services/files.h"
+
+namespace svc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a fresh working directory, since the services address files by plain names.
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("rf_files_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    static void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    static std::string get(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // The problem of the ServiceError that f throws, or "" when it throws none.
+    template <typename F>
+    static std::string problem(F f, const std::string& subject) {
+        try {
+            f();
+        } catch (const ServiceError& e) {
+            EXPECT_EQ(e.subject(), subject);
+            EXPECT_EQ(std::string(e.what()), e.subject() + ": " + e.problem());
+            return e.problem();
+        }
+        return "";
+    }
+    FileChannels files;
+
+private:
+    fs::path old_, dir_;
+};
+
+TEST_F(Files, WritesTheFileFormWithCrLf) {
+    files.open("out.txt", FileMode::Write, 1);
+    for (float v : {0.0f, 0.25f, -3.0f, 44.0f, 1234.5678f}) files.writeNumber(1, v);
+    files.close(1);
+    EXPECT_EQ(get("out.txt"), "0\r\n.25\r\n-3\r\n44\r\n1234.568\r\n");
+    files.open("out.txt", FileMode::Write, 1);  // Write truncates
+    files.writeNumber(1, 7);
+    files.close(1);
+    EXPECT_EQ(get("out.txt"), "7\r\n");
+}
+
+TEST_F(Files, ReadsNumbersSeparatedByLineEndsAndCommas) {
+    put("in.txt", "  1\r\n\r\n-2.5\n3,4 , 5\r\n\t.25\r\n1E+07");
+    files.open("in.txt", FileMode::Read, 12);
+    for (float want : {1.0f, -2.5f, 3.0f, 4.0f, 5.0f, 0.25f, 1e7f}) EXPECT_EQ(files.readNumber(12), want);
+    EXPECT_EQ(problem([&] { files.readNumber(12); }, "in.txt"), "the data ended after 7 numbers");
+    files.close(12);
+}
+
+TEST_F(Files, TwelveChannelsAtOnce) {
+    for (int ch = 1; ch <= 12; ++ch) {
+        put("f" + std::to_string(ch), std::to_string(ch * 10) + "\r\n");
+        files.open("f" + std::to_string(ch), FileMode::Read, ch);
+    }
+    for (int ch = 12; ch >= 1; --ch) EXPECT_EQ(files.readNumber(ch), ch * 10.0f);
+    for (int ch = 1; ch <= 12; ++ch) files.close(ch);
+    EXPECT_FALSE(files.isOpen(5));
+}
+
+TEST_F(Files, ReadFailuresNameTheFileAndTheProblem) {
+    EXPECT_EQ(problem([&] { files.open("redking.fac", FileMode::Read, 1); }, "redking.fac"), "missing");
+    EXPECT_FALSE(files.isOpen(1));
+    fs::create_directory("adir");
+    EXPECT_EQ(problem([&] { files.open("adir", FileMode::Read, 1); }, "adir").rfind("unreadable: ", 0), 0u);
+
+    put("short.msk", "1\r\n2\r\n3\r\n");
+    files.open("short.msk", FileMode::Read, 2);
+    for (int i = 0; i < 3; ++i) files.readNumber(2);
+    EXPECT_EQ(problem([&] { files.readNumber(2); }, "short.msk"), "the data ended after 3 numbers");
+    // Still a failure when asked again: never a 0.
+    EXPECT_EQ(problem([&] { files.readNumber(2); }, "short.msk"), "the data ended after 3 numbers");
+
+    put("logo.fac", "1\r\n2\r\n\r\nabc\r\n5\r\n");
+    files.open("logo.fac", FileMode::Read, 3);
+    files.readNumber(3);
+    files.readNumber(3);
+    EXPECT_EQ(problem([&] { files.readNumber(3); }, "logo.fac"), "line 4 is not a number");
+
+    put("lf.txt", "1\n2,x\n");
+    files.open("lf.txt", FileMode::Read, 4);
+    files.readNumber(4);
+    files.readNumber(4);
+    EXPECT_EQ(problem([&] { files.readNumber(4); }, "lf.txt"), "line 2 is not a number");
+    put("empty.txt", "");
+    files.open("empty.txt", FileMode::Read, 5);
+    EXPECT_EQ(problem([&] { files.readNumber(5); }, "empty.txt"), "the data ended after 0 numbers");
+}
+
+TEST_F(Files, CallerFaultsOnChannels) {
+    put("a.txt", "1\r\n");
+    EXPECT_EQ(problem([&] { files.open("a.txt", FileMode::Read, 13); }, "channel 13"), "outside 1..12");
+    EXPECT_EQ(problem([&] { files.open("a.txt", FileMode::Read, 0); }, "channel 0"), "outside 1..12");
+    EXPECT_EQ(problem([&] { files.readNumber(3); }, "channel 3"), "not open");
+    EXPECT_EQ(problem([&] { files.writeNumber(-1, 1); }, "channel -1"), "outside 1..12");
+    EXPECT_EQ(problem([&] { files.close(7); }, "channel 7"), "not open");
+    files.open("a.txt", FileMode::Read, 3);
+    EXPECT_EQ(problem([&] { files.open("a.txt", FileMode::Read, 3); }, "channel 3"), "already open");
+    EXPECT_NE(problem([&] { files.writeNumber(3, 1); }, "a.txt"), "");
+    files.open("b.txt", FileMode::Write, 4);
+    EXPECT_NE(problem([&] { files.readNumber(4); }, "b.txt"), "");
+}
+
+TEST_F(Files, WriteFailuresAreReported) {
+    EXPECT_EQ(problem([&] { files.open("no/such/dir/records.sav", FileMode::Write, 1); }, "no/such/dir/records.sav")
+                  .rfind("could not be written: ", 0),
+              0u);
+    if (fs::exists("/dev/full")) {
+        // A full disk shows when the data is flushed at the latest.
+        files.open("/dev/full", FileMode::Write, 2);
+        std::string p = problem(
+            [&] {
+                for (int i = 0; i < 5000; ++i) files.writeNumber(2, 123456);
+                files.close(2);
+            },
+            "/dev/full");
+        EXPECT_EQ(p.rfind("could not be written: ", 0), 0u) << p;
+        // A caller that closes after the failed write hears of it again.
+        if (files.isOpen(2)) {
+            EXPECT_NE(problem([&] { files.close(2); }, "/dev/full"), "");
+        }
+        EXPECT_FALSE(files.isOpen(2));
+    }
+}
+
+}  // namespace
+}  // namespace svc

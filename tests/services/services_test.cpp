@@ -1,0 +1,235 @@
+// The services facade: the emulated clock and its costs, the backend reports, keys, random, files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "fake_backend.h"
+#include "services/costs.h"
+#include "services/services.h"
+
+namespace svc {
+namespace {
+
+using test::FakeBackend;
+
+TEST(Services, WorkloadsCostWhatTheTableSays) {
+    struct Case {
+        const char* name;
+        void (*run)(Services&);
+        double expected;
+    };
+    using namespace costs;
+    const Case cases[] = {
+        {"fill a 320x15 box", [](Services& s) { s.fillBox(0, 0, 320, 14, 1); }, kCallOverhead + 320 * 15 * kPixelWrite},
+        {"1000 pixels", [](Services& s) { for (int i = 0; i < 1000; ++i) s.setPixel(i % 320, i / 320, 3); },
+         1000 * (kCallOverhead + kPixelWrite)},
+        {"offscreen pixel", [](Services& s) { s.setPixel(-5, -5, 3); }, kCallOverhead},
+        {"print 13 characters", [](Services& s) { s.printText("NOT YOUR TURN", PrintEnd::Stay); },
+         kCallOverhead + 13 * kCharPrinted},
+        {"print with a scroll", [](Services& s) { s.locateText(25, 1); s.printText("A"); s.printText("B"); },
+         3 * kCallOverhead + 2 * kCharPrinted + kScroll},
+        {"capture and blit", [](Services& s) { s.blitSprite(0, 0, s.captureSprite(0, 0, 28, 18), PutAction::Or); },
+         2 * kCallOverhead + 29 * 19 * (kPixelRead + kPixelWrite)},
+        {"read a pixel", [](Services& s) { s.readPixel(1, 1); }, kCallOverhead + kPixelRead},
+        {"mode switch and clear", [](Services& s) { s.setScreenMode(ScreenMode::HighRes16); s.clearScreen(); },
+         2 * kCallOverhead + kModeSwitch + kClearScreen},
+        {"100 key polls", [](Services& s) { for (int i = 0; i < 100; ++i) s.pollKey(); }, 100 * (kCallOverhead + kKeyPoll)},
+        {"100 clock reads", [](Services& s) { for (int i = 0; i < 100; ++i) s.secondsSinceMidnight(); },
+         100 * (kCallOverhead + kClockRead)},
+        {"10 random numbers", [](Services& s) { for (int i = 0; i < 10; ++i) s.randomUnit(); }, 10 * (kCallOverhead + kRandom)},
+        {"5000 loop passes", [](Services& s) { s.spendLoopPasses(5000); }, kCallOverhead + 5000 * kEmptyLoopPass},
+        {"colour and locate", [](Services& s) { s.setTextColor(3); s.locateText(2, 2); }, 2 * kCallOverhead},
+    };
+    for (const Case& c : cases) {
+        FakeBackend b;
+        Services s(b);
+        c.run(s);
+        EXPECT_NEAR(s.emulatedSeconds(), c.expected, 1e-9) << c.name;
+    }
+}
+
+TEST(Services, FileOperationsCostWhatTheTableSays) {
+    const auto dir = std::filesystem::temp_directory_path() / "rf_services_cost";
+    std::filesystem::create_directories(dir);
+    const std::string name = (dir / "n.txt").string();
+    FakeBackend b;
+    Services s(b);
+    s.openTextFile(name, FileMode::Write, 1);
+    for (int i = 0; i < 10; ++i) s.writeNumber(1, i);
+    s.closeFile(1);
+    s.openTextFile(name, FileMode::Read, 1);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(s.readNumber(1), i);
+    s.closeFile(1);
+    using namespace costs;
+    EXPECT_NEAR(s.emulatedSeconds(),
+                24 * kCallOverhead + 4 * kFileOpenClose + 10 * kNumberWritten + 10 * kNumberRead, 1e-9);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Services, BackendHearsOfTheClockEveryMillisecondAndAtEveryPoll) {
+    FakeBackend b;
+    Services s(b);
+    for (int i = 0; i < 100; ++i) s.setPixel(1, 1, 1);  // 100 x 21 us = 2.1 ms
+    ASSERT_EQ(b.advances.size(), 2u);
+    EXPECT_GE(b.advances[0], 1e-3);
+    EXPECT_LT(b.advances[0], 1e-3 + 22e-6);
+    for (size_t i = 1; i < b.advances.size(); ++i) EXPECT_GE(b.advances[i] - b.advances[i - 1], 1e-3 - 1e-12);
+    s.pollKey();
+    ASSERT_EQ(b.polls.size(), 1u);
+    EXPECT_DOUBLE_EQ(b.polls[0], s.emulatedSeconds());
+    EXPECT_DOUBLE_EQ(b.advances.back(), s.emulatedSeconds());
+    const size_t before = b.advances.size();
+    s.secondsSinceMidnight();
+    EXPECT_EQ(b.advances.size(), before + 1);
+}
+
+TEST(Services, ClockSkipsForwardWhenTheBackendSaysSo) {
+    FakeBackend b;
+    Services s(b);
+    b.skipTo = 5.0;
+    s.pollKey();
+    EXPECT_DOUBLE_EQ(s.emulatedSeconds(), 5.0);
+    EXPECT_DOUBLE_EQ(b.polls[0], 5.0);
+    b.skipTo = 1.0;  // an earlier time never turns the clock back
+    s.spendLoopPasses(1000);
+    EXPECT_GT(s.emulatedSeconds(), 5.0);
+}
+
+TEST(Services, SecondsSinceMidnightWrapsAtMidnight) {
+    FakeBackend b;
+    b.startOfDay = 86400 - 1;
+    Services s(b);
+    const float first = s.secondsSinceMidnight();
+    EXPECT_NEAR(first, 86399.0f, 0.01f);
+    s.spendLoopPasses(2.0 / costs::kEmptyLoopPass);  // two seconds later
+    const float later = s.secondsSinceMidnight();
+    EXPECT_GE(later, 0.9f);
+    EXPECT_LT(later, 1.1f);
+}
+
+// The game measures its delay unit by counting clock reads until two seconds have passed; what that
+// yields follows from the cost table alone and must give a usable animation step.
+TEST(Services, CalibrationLoopYieldsAUsableDelayUnit) {
+    FakeBackend b;
+    Services s(b);
+    const float start = s.secondsSinceMidnight();
+    long passes = 0;
+    while (s.secondsSinceMidnight() - start < 2.0f) ++passes;
+    const double unit = passes / 14.0 * costs::kEmptyLoopPass;
+    EXPECT_GE(unit, 0.010);
+    EXPECT_LE(unit, 0.030);
+    // A delay of that many passes takes that long on the emulated clock.
+    const double before = s.emulatedSeconds();
+    s.spendLoopPasses(std::floor(passes / 14.0));
+    EXPECT_NEAR(s.emulatedSeconds() - before, unit, 1e-4);
+}
+
+TEST(Services, KeysComeFromTheBackend) {
+    FakeBackend b;
+    b.keys = {keys::kRight, "Q", std::string(1, '\0')};
+    Services s(b);
+    const std::string right = s.pollKey();
+    ASSERT_EQ(right.size(), 2u);
+    EXPECT_EQ(right[0], '\0');
+    EXPECT_EQ(right[1], 'M');
+    const std::string nul(1, '\0');
+    EXPECT_GT(right, nul);
+    EXPECT_LT(std::string(), nul);
+    EXPECT_TRUE(keys::isKeyPress(right));
+    EXPECT_EQ(s.pollKey(), "Q");
+    EXPECT_FALSE(keys::isKeyPress(s.pollKey()));
+    EXPECT_EQ(s.pollKey(), "");
+}
+
+TEST(Services, RandomIsUniformInTheHalfOpenUnitInterval) {
+    FakeBackend b;
+    Services s(b);
+    s.seedRandom(43210.5);
+    std::vector<float> first;
+    int buckets[10] = {};
+    for (int i = 0; i < 20000; ++i) {
+        const float r = s.randomUnit();
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LT(r, 1.0f);
+        ++buckets[static_cast<int>(r * 10)];
+        if (i < 5) first.push_back(r);
+    }
+    for (int n : buckets) EXPECT_NEAR(n, 2000, 250);
+    s.seedRandom(43210.5);
+    for (float r : first) EXPECT_EQ(s.randomUnit(), r);
+    s.seedRandom(43210.75);  // fractions of a second give other sequences
+    EXPECT_NE(s.randomUnit(), first[0]);
+}
+
+// Calls freeStackBytes `depth` frames of at least 4 KiB below the caller.
+__attribute__((noinline)) int32_t freeAtDepth(Services& s, int depth) {
+    char pad[4096];
+    pad[0] = static_cast<char>(depth);
+    const int32_t free = depth == 0 ? s.freeStackBytes() : freeAtDepth(s, depth - 1);
+    asm volatile("" : : "r"(pad) : "memory");  // keeps the frame alive across the call
+    return free;
+}
+
+TEST(Services, FreeStackShrinksWithDepth) {
+    FakeBackend b;
+    Services s(b);
+    const int32_t shallow = s.freeStackBytes();
+    const int32_t deep = freeAtDepth(s, 8);
+    EXPECT_GT(shallow, 0);
+    EXPECT_GT(shallow - deep, 8 * 4096);
+}
+
+TEST(Services, EndProgramClosesFilesAndFailThrows) {
+    const auto dir = std::filesystem::temp_directory_path() / "rf_services_end";
+    std::filesystem::create_directories(dir);
+    const std::string name = (dir / "e.txt").string();
+    FakeBackend b;
+    Services s(b);
+    s.openTextFile(name, FileMode::Write, 3);
+    s.writeNumber(3, 42);
+    EXPECT_THROW(s.endProgram(), ProgramEnd);
+    EXPECT_FALSE(s.files().isOpen(3));
+    s.openTextFile(name, FileMode::Read, 3);
+    EXPECT_EQ(s.readNumber(3), 42.0f);
+    s.closeFile(3);
+    try {
+        s.fail("redking.fac: missing");
+        FAIL();
+    } catch (const FatalError& e) {
+        EXPECT_STREQ(e.what(), "redking.fac: missing");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Services, RenameRemoveAndExists) {
+    const auto dir = std::filesystem::temp_directory_path() / "rf_services_rename";
+    std::filesystem::create_directories(dir);
+    const std::string a = (dir / "a.tmp").string(), b2 = (dir / "b.sav").string();
+    FakeBackend b;
+    Services s(b);
+    s.openTextFile(a, FileMode::Write, 1);
+    s.writeNumber(1, 5);
+    s.closeFile(1);
+    s.openTextFile(b2, FileMode::Write, 1);
+    s.closeFile(1);
+    EXPECT_TRUE(s.fileExists(a));
+    s.renameFile(a, b2);  // replaces the old file
+    EXPECT_FALSE(s.fileExists(a));
+    s.openTextFile(b2, FileMode::Read, 1);
+    EXPECT_EQ(s.readNumber(1), 5.0f);
+    s.closeFile(1);
+    try {
+        s.renameFile(a, b2);
+        FAIL();
+    } catch (const ServiceError& e) {
+        EXPECT_EQ(e.subject(), a);
+    }
+    s.removeFile(b2);
+    EXPECT_FALSE(s.fileExists(b2));
+    EXPECT_THROW(s.removeFile(b2), ServiceError);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace svc
