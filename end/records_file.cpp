@@ -9,13 +9,14 @@ namespace {
 constexpr const char* kTemporaryFile = "records.tmp";
 constexpr int kChannel = 1;
 
-void discardTemporary(Game& g) {
+// Closes and removes the temporary file after a failure; only one this save created is removed.
+void discardTemporary(Game& g, bool created) {
     try {
         if (g.svc.files().isOpen(kChannel)) g.svc.closeFile(kChannel);
     } catch (const svc::ServiceError&) {
     }
     try {
-        if (g.svc.fileExists(kTemporaryFile)) g.svc.removeFile(kTemporaryFile);
+        if (created && g.svc.fileExists(kTemporaryFile)) g.svc.removeFile(kTemporaryFile);
     } catch (const svc::ServiceError&) {
     }
 }
@@ -33,13 +34,15 @@ void reportFailedSave(Game& g, const std::string& reason) {
 void saveRecords(Game& g) {
     // The new table goes to a file of its own first and replaces records.sav only once it is
     // complete on disk, so a full disk or a crash never leaves a damaged records file.
+    bool created = false;
     try {
         g.svc.openTextFile(kTemporaryFile, svc::FileMode::Write, kChannel);
+        created = true;
         for (int i = 1; i <= kRecordCount; ++i) g.svc.writeNumber(kChannel, g.state.recordsTable[i]);
         g.svc.closeFile(kChannel);
         g.svc.renameFile(kTemporaryFile, kRecordsFile);
     } catch (const svc::ServiceError& e) {
-        discardTemporary(g);
+        discardTemporary(g, created);
         // The table stays in memory as it is and is saved after the next game.
         reportFailedSave(g, e.what());
     }

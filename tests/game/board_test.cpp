@@ -202,8 +202,9 @@ TEST_F(StartPosition, BoardPiecesAndGridsOfANewGame) {
             EXPECT_EQ(scr.pixel(31 * c + 30, 21 * r), (r + c) % 2 ? 113 : 26) << r << "," << c;
     EXPECT_EQ(scr.pixel(31 + 30, 21), 26);      // (1,1) in side 2's colour
     EXPECT_EQ(scr.pixel(62 + 30, 21), 113);     // (1,2) in side 1's colour
-    EXPECT_EQ(scr.pixel(280, 21 * 8 + 21), 26);  // the last column and row are a pixel larger
-    EXPECT_EQ(scr.pixel(281, 100), 0);
+    EXPECT_EQ(scr.pixel(279, 189), 26);  // the last column and row are a pixel larger
+    EXPECT_EQ(scr.pixel(279, 63), 113);
+    EXPECT_EQ(scr.pixel(280, 63), 0);
     EXPECT_EQ(scr.pixel(100, 190), 0);
     EXPECT_EQ(scr.pixel(30, 100), 0);
     EXPECT_EQ(scr.pixel(100, 20), 0);

@@ -44,15 +44,18 @@ TEST(ConfigureKeys, AcceptsFiveDistinctKeysAndRefusesDuplicatesAndQ) {
         std::vector<std::string> messages;
         std::vector<int> promptColours;
         int polls = 0;
+        bool onFreshScreen = false;
         rig.backend.onPoll = [&](const svc::Screen& s, const std::string&) {
             ++polls;
             const std::string upPrompt = textAt(s, 4, 7, 22);
             const std::string downRow = textAt(s, 6, 7, 24);
-            if (downRow == std::string(24, ' ')) {  // the first key of an attempt: a fresh screen
+            const bool fresh = downRow == std::string(24, ' ');
+            if (fresh && !onFreshScreen) {  // waiting for the first key of an attempt
                 EXPECT_EQ(upPrompt, "INPUT KEY USED FOR UP ");
                 EXPECT_EQ(textAt(s, 13, 1, 22), std::string(22, ' '));
                 promptColours.push_back(textColourAt(s, 4, 7));
             }
+            onFreshScreen = fresh;
             std::string row13 = textAt(s, 13, 1, 22);
             while (!row13.empty() && row13.back() == ' ') row13.pop_back();
             if (!row13.empty() && (messages.empty() || messages.back() != row13)) {

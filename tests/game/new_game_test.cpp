@@ -72,6 +72,7 @@ TEST(NewGame, SideColoursAreRoundedIntoTheOwnerGrid) {
 
 double calibrate(double startOfDay, float& factor) {
     Rig rig(startOfDay);
+    rig.backend.timeLimit = 30;  // a measurement that never ends fails instead of hanging
     const double before = rig.services.emulatedSeconds();
     rf::calibrateSpeed(rig.game);
     factor = rig.game.state.speedFactor;

@@ -92,7 +92,7 @@ TEST_F(UnusableDrive, TheMessageFillsTheScreenUntilAKeyThenTheProgramEnds) {
         if (key != svc::keys::kRight) return;
         for (int r = 1; r <= 25; ++r) rowsAtLastPoll.push_back(textAt(s, r, 1, 37));
         EXPECT_EQ(s.mode(), svc::ScreenMode::HighRes16);
-        EXPECT_EQ(textColourAt(s, 24, 1), 9);
+        EXPECT_EQ(textColourAt(s, 25, 1), 9);
     };
     try {
         rf::loadRecords(rig.game);
@@ -102,10 +102,9 @@ TEST_F(UnusableDrive, TheMessageFillsTheScreenUntilAKeyThenTheProgramEnds) {
     }
     EXPECT_EQ(rig.backend.polls, 42);
     ASSERT_EQ(rowsAtLastPoll.size(), 25u);
-    // 42 lines printed: the text has scrolled; every row holds the message but the bottom one,
-    // which the last line end scrolled in blank.
-    for (int r = 0; r < 24; ++r) EXPECT_EQ(rowsAtLastPoll[r], "You cannot run game from this drive  ") << r + 1;
-    EXPECT_EQ(rowsAtLastPoll[24], std::string(37, ' '));
+    // 42 lines printed: the text has scrolled and every row holds the message, the newest on
+    // the bottom row.
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(rowsAtLastPoll[r], "You cannot run game from this drive  ") << r + 1;
     for (int k = 1; k <= 12; ++k) EXPECT_FALSE(rig.services.files().isOpen(k));
 }
 
