@@ -55,16 +55,22 @@ TEST(FinishGame, SideOneWinsTheStatisticsShowAndAllThirtyNineEntriesAreUpdated) 
     EXPECT_EQ("Player 1", textAt(stats, 4, 3, 8));
     EXPECT_EQ("Winner", textAt(stats, 5, 3, 6));
     EXPECT_EQ("time:  12.34 ", textAt(stats, 6, 3, 13)) << "cut to hundredths";
-    EXPECT_EQ("Troops  Enemy", textAt(stats, 8, 3, 13));
-    EXPECT_EQ(" left    caught", textAt(stats, 9, 3, 15));
+    // The frame's lines at x 70 and 230 cross text columns 9 and 29.
+    EXPECT_EQ("Troops", textAt(stats, 8, 3, 6));
+    EXPECT_EQ(" Enemy", textAt(stats, 8, 10, 6));
+    EXPECT_EQ(" left ", textAt(stats, 9, 3, 6));
+    EXPECT_EQ("  caught", textAt(stats, 9, 10, 8));
     EXPECT_EQ("Player 2", textAt(stats, 4, 22, 8));
     EXPECT_EQ("Loser!", textAt(stats, 5, 22, 6));
     EXPECT_EQ("time:  83.25 ", textAt(stats, 6, 22, 13));
-    EXPECT_EQ(" left   caught", textAt(stats, 9, 23, 14));
+    EXPECT_EQ("Troops", textAt(stats, 8, 23, 6));
+    EXPECT_EQ(" Enemy", textAt(stats, 8, 30, 6));
+    EXPECT_EQ(" left ", textAt(stats, 9, 23, 6));
+    EXPECT_EQ(" caught", textAt(stats, 9, 30, 7));
     EXPECT_EQ(kRed, inkAt(stats, 4, 3));
     EXPECT_EQ(kBlue, inkAt(stats, 4, 22));
-    // Count rows: side 1 at columns 7 and 15, side 2 at 27 and 35 (text columns 8 on are clear
-    // of the picture at x 12..40 and the lines at x 10 and 70).
+    // Count rows: side 1 at columns 7 and 15, side 2 at 27 and 35; the third cell of an own count
+    // lies under a line of the frame.
     const struct {
         int row;
         const char* one;
@@ -75,9 +81,9 @@ TEST(FinishGame, SideOneWinsTheStatisticsShowAndAllThirtyNineEntriesAreUpdated) 
                 {18, " 2 ", " 1 ", " 1 ", " 0 "}, {21, " 7 ", " 3 ", " 5 ", " 1 "}, {23, " 1 ", " 0 ", " 2 ", " 1 "}};
     for (const auto& r : rows) {
         SCOPED_TRACE("row " + std::to_string(r.row));
-        EXPECT_EQ(r.one, textAt(stats, r.row, 7, 3));
+        EXPECT_EQ(std::string(r.one, 2), textAt(stats, r.row, 7, 2));
         EXPECT_EQ(r.oneCaught, textAt(stats, r.row, 15, 3));
-        EXPECT_EQ(r.two, textAt(stats, r.row, 27, 3));
+        EXPECT_EQ(std::string(r.two, 2), textAt(stats, r.row, 27, 2));
         EXPECT_EQ(r.twoCaught, textAt(stats, r.row, 35, 3));
     }
     // Piece pictures with Xor on the black screen: side 1's king at (12, 73) and (242, 73), side 2's at 77 and 177.

@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     std::vector<svc::Screen> screensAtKeys;
     double timeOfDay = 12 * 3600.0;
     double skipSeconds = 0;  // added once to the emulated clock at the next advance
+    std::map<size_t, double> skipAfterPoll;  // poll number (from 0) -> seconds that pass after it
     std::vector<double> pollTimes;  // emulated seconds of every poll
 
     double advance(double emulatedSeconds, const svc::Screen&) override {
@@ -29,6 +31,7 @@ public:
         return emulatedSeconds + skip;
     }
     std::string pollKey(double emulatedSeconds, const svc::Screen& screen) override {
+        if (auto it = skipAfterPoll.find(pollTimes.size()); it != skipAfterPoll.end()) skipSeconds = it->second;
         pollTimes.push_back(emulatedSeconds);
         if (keys.empty()) throw svc::ProgramEnd{3};
         std::string k = keys.front();

@@ -74,6 +74,7 @@ TEST(KillPictures, AMissingShortOrBrokenFileDrawsWhatCouldBeReadAndTheRestStaysB
     EXPECT_EQ(6, t.pixel(21, 82));
     EXPECT_EQ(0, t.pixel(21, 83));
     EXPECT_EQ(0, t.pixel(21, 84)) << "reading stops at the first bad number";
+    t.svc.clearScreen();
     rf::drawKillerPicture(t.g, rf::kPawnPicture, 30, 80);  // neither file exists
     for (int x = 31; x <= 75; x += 4) EXPECT_EQ(0, t.pixel(x, 100));
     EXPECT_FALSE(t.svc.files().isOpen(1) || t.svc.files().isOpen(2));
@@ -118,8 +119,9 @@ TEST(KillScenes, EachSceneShowsItsMessageCountsItsKillAndEndsTheGame) {
                 EXPECT_EQ(i == (side == 1 ? 27 : 33) + sc.kind ? 1 : 0, t.g.state.recordsTable[i]) << "entry " << i;
             std::printf("[ figures  ] %s scene of side %d: %.2f s emulated up to the winner line\n", sc.name, side,
                         t.backend.pollTimes[winnerKey] - start);
-            if (sc.kind == rf::Knight || sc.kind == rf::Bishop || sc.kind == rf::Rook)
+            if (sc.kind == rf::Knight || sc.kind == rf::Bishop || sc.kind == rf::Rook) {
                 EXPECT_GE(t.backend.pollTimes[winnerKey] - start, 1.0) << "an animation a player can follow";
+            }
 
             const int killer = side == 1 ? 1 : 30, loser = side == 1 ? 30 : 1;
             auto at = [&](int x, int y) { return static_cast<int>(end.pixel(x, y)); };

@@ -88,7 +88,7 @@ TEST(MoveProtocol, AMoveToAnEmptySquarePrintsNothingAndPassesTheTurn) {
     t.press({svc::keys::kEnter});
     rf::moveKnight(t.g);
     EXPECT_TRUE(t.backend.keys.empty());
-    EXPECT_TRUE(bandIsBlank(t.svc.screen()));
+    EXPECT_EQ(std::string(40, ' '), textAt(t.svc.screen(), 1, 1, 40));
     EXPECT_EQ(Knight, t.g.state.pieceGrid[3][3]);
     EXPECT_EQ(kBlue, t.g.state.currentColor);
 }

@@ -91,3 +91,37 @@ TEST(PlayTurn, AnEmptySquareAndARefusalLeaveTheTurnWithTheSameSide) {
 
 }  // namespace
 }  // namespace rftest
+
+namespace rftest {
+namespace {
+
+// Side 1 spends 12.5 s on a turn whose piece goes back to its square, then side 2's turn spans
+// midnight: each is charged its true length when its target is confirmed.
+TEST(TurnTime, EachConfirmedTargetChargesTheTurnsLengthAlsoAcrossMidnight) {
+    TestGame t;
+    t.backend.timeOfDay = 24 * 3600.0 - 20;
+    t.board({{1, 1, rf::Rook, 1}, {8, 1, rf::Rook, 2}});
+    t.press({kEnter, kEnter});  // the rook picked up and put back: refused, but the time counts
+    t.backend.skipAfterPoll[0] = 12.5;
+    rf::playTurn(t.g);
+    const rf::GameStats& st = t.g.state.gameStats;
+    EXPECT_GE(st.player1TotalTime, 12.5f);
+    EXPECT_LT(st.player1TotalTime, 12.6f);
+    EXPECT_EQ(0, st.player2TotalTime);
+
+    t.g.state.currentColor = kBlue;
+    t.cursorTo(8, 1);
+    t.press({kEnter, kUp, kEnter});
+    t.backend.skipAfterPoll[t.backend.pollTimes.size()] = 10;  // the clock passes midnight meanwhile
+    rf::playTurn(t.g);
+    EXPECT_LT(t.g.state.gameStats.turnStartTime, 86400.0f);
+    EXPECT_GT(t.g.state.gameStats.turnStartTime, 86300.0f);
+    EXPECT_GE(st.player2TotalTime, 10.0f);
+    EXPECT_LT(st.player2TotalTime, 10.1f);
+    EXPECT_GE(st.player1TotalTime, 12.5f);
+    EXPECT_LT(st.player1TotalTime, 12.6f);
+    EXPECT_EQ(rf::Rook, t.g.state.pieceGrid[7][1]);
+}
+
+}  // namespace
+}  // namespace rftest
