@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace rf {
@@ -17,7 +19,13 @@ std::optional<float> averageTimeFigure(float totalSeconds, float gamesPlayed) {
 
 std::optional<float> winPercentageFigure(float wins, float gamesPlayed) {
     if (!(gamesPlayed > 0)) return std::nullopt;
-    return wins / gamesPlayed * 100.0f;
+    // The share is a single; its percentage goes to the screen unrounded, which shows seven
+    // significant digits of it (2 of 3 is 66.66667, 1 of 3 is 33.33333). Rounding the product to
+    // a single first would show 33.33334.
+    const float share = wins / gamesPlayed;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.6e", static_cast<double>(share) * 100.0);
+    return std::strtof(digits, nullptr);
 }
 
 namespace {

@@ -40,9 +40,9 @@ void swapMarker(Game& g) {
 // Waits for any poll result but the empty one, showing the stack that is left meanwhile.
 std::string waitForKeyShowingStack(Game& g) {
     for (;;) {
-        std::string key = g.svc.pollKey();
         g.svc.locateText(2, 1);
         g.svc.printNumber(g.svc.freeStackBytes(), PrintEnd::LineEnd);
+        std::string key = g.svc.pollKey();
         if (!key.empty()) return key;
     }
 }

@@ -205,18 +205,29 @@ TEST(ColourChange, LeavingRebuildsTheMarkerAndPreviewsTheBoard) {
     EXPECT_EQ(s.currentColor, 114);
 }
 
-TEST(ColourChange, ShowsTheStackLeftTheSameOnEveryVisit) {
-    ColourRun r({"e", "x", "e", "x"});
+// Calls `f` with 64 KiB more of the stack in use.
+template <class F>
+__attribute__((noinline)) void withStackInUse(F&& f) {
+    volatile char block[64 * 1024];
+    block[0] = 1;
+    block[sizeof block - 1] = 1;
+    f();
+    block[0] = block[sizeof block - 1];
+}
+
+TEST(ColourChange, ShowsTheStackThatIsLeft) {
+    ColourRun r({"e", "x", "e", "x", "e", "x"});
     auto figureShown = [&r] {
         r.atPolls.clear();
         r.run();
         return std::stol(textAt(r.atPolls.at(0), 2, 1, 12));
     };
     const long first = figureShown();
-    const long second = figureShown();
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(figureShown(), first);  // the same depth, the same figure
+    long deeper = 0;
+    withStackInUse([&] { deeper = figureShown(); });
     EXPECT_GT(first, 0);
-    EXPECT_LE(first, r.services.freeStackBytes());  // the screen runs deeper than this test
+    EXPECT_LE(deeper, first - 64 * 1024);
     EXPECT_EQ(cellColour(r.atPolls.at(0), 2, 2), 1);
 }
 
