@@ -1,0 +1,89 @@
+// Speed of the drawing services as the programs call them (headless backend: no pacing), and of
+// presenting a frame in a 960 x 720 window (SDL's offscreen video driver).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "services/headless/headless_backend.h"
+#include "services/services.h"
+#include "services/window/window_backend.h"
+
+namespace {
+
+struct Headless {
+    svc::HeadlessBackend backend{{}, ".", 43200};
+    svc::Services services{backend};
+};
+
+void BM_SetPixel(benchmark::State& state) {
+    Headless h;
+    int i = 0;
+    for (auto _ : state) {
+        h.services.setPixel(i % 320, (i / 320) % 200, i & 255);
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetPixel);
+
+void BM_FillBox(benchmark::State& state) {  // the board square: 31 x 21 pixels
+    Headless h;
+    int i = 0;
+    for (auto _ : state) {
+        h.services.fillBox(31, 21, 61, 41, i++ & 255);
+    }
+    state.SetItemsProcessed(state.iterations() * 31 * 21);
+}
+BENCHMARK(BM_FillBox);
+
+void BM_FloodFillFullScreen(benchmark::State& state) {
+    Headless h;
+    h.services.drawBox(0, 0, 319, 199, 15);
+    int i = 0;
+    for (auto _ : state) {
+        h.services.floodFill(160, 100, 1 + (i++ % 2), 15);  // alternate colours: every pass repaints
+    }
+    state.SetItemsProcessed(state.iterations() * 318 * 198);
+}
+BENCHMARK(BM_FloodFillFullScreen);
+
+void BM_BlitSprite(benchmark::State& state) {  // a piece: mask with And, then picture with Or
+    Headless h;
+    h.services.fillBox(0, 0, 28, 18, 113);
+    const svc::SpriteImage sprite = h.services.captureSprite(0, 0, 28, 18);
+    int i = 0;
+    for (auto _ : state) {
+        const int x = 31 * (1 + i % 8), y = 21 * (1 + (i / 8) % 8);
+        h.services.blitSprite(x, y, sprite, svc::PutAction::And);
+        h.services.blitSprite(x, y, sprite, svc::PutAction::Or);
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_BlitSprite);
+
+void BM_PrintText(benchmark::State& state) {  // one 13-character message at the top
+    Headless h;
+    for (auto _ : state) {
+        h.services.locateText(1, 1);
+        h.services.printText("NOT YOUR TURN", svc::PrintEnd::Stay);
+    }
+    state.SetItemsProcessed(state.iterations() * 13);
+}
+BENCHMARK(BM_PrintText);
+
+void BM_Present960x720(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    svc::WindowBackend window(svc::WindowOptions{"rf_bench", 3, false});
+    svc::HeadlessBackend unused({}, ".", 0);
+    svc::Services services(unused);
+    int i = 0;
+    for (auto _ : state) {
+        services.setPixel(i % 320, 0, i & 255);
+        window.present(services.screen());
+        ++i;
+    }
+}
+BENCHMARK(BM_Present960x720)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// The headless machine: no display, never sleeps; the emulated clock alone drives time, and the
+// keys come from a key script, one at a time.
+#include <string>
+#include <vector>
+
+#include "services/backend.h"
+#include "services/headless/key_script.h"
+
+namespace svc {
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(std::vector<ScriptStep> script, std::string snapshotDir, double startTimeOfDay);
+
+    double advance(double emulatedSeconds, const Screen& screen) override;
+    // Writes due snapshots, then gives the next key once its time has come; throws ProgramEnd{3}
+    // at the first poll after the script has run out.
+    std::string pollKey(double emulatedSeconds, const Screen& screen) override;
+    void showFatal(const std::string& message, Screen& screen) override;
+    double startTimeOfDay() const override { return startTimeOfDay_; }
+
+private:
+    std::vector<ScriptStep> script_;
+    size_t next_ = 0;
+    std::string snapshotDir_;
+    double startTimeOfDay_;
+    double lastKeyRead_ = 0;  // emulated time the previous key was read (0: the start)
+    double waited_ = 0;       // sum of the waits since then
+};
+
+// Writes `name`.png (indexed, current palette) and `name`.txt (the text read back) into `dir`.
+// Throws ServiceError naming the file when it cannot be written.
+void writeSnapshot(const Screen& screen, const std::string& dir, const std::string& name);
+
+}  // namespace svc

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/cli.h"
+#include "app/run_program.h"
+
+namespace {
+
+using app::Options;
+using app::parseOptions;
+
+TEST(Cli, DefaultsWithoutArguments) {
+    const Options o = parseOptions({});
+    EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.version);
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.keysFile.has_value());
+    EXPECT_EQ(o.snapshotDir, ".");
+    EXPECT_DOUBLE_EQ(o.clockSeconds, 12 * 3600.0);
+    EXPECT_FALSE(o.clockGiven);
+    EXPECT_EQ(o.scale, 0);
+    EXPECT_FALSE(o.fullscreen);
+}
+
+TEST(Cli, HeadlessOptionsInBothSpellings) {
+    const Options o = parseOptions({"--headless", "--keys", "k.txt", "--snapshots=out", "--clock", "23:59:58.25"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.keysFile.value(), "k.txt");
+    EXPECT_EQ(o.snapshotDir, "out");
+    EXPECT_TRUE(o.clockGiven);
+    EXPECT_NEAR(o.clockSeconds, 23 * 3600 + 59 * 60 + 58.25, 1e-9);
+}
+
+TEST(Cli, WindowOptions) {
+    const Options o = parseOptions({"--scale", "4", "--fullscreen"});
+    EXPECT_EQ(o.scale, 4);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(parseOptions({"--help"}).help);
+    EXPECT_TRUE(parseOptions({"--version"}).version);
+}
+
+TEST(Cli, ClockForms) {
+    const struct {
+        const char* text;
+        double seconds;
+    } cases[] = {{"00:00:00", 0}, {"12:00:00", 43200}, {"01:02:03", 3723}, {"23:59:59.9", 86399.9}, {"07:30:00.05", 27000.05}};
+    for (const auto& c : cases) EXPECT_NEAR(parseOptions({"--headless", "--clock", c.text}).clockSeconds, c.seconds, 1e-9) << c.text;
+}
+
+// Every bad command line is one std::invalid_argument whose message names the culprit.
+TEST(Cli, BadCommandLines) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"-x"}, "-x"},
+        {{"game.txt"}, "game.txt"},
+        {{"--headless", "--keys"}, "--keys"},
+        {{"--headless", "--keys="}, "--keys"},
+        {{"--scale", "0"}, "--scale 0"},
+        {{"--scale", "17"}, "--scale 17"},
+        {{"--scale", "2x"}, "--scale 2x"},
+        {{"--scale", "-1"}, "--scale -1"},
+        {{"--scale"}, "--scale"},
+        {{"--headless", "--clock", "24:00:00"}, "24:00:00"},
+        {{"--headless", "--clock", "12:60:00"}, "12:60:00"},
+        {{"--headless", "--clock", "12:00:60"}, "12:00:60"},
+        {{"--headless", "--clock", "1:00:00"}, "1:00:00"},
+        {{"--headless", "--clock", "12:00:00."}, "12:00:00."},
+        {{"--headless", "--clock", "12:00:00,5"}, "12:00:00,5"},
+        {{"--headless", "--clock", "noon"}, "noon"},
+        {{"--headless=yes"}, "--headless"},
+        {{"--keys", "k.txt"}, "--keys needs --headless"},
+        {{"--snapshots", "out"}, "--snapshots needs --headless"},
+        {{"--clock", "10:00:00"}, "--clock needs --headless"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseOptions(c.args);
+            ADD_FAILURE() << "accepted: " << c.args[0];
+        } catch (const std::invalid_argument& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(Cli, HelpListsEveryOptionAndTheScriptTokens) {
+    const std::string help = app::helpText("rumblefort");
+    for (const char* word : {"--help", "--version", "--headless", "--keys", "--snapshots", "--clock", "--scale",
+                             "--fullscreen", "wait S", "snap NAME", "\"TEXT\"", "pgdn", "f10", "#"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    EXPECT_EQ(help.rfind("Usage: rumblefort", 0), 0u);
+}
+
+TEST(RunMain, CommandLineOutcomes) {
+    bool ran = false;
+    const app::ProgramBody body = [&](svc::Services&) { ran = true; };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::runMain("rumblefort", {"--bogus"}, body), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("rumblefort: unknown option --bogus", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app::runMain("pixsmith", {"--help"}, body), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Usage: pixsmith"), std::string::npos);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app::runMain("pixsmith", {"--version"}, body), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("pixsmith ", 0), 0u);
+    EXPECT_FALSE(ran);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "services/errors.h"
+#include "services/screen.h"
+#include "services/text_readback.h"
+#include "services/window/window_backend.h"
+#include "png_read.h"
+#include "test_dir.h"
+
+namespace {
+
+using svc::Rgb;
+using svc::Screen;
+using svc::WindowBackend;
+
+// The window backend on SDL's offscreen video driver: real rendering, no display needed.
+class WindowBackendTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // SDL's own renderer on a plain framebuffer: follows resizes (the offscreen GL surface keeps
+        // its first size) and loads no GL driver.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    }
+
+    // Polls at successive emulated times, as a program does (each poll costs a little time).
+    std::string poll(WindowBackend& window, const Screen& screen) { return window.pollKey(t_ += 1e-4, screen); }
+    double t_ = 0;
+
+    static Rgb at(const std::vector<Rgb>& out, int width, int x, int y) { return out[size_t(y) * width + x]; }
+
+    static void pushKey(SDL_Keycode sym, SDL_Scancode scan, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scan;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    static void pushText(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(WindowBackendTest, FrameComesOutInThePaletteColoursAtFourByThree) {
+    WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
+    Screen screen;
+    screen.fillBox(0, 0, 159, 99, 4);      // top left: red
+    screen.fillBox(160, 0, 319, 99, 300);  // top right: 300 is colour 44
+    screen.fillBox(0, 100, 319, 199, 20);  // bottom: a grey
+    int w = 0, h = 0;
+    std::vector<Rgb> out = window.renderAndRead(screen, w, h);
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 240);  // 320 x 200 shown 4:3
+    const svc::Palette& p = screen.palette();
+    EXPECT_EQ(at(out, w, 10, 10), p[4]);
+    EXPECT_EQ(at(out, w, 300, 10), p[44]);
+    EXPECT_EQ(at(out, w, 10, 230), p[20]);
+    // Screen row 99 ends at output row 119, row 100 starts at 120: the picture fills all 240 rows.
+    EXPECT_EQ(at(out, w, 10, 118), p[4]);
+    EXPECT_EQ(at(out, w, 10, 121), p[20]);
+    EXPECT_EQ(at(out, w, 10, 239), p[20]);
+
+    // In a wide window: black bars left and right, the picture 4:3 in the middle.
+    window.resizeWindow(400, 240);
+    out = window.renderAndRead(screen, w, h);
+    ASSERT_EQ(w, 400);
+    ASSERT_EQ(h, 240);
+    const Rgb black{0, 0, 0};
+    for (int y : {0, 100, 239}) {
+        EXPECT_EQ(at(out, w, 0, y), black);
+        EXPECT_EQ(at(out, w, 39, y), black);
+        EXPECT_EQ(at(out, w, 360, y), black);
+        EXPECT_EQ(at(out, w, 399, y), black);
+    }
+    EXPECT_EQ(at(out, w, 40, 0), p[4]);
+    EXPECT_EQ(at(out, w, 359, 0), p[44]);
+    EXPECT_EQ(at(out, w, 359, 239), p[20]);
+}
+
+TEST_F(WindowBackendTest, StretchIsNearestNeighbourInTheHighResolutionMode) {
+    WindowBackend window(svc::WindowOptions{"pixsmith", 2, false});
+    Screen screen;
+    screen.setScreenMode(svc::ScreenMode::HighRes16);
+    for (int x = 0; x < 640; ++x) screen.drawLine(x, 0, x, 349, x % 2 ? 14 : 1);  // one-pixel stripes
+    window.resizeWindow(700, 500);
+    int w = 0, h = 0;
+    const std::vector<Rgb> out = window.renderAndRead(screen, w, h);
+    ASSERT_EQ(w, 700);
+    ASSERT_EQ(h, 500);
+    const svc::PictureRect r = svc::pictureRect(w, h);
+    EXPECT_EQ(r, (svc::PictureRect{17, 0, 666, 500}));
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = r.y; y < r.y + r.h; y += 7)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const Rgb c = at(out, w, x, y);
+            colours.insert({c.r, c.g, c.b});
+        }
+    const Rgb blue = screen.palette()[1], yellow = screen.palette()[14];
+    EXPECT_EQ(colours, (std::set<std::tuple<int, int, int>>{{blue.r, blue.g, blue.b}, {yellow.r, yellow.g, yellow.b}}));
+    EXPECT_EQ(at(out, w, 16, 250), (Rgb{0, 0, 0}));
+    EXPECT_EQ(at(out, w, 17 + 666, 250), (Rgb{0, 0, 0}));
+}
+
+TEST_F(WindowBackendTest, EventsBecomeKeysAtTheNextPoll) {
+    WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
+    Screen screen;
+    EXPECT_EQ(poll(window, screen), "");
+    pushText("Q");
+    pushKey(SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE);
+    pushKey(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);  // gives no key
+    pushKey(SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
+    EXPECT_EQ(poll(window, screen), "Q");
+    EXPECT_EQ(poll(window, screen), svc::keys::kUp);
+    EXPECT_EQ(poll(window, screen), "\x03");
+    EXPECT_EQ(poll(window, screen), "");
+    for (int i = 0; i < 20; ++i) pushText("x");  // a full queue drops what comes after
+    int got = 0;
+    while (!poll(window, screen).empty()) ++got;
+    EXPECT_EQ(got, 15);
+}
+
+TEST_F(WindowBackendTest, AltEnterTogglesFullScreenAndGivesNoKey) {
+    WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
+    Screen screen;
+    EXPECT_FALSE(window.fullscreen());
+    pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    EXPECT_EQ(poll(window, screen), "");
+    EXPECT_TRUE(window.fullscreen());
+    pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    EXPECT_EQ(poll(window, screen), "");
+    EXPECT_FALSE(window.fullscreen());
+}
+
+TEST_F(WindowBackendTest, PrintScreenWritesTheRawScreen) {
+    TestDir dir;
+    ScopedChdir inDir(dir.str());
+    WindowBackend window(svc::WindowOptions{"pixsmith", 1, false});
+    Screen screen;
+    screen.setPixel(5, 7, 123);
+    pushKey(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_NONE);
+    EXPECT_EQ(poll(window, screen), "");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("pixsmith-", 0), 0u) << names[0];
+    EXPECT_EQ(names[0].size(), std::string("pixsmith-YYYYMMDD-HHMMSS.png").size()) << names[0];
+    const DecodedPng png = decodePng(names[0]);
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 200);
+    EXPECT_EQ(png.pixels, screen.pixels());
+}
+
+TEST_F(WindowBackendTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
+    WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
+    Screen screen;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    try {
+        poll(window, screen);
+        ADD_FAILURE() << "no end";
+    } catch (const svc::ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    SDL_PushEvent(&e);
+    EXPECT_THROW(window.advance(0, screen), svc::ProgramEnd);
+}
+
+TEST_F(WindowBackendTest, FatalMessageShowsOnTheScreenUntilAKeyOrClose) {
+    WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
+    Screen screen;
+    screen.setScreenMode(svc::ScreenMode::HighRes16);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);  // closing the window dismisses the message
+    window.showFatal("blupawn.msk: the data ended after 312 numbers", screen);
+    EXPECT_EQ(screen.mode(), svc::ScreenMode::LowRes256);
+    EXPECT_EQ(svc::readTextAt(screen, 2, 2, 38), "blupawn.msk: the data ended after 312 ");
+    EXPECT_EQ(svc::readTextAt(screen, 3, 2, 8), "numbers ");
+    EXPECT_EQ(svc::readTextAt(screen, 5, 2, 12), "Press a key.");
+}
+
+}  // namespace
