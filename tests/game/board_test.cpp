@@ -3,9 +3,9 @@
 
 #include "core/board.h"
 #include "core/startup.h"
-#include "support.h"
+#include "startup_kit.h"
 
-using namespace rftest;
+using namespace startkit;
 using rf::Bishop;
 using rf::King;
 using rf::Knight;

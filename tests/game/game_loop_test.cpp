@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "core/startup.h"
-#include "support.h"
+#include "startup_kit.h"
 
-using namespace rftest;
+using namespace startkit;
 namespace keys = svc::keys;
 
 namespace {

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "menus/intro.h"
-#include "support.h"
+#include "startup_kit.h"
 
-using namespace rftest;
+using namespace startkit;
 
 namespace {
 

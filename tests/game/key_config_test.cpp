@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "menus/key_config.h"
-#include "support.h"
+#include "startup_kit.h"
 
-using namespace rftest;
+using namespace startkit;
 namespace keys = svc::keys;
 
 namespace {

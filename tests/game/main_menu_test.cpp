@@ -8,9 +8,9 @@
 #include "core/board.h"
 #include "core/startup.h"
 #include "menus/main_menu.h"
-#include "support.h"
+#include "startup_kit.h"
 
-using namespace rftest;
+using namespace startkit;
 namespace keys = svc::keys;
 
 namespace {

@@ -4,9 +4,9 @@
 #include "core/board.h"
 #include "core/startup.h"
 #include "services/costs.h"
-#include "support.h"
+#include "startup_kit.h"
 
-using namespace rftest;
+using namespace startkit;
 
 namespace {
 

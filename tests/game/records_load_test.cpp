@@ -3,9 +3,9 @@
 
 #include "core/startup.h"
 #include "end/records_file.h"
-#include "support.h"
+#include "startup_kit.h"
 
-using namespace rftest;
+using namespace startkit;
 
 namespace {
 

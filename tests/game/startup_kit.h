@@ -16,7 +16,7 @@
 #include "services/font.h"
 #include "services/services.h"
 
-namespace rftest {
+namespace startkit {
 
 // Keys come from a list; when it runs out the program ends as a headless run would (status 3).
 // Emulated time beyond `timeLimit` ends the run too, so a loop that never ends fails a test
@@ -161,4 +161,4 @@ struct Rig {
     const svc::Screen& screen() { return services.screen(); }
 };
 
-}  // namespace rftest
+}  // namespace startkit
