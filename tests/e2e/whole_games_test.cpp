@@ -148,7 +148,9 @@ TEST(WholeGames, AKingTakenByEveryKindForEachSideIsRecorded) {
             EXPECT_EQ(side == 1 ? 1 : 0, rec[9]);
             EXPECT_EQ(side == 1 ? 0 : 1, rec[21]);
             EXPECT_GT(rec[1], 0) << "side 1's turns took time";
-            EXPECT_GT(rec[2], 0);
+            if (side == 2 || path.moves.size() > 1) {
+                EXPECT_GT(rec[2], 0) << "and side 2's";
+            }
             // No captures on these paths: every other piece is left and none caught.
             const float startCounts[] = {1, 2, 2, 2, 8};  // queen, rook, bishop, knight, pawn
             for (int k = 0; k < 5; ++k) {
