@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "core/board.h"
-#include "tests/game/support.h"
+#include "tests/game/startup_kit.h"
 
 namespace {
 
-using rftest::textAt;
-int cellColour(const svc::Screen& s, int row, int column) { return rftest::textColourAt(s, row, column); }
+using startkit::textAt;
+int cellColour(const svc::Screen& s, int row, int column) { return startkit::textColourAt(s, row, column); }
 
 // The colour change with the keys bound to letters, so the arrows and Enter are unbound here.
-struct ColourRun : rftest::Rig {
+struct ColourRun : startkit::Rig {
     std::vector<svc::Screen> atPolls;  // the screen as it stood at each poll
 
     explicit ColourRun(std::deque<std::string> keys) {

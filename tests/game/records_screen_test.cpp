@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "services/palette.h"
-#include "tests/game/support.h"
+#include "tests/game/startup_kit.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(RecordsFigures, WinPercentageKeepsItsDigits) {
 }
 
 // The records screen with the given keys; the screen as it stood at each poll.
-struct RecordsRun : rftest::Rig {
+struct RecordsRun : startkit::Rig {
     std::vector<svc::Screen> atPolls;
 
     explicit RecordsRun(std::deque<std::string> keys) {
