@@ -24,6 +24,9 @@ struct FileChannels::Channel {
 
 namespace {
 
+// Files written by period editors may end with a Ctrl-Z; the data ends there.
+constexpr int kEndOfText = 0x1A;
+
 std::string reason(int err) { return std::strerror(err); }
 
 std::string channelName(int channel) { return "channel " + std::to_string(channel); }
@@ -82,10 +85,11 @@ float FileChannels::readNumber(int channel) {
     };
     int c = next();
     while (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = next();
+    if (c == kEndOfText) c = EOF;
     if (c == EOF) throw ServiceError(ch.name, "the data ended after " + std::to_string(ch.numbers) + " numbers");
     const long line = ch.line;
     std::string text;
-    while (c != EOF && c != ',' && c != '\r' && c != '\n') {
+    while (c != EOF && c != kEndOfText && c != ',' && c != '\r' && c != '\n') {
         text += static_cast<char>(c);
         c = next();
     }

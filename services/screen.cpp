@@ -284,17 +284,17 @@ void Screen::drawCircle(double cx, double cy, double radius, double colour, std:
     auto add = [&](double px, double py) {
         if (inArc(px, py)) points.emplace_back(x0 + roundToInt(px), y0 + roundToInt(py));
     };
-    // Limit the sampling to what can touch the screen.
-    const int spanX = static_cast<int>(std::min(std::ceil(rx), 4.0 * width_));
-    const int spanY = static_cast<int>(std::min(std::ceil(ry), 4.0 * height_));
     if (rx > 0 && ry > 0) {
-        for (int i = -spanX; i <= spanX; ++i) {
+        // Only the columns and rows of the screen are sampled, so even a huge circle costs little.
+        const auto from = [](double r, int centre) { return std::max(-std::floor(r), -1.0 - centre); };
+        const auto to = [](double r, int centre, int size) { return std::min(std::floor(r), double(size) - centre); };
+        for (double i = from(rx, x0), last = to(rx, x0, width_); i <= last; ++i) {
             const double u = std::clamp(i / rx, -1.0, 1.0);
             const double h = ry * std::sqrt(1 - u * u);
             add(i, h);
             add(i, -h);
         }
-        for (int j = -spanY; j <= spanY; ++j) {
+        for (double j = from(ry, y0), last = to(ry, y0, height_); j <= last; ++j) {
             const double v = std::clamp(j / ry, -1.0, 1.0);
             const double w = rx * std::sqrt(1 - v * v);
             add(w, j);

@@ -26,7 +26,8 @@ public:
     void clearScreen();                    // colour 0 everywhere, cursor (1,1)
     void setTextColor(double colour);
     void locateText(double row, double column);  // 1-based
-    // Both return the number of character cells drawn (for cost accounting) via lastCells().
+    // Text reaching the right edge continues on the next row; a line end on the bottom row scrolls
+    // the text area when the next character comes. Cells drawn and scrolls count in lastWork().
     void printText(const std::string& text, PrintEnd ending);
     void printNumber(float value, PrintEnd ending);
     void printNumber(int32_t value, PrintEnd ending);
@@ -60,7 +61,7 @@ public:
     // Bumped by every change of pixels or palette, so a backend presents only changed frames.
     uint64_t generation() const { return generation_; }
 
-    // Work done by the last operation, for the emulated clock.
+    // Work done since the last resetWork (Services resets before each call), for the emulated clock.
     struct Work {
         long pixelsWritten = 0;
         long pixelsRead = 0;

@@ -3,6 +3,10 @@
 
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -164,7 +168,7 @@ float Services::secondsSinceMidnight() {
 
 void Services::seedRandom(double seed) {
     // Any real seeds the generator; its bits, not just its integer part, pick the sequence.
-    const double s = std::isfinite(seed) ? seed : 0;
+    const double s = std::isfinite(seed) ? std::clamp(seed, -1e18, 1e18) : 0;
     const auto bits = static_cast<uint64_t>(static_cast<int64_t>(std::floor(s))) ^
                       static_cast<uint64_t>(std::ldexp(s - std::floor(s), 32));
     std::seed_seq seq{static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)};
@@ -222,6 +226,13 @@ void Services::renameFile(const std::string& from, const std::string& to) {
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
     if (ec) throw ServiceError(from, "could not be renamed to " + to + ": " + ec.message());
+    // Make the new name itself durable: sync the folder that holds it.
+    std::filesystem::path folder = std::filesystem::path(to).parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 void Services::removeFile(const std::string& name) {

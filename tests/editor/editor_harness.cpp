@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/run_program.h"
 #include "editor/choice.h"
 #include "editor/edit_loop.h"
 #include "editor/panel.h"
@@ -14,67 +15,6 @@
 namespace pixtest {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Turns the key-script words the tests use into key strings.
-std::vector<std::string> parseKeys(const std::string& script) {
-    static const std::pair<const char*, std::string> named[] = {
-        {"up", svc::keys::kUp},       {"down", svc::keys::kDown},   {"left", svc::keys::kLeft},
-        {"right", svc::keys::kRight}, {"enter", svc::keys::kEnter}, {"esc", svc::keys::kEsc},
-        {"space", svc::keys::kSpace}, {"tab", svc::keys::kTab},     {"backspace", svc::keys::kBackspace},
-        {"f1", svc::keys::extended(';')}, {"f5", svc::keys::extended('?')},
-    };
-    std::vector<std::string> keys;
-    std::istringstream in(script);
-    std::string word;
-    while (in >> word) {
-        if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
-            for (char ch : word.substr(1, word.size() - 2)) keys.emplace_back(1, ch);
-            continue;
-        }
-        bool found = false;
-        for (const auto& [name, key] : named)
-            if (word == name) keys.push_back(key), found = true;
-        if (!found) throw std::invalid_argument("unknown key word " + word);
-    }
-    return keys;
-}
-
-// One key per poll; when the keys run out the program ends with status 3.
-class ScriptedKeys : public svc::Backend {
-public:
-    explicit ScriptedKeys(std::vector<std::string> keys) : keys_(std::move(keys)) {}
-    double advance(double emulatedSeconds, const svc::Screen&) override { return emulatedSeconds; }
-    std::string pollKey(double, const svc::Screen&) override {
-        if (next_ == keys_.size()) throw svc::ProgramEnd{3};
-        return keys_[next_++];
-    }
-    void showFatal(const std::string&, svc::Screen&) override {}
-    double startTimeOfDay() const override { return 12 * 3600.0; }
-
-private:
-    std::vector<std::string> keys_;
-    size_t next_ = 0;
-};
-
-}  // namespace
-
-int runScript(const std::string& keyScript, const std::function<void(svc::Services&)>& body) {
-    ScriptedKeys backend(parseKeys(keyScript));
-    svc::Services services(backend);
-    try {
-        body(services);
-    } catch (const svc::ProgramEnd& end) {
-        services.files().closeAll();
-        return end.status;
-    } catch (const svc::FatalError& e) {
-        services.files().closeAll();
-        return 1;
-    }
-    services.files().closeAll();
-    return 0;
-}
 
 std::string Outcome::text(int row, int column, int length) const {
     std::string out;
@@ -137,7 +77,7 @@ Outcome EditorTest::run(const std::string& keyScript, const std::function<void(p
         }
         record();
     };
-    out.status = runScript(keyScript, body);
+    out.status = app::runHeadless(keyScript, dir_.string(), body);
     return out;
 }
 

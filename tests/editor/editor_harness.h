@@ -1,5 +1,5 @@
 #pragma once
-// Runs editor routines in-process on the headless services, in a temporary working directory.
+// Runs editor routines in-process on the headless services (app::runHeadless with a key script), in a temporary working directory.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,11 +43,6 @@ protected:
 private:
     std::filesystem::path previous_;
 };
-
-// Runs `body` on fresh services whose keyboard yields the keys of the script, one per poll
-// (words: "TEXT", up, down, left, right, enter, esc, space, tab, backspace, f1, f5). Returns the
-// exit status: 0 when body returns or ends the program, 1 on a fatal failure, 3 when the keys ran out.
-int runScript(const std::string& keyScript, const std::function<void(svc::Services&)>& body);
 
 // Files in the picture format: one number per line, CR LF.
 void writeNumbers(const std::string& name, const std::vector<int>& values);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/run_program.h"
 #include "editor/edit_loop.h"
 #include "editor/pixsmith.h"
 #include "editor_harness.h"
@@ -162,10 +163,24 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFilesAndEndsWithAMessageNamingTheFile) {
         }
 }
 
+TEST_F(SaveTest, FailedSaveEndsTheProgramWithStatus1AndSaysWhy) {
+    fs::create_directory(pix::temporaryFileName("rednite.fac"));
+    pixtest::writeNumbers("rednite.fac", picture_);
+    const std::string before = fileBytes("rednite.fac");
+    testing::internal::CaptureStderr();
+    const int status = app::runHeadless("\"5\" \"2\" space enter", dir_.string(), pix::runPixsmith);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("rednite.fac could not be saved"), std::string::npos) << err;
+    EXPECT_NE(err.find("Is a directory"), std::string::npos) << err;  // the reason
+    EXPECT_EQ(fileBytes("rednite.fac"), before);
+    EXPECT_FALSE(fs::exists("rednite.msk"));
+}
+
 TEST_F(SaveTest, TheProgramEditsTheChosenPicture) {
     pixtest::writeNumbers("blunite.fac", picture_);
-    const int status =
-        pixtest::runScript("\"9\" \"5\" \"7\" \"1\" \"w\" \"w\" space right \"c\" enter", pix::runPixsmith);
+    const int status = app::runHeadless("\"9\" \"5\" \"7\" \"1\" \"w\" \"w\" space right \"c\" enter",
+                                        dir_.string(), pix::runPixsmith);
     EXPECT_EQ(status, 0);
     std::vector<int> expected = picture_;
     expected[at(1, 1)] = 46;

@@ -68,7 +68,7 @@ TEST_F(Files, WritesTheFileFormWithCrLf) {
 }
 
 TEST_F(Files, ReadsNumbersSeparatedByLineEndsAndCommas) {
-    put("in.txt", "  1\r\n\r\n-2.5\n3,4 , 5\r\n\t.25\r\n1E+07");
+    put("in.txt", "  1\r\n\r\n-2.5\n3,4 , 5\r\n\t.25\r\n1E+07\r\n\x1a");
     files.open("in.txt", FileMode::Read, 12);
     for (float want : {1.0f, -2.5f, 3.0f, 4.0f, 5.0f, 0.25f, 1e7f}) EXPECT_EQ(files.readNumber(12), want);
     EXPECT_EQ(problem([&] { files.readNumber(12); }, "in.txt"), "the data ended after 7 numbers");

@@ -175,6 +175,18 @@ TEST(ScreenGraphics, CircleIsClippedAtTheEdges) {
     EXPECT_EQ(s.pixel(0, 50), 5);
     s.drawCircle(160, 100, 1e5, 6);  // huge: nothing of it on the screen, and no failure
     EXPECT_EQ(count(s, 6), 0);
+    // A huge circle whose outline crosses the screen far from its centre is drawn there.
+    Screen t;
+    const double cx = -70000, cy = 70000, r = 99100;
+    t.drawCircle(cx, cy, r, 6, std::nullopt, 1.0);
+    long drawn = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (t.pixel(x, y) == 6) {
+                ++drawn;
+                EXPECT_LE(std::fabs(std::hypot(x - cx, y - cy) - r), 1.0) << x << "," << y;
+            }
+    EXPECT_GT(drawn, 150);
 }
 
 TEST(ScreenGraphics, FloodFillStopsAtTheBorderColour) {

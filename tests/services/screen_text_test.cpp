@@ -46,6 +46,20 @@ TEST(ScreenText, FontHasDistinctGlyphsInBothHeights) {
     }
 }
 
+TEST(ScreenText, EveryVisibleCharacterHasAGlyphOfItsOwn) {
+    for (int h : {8, 14}) {
+        for (int ch = 1; ch < 256; ++ch) {
+            if (ch == ' ' || ch == 0xFF) continue;  // the blanks
+            int lit = 0;
+            for (int r = 0; r < h; ++r) lit += __builtin_popcount(glyph(h, ch)[r]);
+            EXPECT_GT(lit, 0) << "character " << ch << " in the " << h << "-line font";
+        }
+        for (int a = 0x21; a < 0x7F; ++a)
+            for (int b = a + 1; b < 0x7F; ++b)
+                EXPECT_NE(0, std::memcmp(glyph(h, a), glyph(h, b), h)) << a << " and " << b << " look alike";
+    }
+}
+
 TEST(ScreenText, BlanksEraseOldTextCompletely) {
     Screen s;
     s.setTextColor(44);

@@ -202,6 +202,21 @@ TEST(Services, EndProgramClosesFilesAndFailThrows) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Services, EndProgramReportsAWrittenFileThatCannotBeCompleted) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    FakeBackend b;
+    Services s(b);
+    s.openTextFile("/dev/full", FileMode::Write, 4);
+    s.writeNumber(4, 1);  // buffered: the full disk shows when the file is completed
+    try {
+        s.endProgram();
+        FAIL();
+    } catch (const FatalError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("/dev/full: could not be written: ", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(s.files().isOpen(4));
+}
+
 TEST(Services, RenameRemoveAndExists) {
     const auto dir = std::filesystem::temp_directory_path() / "rf_services_rename";
     std::filesystem::create_directories(dir);

@@ -1,0 +1,69 @@
+#include <iostream>
+
+#include "core/startup.h"
+#include "end/records_file.h"
+
+namespace rf {
+
+namespace {
+
+constexpr int kRecordsChannel = 1;
+constexpr const char* kSetAsideFile = "records.bad";
+
+// One attempt to read the 39 records; false (with the file closed) when any step fails.
+bool readRecordsFile(Game& g, std::string& problem) {
+    try {
+        g.svc.openTextFile(kRecordsFile, svc::FileMode::Read, kRecordsChannel);
+        std::array<float, 40> values{};
+        for (int i = 1; i <= kRecordCount; ++i) values[i] = g.svc.readNumber(kRecordsChannel);
+        g.svc.closeFile(kRecordsChannel);  // anything after the 39th number is ignored
+        g.state.recordsTable = values;
+        return true;
+    } catch (const svc::ServiceError& e) {
+        problem = e.what();
+        g.svc.files().closeAll();
+        return false;
+    }
+}
+
+}  // namespace
+
+void loadRecords(Game& g) {
+    std::string problem;
+    if (!readRecordsFile(g, problem)) recoverRecords(g);
+}
+
+void recoverRecords(Game& g) {
+    g.svc.files().closeAll();
+    try {
+        // A damaged or hand-edited file is kept beside the new one instead of being overwritten.
+        if (g.svc.fileExists(kRecordsFile)) g.svc.renameFile(kRecordsFile, kSetAsideFile);
+        g.svc.openTextFile(kRecordsFile, svc::FileMode::Write, kRecordsChannel);
+        for (int i = 1; i <= kRecordCount; ++i) g.svc.writeNumber(kRecordsChannel, 0);
+        g.svc.closeFile(kRecordsChannel);
+    } catch (const svc::ServiceError& e) {
+        g.svc.files().closeAll();
+        std::cerr << "rumblefort: " << e.what() << '\n';
+        reportUnusableDrive(g);
+    }
+    std::string problem;
+    if (!readRecordsFile(g, problem)) {
+        std::cerr << "rumblefort: " << problem << '\n';
+        reportUnusableDrive(g);
+    }
+}
+
+void reportUnusableDrive(Game& g) {
+    g.svc.clearScreen();
+    g.svc.setScreenMode(svc::ScreenMode::HighRes16);
+    g.svc.setTextColor(9);
+    for (;;) {
+        g.svc.printText("You cannot run game from this drive", svc::PrintEnd::LineEnd);
+        if (svc::keys::isKeyPress(g.svc.pollKey())) break;
+    }
+    // The game could not run at all: that is a failure, not a normal end.
+    g.svc.files().closeAll();
+    throw svc::ProgramEnd{1};
+}
+
+}  // namespace rf

@@ -1,0 +1,30 @@
+#include <cmath>
+
+#include "core/startup.h"
+
+namespace rf {
+
+void calibrateSpeed(Game& g) {
+    GameState& s = g.state;
+    const float start = g.svc.secondsSinceMidnight();
+    // The clock drops back to 0 at midnight; every drop adds a day, so the loop always ends
+    // after two seconds, also when the measurement spans midnight.
+    double dayOffset = 0;
+    float previous = start;
+    double now = start;
+    do {
+        s.speedFactor = s.speedFactor + 1;
+        const float reading = g.svc.secondsSinceMidnight();
+        if (reading < previous) dayOffset += 86400.0;
+        previous = reading;
+        now = reading + dayOffset;
+    } while (now <= static_cast<double>(start) + 2);
+    s.speedFactor = s.speedFactor / 14;
+}
+
+void delayUnits(Game& g, double n) {
+    const double passes = std::floor(n * g.state.speedFactor);
+    if (passes >= 1) g.svc.spendLoopPasses(passes);
+}
+
+}  // namespace rf

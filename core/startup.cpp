@@ -1,0 +1,45 @@
+#include "core/startup.h"
+
+#include "core/board.h"
+#include "core/turn.h"
+#include "end/finish_game.h"
+#include "menus/intro.h"
+#include "menus/key_config.h"
+#include "menus/main_menu.h"
+
+namespace rf {
+
+void startUp(Game& g) {
+    GameState& s = g.state;
+    g.svc.setScreenMode(svc::ScreenMode::LowRes256);
+    g.svc.seedRandom(g.svc.secondsSinceMidnight());
+    s.player1Color = 113;
+    s.player2Color = 26;
+    s.cursorColor = 44;
+    s.currentColor = 113;  // side 1 moves first
+    s.pathBlocked = 0;
+    loadPieceImages(g);
+    playIntro(g);
+    showLogo(g);
+    loadRecords(g);
+    configureKeys(g);
+
+    // The menu starts a game and plays its first turn; this loop plays the turns after it. A
+    // finished game unwinds to here (GameOver) and the menu is shown again, so however many games
+    // are played, and however short, they never pile up on the stack.
+    bool menuDue = true;
+    for (;;) {
+        try {
+            if (menuDue) {
+                menuDue = false;
+                mainMenu(g);
+            } else {
+                playTurn(g);
+            }
+        } catch (const GameOver&) {
+            menuDue = true;
+        }
+    }
+}
+
+}  // namespace rf

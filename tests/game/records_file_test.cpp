@@ -1,0 +1,142 @@
+// records.sav as saveRecords writes it, read back by loadRecords, and the failed save that keeps
+// the previous file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/startup.h"
+#include "end/records_file.h"
+#include "game_fixture.h"
+
+namespace rftest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lines(std::initializer_list<const char*> values) {
+    std::string out;
+    for (const char* v : values) out += std::string(v) + "\r\n";
+    return out;
+}
+
+std::string zeros(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += "0\r\n";
+    return out;
+}
+
+TEST(RecordsFile, ThirtyNineLinesInTheFileNumberForm) {
+    TempFolder folder;
+    TestGame t;
+    auto& rec = t.g.state.recordsTable;
+    const float values[] = {0, 12, 83.25f, 0.5f, 1234.5678f, -3, 2, 0.25f, -0.5f, 7};
+    for (int i = 0; i < 10; ++i) rec[1 + i] = values[i];
+    for (int i = 11; i <= 39; ++i) rec[i] = static_cast<float>(i);
+    rf::saveRecords(t.g);
+    std::string expected = lines({"0", "12", "83.25", ".5", "1234.568", "-3", "2", ".25", "-.5", "7"});
+    for (int i = 11; i <= 39; ++i) expected += std::to_string(i) + "\r\n";
+    EXPECT_EQ(expected, readFile("records.sav"));
+    EXPECT_FALSE(fs::exists("records.tmp"));
+    EXPECT_TRUE(t.backend.screensAtKeys.empty()) << "no message, no wait";
+}
+
+TEST(RecordsFile, ReadsBackToSevenDigitsIncludingTheExponentForm) {
+    TempFolder folder;
+    TestGame t;
+    auto& rec = t.g.state.recordsTable;
+    const float values[] = {12345678.0f, 1e12f, 3.0e-9f, 0.1f, 99999.99f, -2.5e8f};
+    for (int i = 0; i < 6; ++i) rec[1 + i] = values[i];
+    rf::saveRecords(t.g);
+    const std::string text = readFile("records.sav");
+    EXPECT_NE(std::string::npos, text.find_first_of("eE")) << "large values need the exponent form:\n" << text;
+
+    TestGame reader;
+    reader.g.state.recordsTable.fill(-1);
+    rf::loadRecords(reader.g);
+    for (int i = 0; i < 6; ++i) {
+        char seven[32];
+        std::snprintf(seven, sizeof seven, "%.7g", static_cast<double>(values[i]));
+        EXPECT_FLOAT_EQ(std::stof(seven), reader.g.state.recordsTable[1 + i]) << "entry " << 1 + i;
+    }
+    for (int i = 7; i <= 39; ++i) EXPECT_EQ(0, reader.g.state.recordsTable[i]);
+    EXPECT_EQ(text, readFile("records.sav")) << "loading a good file leaves it as it is";
+}
+
+TEST(RecordsFile, AFileOfMoreThanThirtyNineLinesLoadsAndIsSavedAsExactlyThirtyNine) {
+    TempFolder folder;
+    std::string content;
+    for (int i = 1; i <= 45; ++i) content += std::to_string(i) + "\r\n";
+    writeFile("records.sav", content);
+    TestGame t;
+    rf::loadRecords(t.g);
+    EXPECT_EQ(39, t.g.state.recordsTable[39]);
+    EXPECT_EQ(content, readFile("records.sav"));
+    rf::saveRecords(t.g);
+    std::string expected;
+    for (int i = 1; i <= 39; ++i) expected += std::to_string(i) + "\r\n";
+    EXPECT_EQ(expected, readFile("records.sav"));
+}
+
+// A save that cannot be completed leaves the old file as it was, says so until a key, and keeps
+// the new figures in memory for the next save.
+void expectFailedSaveKeepsTheOldFile(TestGame& t, const std::string& oldContent) {
+    t.g.state.recordsTable[27] = 5;
+    t.press({"k"});
+    rf::saveRecords(t.g);
+    EXPECT_TRUE(t.backend.keys.empty()) << "the message waits for a key";
+    ASSERT_EQ(1u, t.backend.screensAtKeys.size());
+    EXPECT_EQ("records.sav could not be saved: ", textAt(t.backend.screensAtKeys[0], 1, 1, 32));
+    EXPECT_EQ(oldContent, readFile("records.sav"));
+    EXPECT_EQ(5, t.g.state.recordsTable[27]);
+    EXPECT_FALSE(t.svc.files().isOpen(1));
+}
+
+TEST(RecordsFileFailure, TheTemporaryFileCannotBeCreated) {
+    TempFolder folder;
+    const std::string old = zeros(39);
+    writeFile("records.sav", old);
+    fs::create_directory("records.tmp");  // something in the way that is not ours to remove
+    TestGame t;
+    expectFailedSaveKeepsTheOldFile(t, old);
+    EXPECT_TRUE(fs::is_directory("records.tmp"));
+}
+
+TEST(RecordsFileFailure, AFullDisk) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TempFolder folder;
+    const std::string old = lines({"1", "2", "3"}) + zeros(36);
+    writeFile("records.sav", old);
+    fs::create_symlink("/dev/full", "records.tmp");  // every write to it fails: no space left
+    TestGame t;
+    expectFailedSaveKeepsTheOldFile(t, old);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("records.tmp"))) << "the half-written file is removed";
+}
+
+TEST(RecordsFileFailure, AFolderThatCannotBeWritten) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    TempFolder folder;
+    const std::string old = zeros(39);
+    writeFile("records.sav", old);
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    TestGame t;
+    expectFailedSaveKeepsTheOldFile(t, old);
+}
+
+TEST(RecordsFileFailure, TheNextSaveWritesTheFiguresKeptInMemory) {
+    TempFolder folder;
+    writeFile("records.sav", zeros(39));
+    fs::create_directory("records.tmp");
+    TestGame t;
+    t.g.state.recordsTable[3] = 1;
+    t.press({"k"});
+    rf::saveRecords(t.g);
+    fs::remove("records.tmp");
+    t.g.state.recordsTable[3] += 1;
+    rf::saveRecords(t.g);
+    EXPECT_EQ(zeros(2) + "2\r\n" + zeros(36), readFile("records.sav"));
+}
+
+}  // namespace
+}  // namespace rftest

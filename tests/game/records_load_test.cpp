@@ -1,0 +1,111 @@
+// Loading records.sav at start-up, its recovery and the unusable-drive screen.
+#include <gtest/gtest.h>
+
+#include "core/startup.h"
+#include "end/records_file.h"
+#include "startup_kit.h"
+
+using namespace startkit;
+
+namespace {
+
+std::string zerosFile() {
+    std::string s;
+    for (int i = 0; i < 39; ++i) s += "0\r\n";
+    return s;
+}
+
+TEST(LoadRecords, AMissingFileIsCreatedWith39Zeros) {
+    ScratchDir dir;
+    Rig rig;
+    rig.game.state.recordsTable.fill(7);
+    rf::loadRecords(rig.game);
+    EXPECT_EQ(readFile("records.sav"), zerosFile());
+    for (int i = 1; i <= 39; ++i) EXPECT_EQ(rig.game.state.recordsTable[i], 0) << i;
+    EXPECT_FALSE(std::filesystem::exists("records.bad"));
+    for (int k = 1; k <= 12; ++k) EXPECT_FALSE(rig.services.files().isOpen(k));
+}
+
+TEST(LoadRecords, AFileOf40LinesGivesItsFirst39AndStaysUnchanged) {
+    ScratchDir dir;
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 40; ++i) lines.push_back(std::to_string(i * 10) + (i == 1 ? ".25" : ""));
+    lines[1] = "-3";
+    lines[2] = ".5";
+    writeLines("records.sav", lines);
+    const std::string before = readFile("records.sav");
+    Rig rig;
+    rf::loadRecords(rig.game);
+    const auto& t = rig.game.state.recordsTable;
+    EXPECT_EQ(t[1], 10.25f);
+    EXPECT_EQ(t[2], -3);
+    EXPECT_EQ(t[3], .5f);
+    for (int i = 4; i <= 39; ++i) EXPECT_EQ(t[i], i * 10) << i;
+    EXPECT_EQ(t[0], 0);  // entry 0 is not part of the table
+    EXPECT_EQ(readFile("records.sav"), before);
+    EXPECT_FALSE(std::filesystem::exists("records.bad"));
+}
+
+TEST(LoadRecords, AnUnusableFileIsMovedToRecordsBadAndReplacedByZeros) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    std::vector<std::string> short38(38, "5"), edited(39, "4");
+    edited[20] = "four";
+    const std::vector<Case> cases = {{"38 lines", short38}, {"a line that is no number", edited}, {"empty", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        writeLines("records.sav", c.lines);
+        const std::string damaged = readFile("records.sav");
+        writeLines("records.bad", {"an older one"});
+        Rig rig;
+        rig.game.state.recordsTable.fill(9);
+        rf::loadRecords(rig.game);
+        EXPECT_EQ(readFile("records.sav"), zerosFile());
+        EXPECT_EQ(readFile("records.bad"), damaged);
+        for (int i = 1; i <= 39; ++i) EXPECT_EQ(rig.game.state.recordsTable[i], 0) << i;
+    }
+}
+
+// A working directory that has been removed: nothing can be created in it, not even by root.
+class UnusableDrive : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    void SetUp() override {
+        std::filesystem::path gone = dir.path() / "gone";
+        std::filesystem::create_directory(gone);
+        std::filesystem::current_path(gone);
+        std::filesystem::remove(gone);
+    }
+};
+
+TEST_F(UnusableDrive, TheMessageFillsTheScreenUntilAKeyThenTheProgramEnds) {
+    Rig rig;
+    // Forty empty polls and a lone NUL are no key; the right arrow is.
+    rig.backend.keys.assign(40, "");
+    rig.backend.keys.push_back(std::string(1, '\0'));
+    rig.backend.keys.push_back(svc::keys::kRight);
+    std::vector<std::string> rowsAtLastPoll;
+    rig.backend.onPoll = [&](const svc::Screen& s, const std::string& key) {
+        if (key != svc::keys::kRight) return;
+        for (int r = 1; r <= 25; ++r) rowsAtLastPoll.push_back(textAt(s, r, 1, 37));
+        EXPECT_EQ(s.mode(), svc::ScreenMode::HighRes16);
+        EXPECT_EQ(textColourAt(s, 25, 1), 9);
+    };
+    try {
+        rf::loadRecords(rig.game);
+        ADD_FAILURE() << "loadRecords returned";
+    } catch (const svc::ProgramEnd& end) {
+        EXPECT_EQ(end.status, 1);
+    }
+    EXPECT_EQ(rig.backend.polls, 42);
+    ASSERT_EQ(rowsAtLastPoll.size(), 25u);
+    // 42 lines printed: the text has scrolled and every row holds the message, the newest on
+    // the bottom row.
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(rowsAtLastPoll[r], "You cannot run game from this drive  ") << r + 1;
+    for (int k = 1; k <= 12; ++k) EXPECT_FALSE(rig.services.files().isOpen(k));
+}
+
+}  // namespace
