@@ -1,5 +1,6 @@
-// Speed of the drawing services as the programs call them (headless backend: no pacing), and of
-// presenting a frame in a 960 x 720 window (SDL's offscreen video driver).
+// Speed of flood fills, printing and piece drawing as the programs call them (headless backend: no
+// pacing), and of presenting a frame in a 960 x 720 window (SDL's offscreen video driver).
+// setPixel, fillBox and single blits are in services_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,27 +16,6 @@ struct Headless {
     svc::Services services{backend};
 };
 
-void BM_SetPixel(benchmark::State& state) {
-    Headless h;
-    int i = 0;
-    for (auto _ : state) {
-        h.services.setPixel(i % 320, (i / 320) % 200, i & 255);
-        ++i;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_SetPixel);
-
-void BM_FillBox(benchmark::State& state) {  // the board square: 31 x 21 pixels
-    Headless h;
-    int i = 0;
-    for (auto _ : state) {
-        h.services.fillBox(31, 21, 61, 41, i++ & 255);
-    }
-    state.SetItemsProcessed(state.iterations() * 31 * 21);
-}
-BENCHMARK(BM_FillBox);
-
 void BM_FloodFillFullScreen(benchmark::State& state) {
     Headless h;
     h.services.drawBox(0, 0, 319, 199, 15);
@@ -47,7 +27,7 @@ void BM_FloodFillFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFillFullScreen);
 
-void BM_BlitSprite(benchmark::State& state) {  // a piece: mask with And, then picture with Or
+void BM_DrawPiece(benchmark::State& state) {  // blitSprite twice: mask with And, then picture with Or
     Headless h;
     h.services.fillBox(0, 0, 28, 18, 113);
     const svc::SpriteImage sprite = h.services.captureSprite(0, 0, 28, 18);
@@ -60,7 +40,7 @@ void BM_BlitSprite(benchmark::State& state) {  // a piece: mask with And, then p
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
-BENCHMARK(BM_BlitSprite);
+BENCHMARK(BM_DrawPiece);
 
 void BM_PrintText(benchmark::State& state) {  // one 13-character message at the top
     Headless h;
