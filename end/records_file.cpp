@@ -1,5 +1,7 @@
 #include "end/records_file.h"
 
+#include <sstream>
+
 #include "core/key_wait.h"
 
 namespace rf {
@@ -21,11 +23,23 @@ void discardTemporary(Game& g, bool created) {
     }
 }
 
+// The message, then the reason broken at blanks into lines of the 40-column screen, until a key.
 void reportFailedSave(Game& g, const std::string& reason) {
     g.svc.clearScreen();
     g.svc.setTextColor(15);
     g.svc.locateText(1, 1);
-    g.svc.printText("records.sav could not be saved: " + reason);
+    g.svc.printText("records.sav could not be saved: ");
+    std::istringstream words(reason);
+    std::string word, line;
+    auto flush = [&] {
+        if (!line.empty()) g.svc.printText(line);
+        line.clear();
+    };
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > 40) flush();
+        line += (line.empty() ? "" : " ") + word;
+    }
+    flush();
     waitForAnyKey(g);
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/startup.h"
 #include "core/turn.h"
+#include "end/records_screen.h"
+#include "menus/colour_change.h"
 #include "menus/key_config.h"
 
 namespace rf {
@@ -10,7 +12,7 @@ namespace {
 
 // The keys the menu answers to; every other poll result is ignored without a message.
 bool isChoice(const std::string& key) {
-    return key == "1" || key == "4" || key == "5";
+    return key == "1" || key == "2" || key == "3" || key == "4" || key == "5";
 }
 
 void drawMenu(Game& g) {
@@ -63,6 +65,8 @@ void mainMenu(Game& g) {
             playTurn(g);
             return;  // the turn loop of startUp plays the following turns
         }
+        if (key == "2") changeColors(g);
+        if (key == "3") showRecords(g);
         if (key == "4") configureKeys(g);
         if (key == "5") g.svc.endProgram();
     }
