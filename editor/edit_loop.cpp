@@ -25,14 +25,14 @@ void movePointer(Editor& ed, int dx, int dy) {
     ed.svc.setPixel(st.pointerX, st.pointerY, st.underColor);
     st.pointerX += dx;
     st.pointerY = static_cast<int16_t>(st.pointerY + dy);
-    st.underColor = ed.svc.readPixel(st.pointerX, st.pointerY);
+    st.underColor = static_cast<float>(ed.svc.readPixel(st.pointerX, st.pointerY));
 }
 
 void showDrawColor(Editor& ed) {
     svc::Services& s = ed.svc;
     s.setTextColor(ed.state.drawColor);
     s.locateText(4, 22);
-    s.printNumber(static_cast<float>(ed.state.drawColor), PrintEnd::Stay);
+    s.printNumber(ed.state.drawColor, PrintEnd::Stay);
     s.printText("  ", PrintEnd::LineEnd);  // wipes the digits of a longer number
 }
 
@@ -61,7 +61,7 @@ void runEditLoop(Editor& ed) {
     EditorState& st = ed.state;
     st.pointerX = kPointerMinX;
     st.pointerY = kPointerMinY;
-    st.underColor = s.readPixel(st.pointerX, st.pointerY);
+    st.underColor = static_cast<float>(s.readPixel(st.pointerX, st.pointerY));
     st.drawColor = kStartColor;
 
     for (;;) {

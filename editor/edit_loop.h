@@ -11,8 +11,8 @@ inline constexpr int kPointerMinX = 101;
 inline constexpr int kPointerMaxX = 128;
 inline constexpr int kPointerMinY = 61;
 inline constexpr int kPointerMaxY = 78;
-inline constexpr double kStartColor = 44;
-inline constexpr double kHighestKeyedColor = 254;  // q and w stay within 0..254
+inline constexpr float kStartColor = 44;
+inline constexpr float kHighestKeyedColor = 254;  // q and w stay within 0..254
 
 // Never returns: Enter saves and ends, Escape ends without saving.
 [[noreturn]] void runEditLoop(Editor& ed);

@@ -11,9 +11,9 @@ struct EditorState {
     std::string pieceKey;       // "1".."6", the answer to the piece question
     std::string setKey;         // "1" or "2", the answer to the set question
     std::string imageFileName;  // the picture file that is loaded
-    double drawColor = 0;       // current drawing colour, a whole number
-    double underColor = 0;      // the picture's own colour of the pixel under the pointer
-    double pointerX = 0;        // screen x of the edit pointer
+    float drawColor = 0;        // current drawing colour, a whole number
+    float underColor = 0;       // the picture's own colour of the pixel under the pointer
+    float pointerX = 0;         // screen x of the edit pointer
     int16_t pointerY = 0;       // screen y of the edit pointer
 };
 

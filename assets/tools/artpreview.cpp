@@ -5,6 +5,7 @@
 // shapes of its animation), kill-pictures.png (all twelve pictures side by side) and logo.png.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1], out = argv[2];
     const int scale = argc == 4 ? std::stoi(argv[3]) : 3;
     try {
+        std::filesystem::create_directories(out);
         const PieceSet pieces = loadPieces(dir);
         renderBoard(pieces, out, scale);
         renderPieceSheet(pieces, out, scale);

@@ -102,7 +102,7 @@ TEST(DataFiles, AllThirtySevenExistInTheFileNumberForm) {
 }
 
 TEST(DataFiles, StrictParserRejectsWhatTheGeneratorMustNotWrite) {
-    const fs::path dir = fs::temp_directory_path() / "rf_assets_parser_test";
+    const fs::path dir = fs::temp_directory_path() / ("rf_assets_parser_test_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::pair<const char*, bool> cases[] = {
         {"0\r\n255\r\n", true}, {"0\n", false},   {"0\r\n1", false}, {" 4\r\n", false},

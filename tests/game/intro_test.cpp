@@ -14,7 +14,8 @@ TEST(PlayIntro, RunsSixToFifteenSecondsAndFlickersPresentsThroughColours1To15) {
     Rig rig;
     std::vector<int> presentsColours;
     rig.backend.onAdvance = [&](double, const svc::Screen& s) {
-        if (s.mode() == svc::ScreenMode::HighRes16 && textAt(s, 21, 35, 11) == "PRESENTS...")
+        if (s.mode() == svc::ScreenMode::HighRes16 && textColourAt(s, 21, 35) != 0 &&
+            textAt(s, 21, 35, 11) == "PRESENTS...")
             presentsColours.push_back(textColourAt(s, 21, 35));
     };
     rf::playIntro(rig.game);
@@ -40,9 +41,11 @@ TEST(PlayIntro, RunsSixToFifteenSecondsAndFlickersPresentsThroughColours1To15) {
 
 TEST(PlayIntro, DrawsTheSpiralTheWaveAndTheArcs) {
     Rig rig;
-    std::vector<uint8_t> lastHighRes;
+    std::vector<uint8_t> lastHighRes;  // the drawing as it stands
+    // Taken once, when "PRESENTS..." first shows: every figure is drawn by then.
     rig.backend.onAdvance = [&](double, const svc::Screen& s) {
-        if (s.mode() == svc::ScreenMode::HighRes16) lastHighRes = s.pixels();
+        if (lastHighRes.empty() && s.mode() == svc::ScreenMode::HighRes16 && textColourAt(s, 21, 35) != 0)
+            lastHighRes = s.pixels();
     };
     rf::playIntro(rig.game);
     ASSERT_EQ(lastHighRes.size(), 640u * 350u);

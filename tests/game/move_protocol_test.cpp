@@ -253,3 +253,34 @@ TEST(Promotion, APawnTakingTheKingOnTheLastRowIsNotPromoted) {
 
 }  // namespace
 }  // namespace rftest
+
+namespace rftest {
+namespace {
+
+// With both sides in one colour every piece is the mover's: nothing can be taken, and the turn
+// swap keeps the colour.
+TEST(MoveProtocol, EqualSideColoursAllowNoCaptureAndKeepTheTurnColour) {
+    TestGame t;
+    t.g.state.player2Color = kRed;
+    t.board({{7, 2, Knight, 2}, {5, 3, Pawn, 1}, {8, 5, King, 2}});
+    for (int r = 1; r <= 8; ++r)
+        for (int c = 1; c <= 8; ++c)
+            if (t.g.state.ownerGrid[r][c]) t.g.state.ownerGrid[r][c] = kRed;
+    t.cursorTo(7, 2);
+    t.pressWalk(7, 2, 5, 3);
+    t.press({svc::keys::kEnter});
+    rf::moveKnight(t.g);  // side 2's knight passes the turn check, the pawn counts as its own
+    EXPECT_EQ(Pawn, t.g.state.pieceGrid[5][3]);
+    EXPECT_EQ(Knight, t.g.state.pieceGrid[7][2]);
+
+    t.cursorTo(5, 3);
+    t.pressWalk(5, 3, 6, 3);
+    t.press({svc::keys::kEnter});
+    rf::movePawn(t.g);
+    EXPECT_EQ(Pawn, t.g.state.pieceGrid[6][3]);
+    EXPECT_EQ(kRed, t.g.state.currentColor);
+    EXPECT_TRUE(t.backend.keys.empty());
+}
+
+}  // namespace
+}  // namespace rftest
