@@ -38,6 +38,8 @@ int runBody(const std::string& program, svc::Backend& backend, const ProgramBody
         fatal = "out of memory";
     } catch (const std::exception& e) {
         fatal = std::string("internal error: ") + e.what();
+    } catch (...) {
+        fatal = "internal error";
     }
     services.files().closeAll();
     if (fatal.empty()) return status;

@@ -70,6 +70,19 @@ std::vector<std::string> wrap(const std::string& text, size_t width) {
 
 }  // namespace
 
+double pacingSleep(double emulatedSeconds, double wallSeconds) {
+    const double ahead = emulatedSeconds - wallSeconds;
+    return ahead > kAheadLimit ? ahead : 0;
+}
+
+double pacingSkip(double emulatedSeconds, double wallSeconds) {
+    return emulatedSeconds < wallSeconds - kBehindLimit ? wallSeconds : emulatedSeconds;
+}
+
+bool frameDue(bool changed, double lastPresent, double wallSeconds) {
+    return changed && (lastPresent < 0 || wallSeconds - lastPresent >= kFrameInterval);
+}
+
 PictureRect pictureRect(int outputWidth, int outputHeight) {
     if (outputWidth <= 0 || outputHeight <= 0) return PictureRect{0, 0, 0, 0};
     int w = outputWidth, h = outputHeight;
@@ -236,14 +249,14 @@ double WindowBackend::service(double emulatedSeconds, const Screen& screen) {
     impl_->lastServiced = emulatedSeconds;
     double now = impl_->wallSeconds();
     bool pump = impl_->lastPump < 0 || now - impl_->lastPump >= kPumpInterval;
-    if (emulatedSeconds - now > kAheadLimit) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(emulatedSeconds - now));
+    if (const double sleep = pacingSleep(emulatedSeconds, now); sleep > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
         now = impl_->wallSeconds();
         pump = true;  // time has passed: read the desktop's events now
     }
     pumpEvents(screen, pump, now);
     const bool changed = !impl_->presentedOnce || screen.generation() != impl_->presentedGeneration || impl_->needsRedraw;
-    if (changed && (impl_->lastPresent < 0 || now - impl_->lastPresent >= kFrameInterval)) impl_->present(screen, now);
+    if (frameDue(changed, impl_->lastPresent, now)) impl_->present(screen, now);
     return now;
 }
 
@@ -293,8 +306,7 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
 }
 
 double WindowBackend::advance(double emulatedSeconds, const Screen& screen) {
-    const double wall = service(emulatedSeconds, screen);
-    return emulatedSeconds < wall - kBehindLimit ? wall : emulatedSeconds;
+    return pacingSkip(emulatedSeconds, service(emulatedSeconds, screen));
 }
 
 std::string WindowBackend::pollKey(double emulatedSeconds, const Screen& screen) {

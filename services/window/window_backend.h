@@ -37,6 +37,16 @@ PictureRect pictureRect(int outputWidth, int outputHeight);
 // 4:3 size that fits in the usable desktop area.
 void initialWindowSize(int scale, int desktopWidth, int desktopHeight, int& width, int& height);
 
+// Pacing of the emulated clock against the wall clock (both in seconds since the start).
+// How long to sleep: the whole lead when the emulated clock is more than 5 ms ahead, else 0.
+double pacingSleep(double emulatedSeconds, double wallSeconds);
+// The emulated time to go on with: the wall clock when the emulated one is more than 50 ms behind
+// (skip forward instead of racing to catch up), else the emulated time itself.
+double pacingSkip(double emulatedSeconds, double wallSeconds);
+// Whether to present now: the screen changed since the last frame and the last frame is at least
+// 1/70 s old (lastPresent < 0: none yet).
+bool frameDue(bool changed, double lastPresent, double wallSeconds);
+
 // The keyboard queue of the period PC: 15 keys; further keys are dropped until it is read.
 class KeyQueue {
 public:

@@ -1,3 +1,4 @@
+// The window backend's rules as pure functions: key mapping, key queue, geometry, pacing.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -109,6 +110,29 @@ TEST(WindowGeometry, InitialSize) {
     EXPECT_EQ(h, 720);
     svc::initialWindowSize(0, 0, 0, w, h);  // desktop unknown
     EXPECT_EQ(w, 960);
+}
+
+TEST(WindowPacing, SleepsWhenAheadSkipsWhenFarBehind) {
+    const struct {
+        double emulated, wall, sleep, goOn;
+    } cases[] = {
+        {1.000, 1.000, 0, 1.000},      // in step
+        {1.004, 1.000, 0, 1.004},      // a little ahead: run on
+        {1.010, 1.000, 0.010, 1.010},  // ahead: sleep the lead away
+        {0.960, 1.000, 0, 0.960},      // a little behind: catch up by running
+        {0.900, 1.000, 0, 1.000},      // far behind: skip to the wall clock
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(svc::pacingSleep(c.emulated, c.wall), c.sleep, 1e-12) << c.emulated;
+        EXPECT_DOUBLE_EQ(svc::pacingSkip(c.emulated, c.wall), c.goOn) << c.emulated;
+    }
+}
+
+TEST(WindowPacing, AtMostSeventyFramesASecondAndOnlyChangedOnes) {
+    EXPECT_TRUE(svc::frameDue(true, -1, 0));          // the first frame
+    EXPECT_FALSE(svc::frameDue(false, 0, 10));        // nothing changed
+    EXPECT_FALSE(svc::frameDue(true, 1.0, 1.010));    // 10 ms after the last frame
+    EXPECT_TRUE(svc::frameDue(true, 1.0, 1.015));     // a 70th of a second later
 }
 
 }  // namespace
