@@ -25,6 +25,7 @@ constexpr double kAheadLimit = 0.005;
 constexpr double kBehindLimit = 0.050;
 constexpr double kFrameInterval = 1.0 / 70;  // at most 70 presented frames a second
 constexpr double kPumpInterval = 0.001;      // events are read at least this often while running
+constexpr double kClockReadInterval = 0.0005;  // emulated seconds between two wall-clock reads
 
 double localTimeOfDay() {
     const auto now = std::chrono::system_clock::now();
@@ -114,7 +115,9 @@ struct WindowBackend::Impl {
     Clock::time_point start = Clock::now();
     double lastPresent = -1;
     double lastPump = -1;
-    double lastServiced = -1;  // emulated time of the last pacing, event and present pass
+    double lastServiced = -1;
+    double clockReadAt = -1;  // emulated time of the last wall-clock read
+    double lastWall = 0;      // the wall clock then  // emulated time of the last pacing, event and present pass
     uint64_t presentedGeneration = 0;
     bool presentedOnce = false;
     bool needsRedraw = true;
@@ -247,6 +250,15 @@ WindowBackend::~WindowBackend() {
 
 double WindowBackend::service(double emulatedSeconds, const Screen& screen) {
     impl_->lastServiced = emulatedSeconds;
+    // Reading the wall clock has its cost too (a busy poll loop calls here 20000 times a second):
+    // between reads the emulated clock stands in for it, so the pacing decisions are at most
+    // kClockReadInterval of emulated time late. SDL's queue is still drained at every call.
+    const double sinceRead = emulatedSeconds - impl_->clockReadAt;
+    if (impl_->clockReadAt >= 0 && sinceRead >= 0 && sinceRead < kClockReadInterval) {
+        pumpEvents(screen, false, impl_->lastWall);
+        return impl_->lastWall;
+    }
+    impl_->clockReadAt = emulatedSeconds;
     double now = impl_->wallSeconds();
     bool pump = impl_->lastPump < 0 || now - impl_->lastPump >= kPumpInterval;
     if (const double sleep = pacingSleep(emulatedSeconds, now); sleep > 0) {
@@ -257,6 +269,7 @@ double WindowBackend::service(double emulatedSeconds, const Screen& screen) {
     pumpEvents(screen, pump, now);
     const bool changed = !impl_->presentedOnce || screen.generation() != impl_->presentedGeneration || impl_->needsRedraw;
     if (frameDue(changed, impl_->lastPresent, now)) impl_->present(screen, now);
+    impl_->lastWall = now;
     return now;
 }
 
