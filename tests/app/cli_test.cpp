@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 
 #include "app/cli.h"
 #include "app/run_program.h"
+#include "png_read.h"
+#include "services/services.h"
+#include "test_dir.h"
 
 namespace {
 
@@ -113,6 +117,53 @@ TEST(RunMain, CommandLineOutcomes) {
     EXPECT_EQ(app::runMain("pixsmith", {"--version"}, body), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("pixsmith ", 0), 0u);
     EXPECT_FALSE(ran);
+}
+
+TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
+    TestDir dir;
+    {
+        std::ofstream(dir.file("keys.txt")) << "# two keys\n\"x\" wait 2\nsnap last\n";
+    }
+    std::string keys;
+    float clock = 0;
+    const int status = app::runMain("rumblefort",
+                                    {"--headless", "--keys", dir.file("keys.txt"), "--snapshots", dir.str(), "--clock",
+                                     "08:00:00"},
+                                    [&](svc::Services& s) {
+                                        clock = s.secondsSinceMidnight();
+                                        for (;;) {
+                                            const std::string k = s.pollKey();
+                                            if (!k.empty()) s.printText(keys += k);
+                                        }
+                                    });
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(keys, "x");
+    EXPECT_NEAR(clock, 8 * 3600, 0.01);
+    EXPECT_EQ(slurp(dir.file("last.txt")).substr(0, 2), "x ");
+}
+
+TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
+    TestDir dir;
+    const app::ProgramBody body = [](svc::Services&) { ADD_FAILURE() << "ran"; };
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--headless", "--keys", dir.file("none.txt")}, "rumblefort: " + dir.file("none.txt") + ": missing\n"},
+        {{"--headless", "--snapshots", dir.file("nofolder")}, "rumblefort: --snapshots " + dir.file("nofolder") + ": not a folder\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app::runMain("rumblefort", c.args, body), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    }
+    {
+        std::ofstream(dir.file("bad.txt")) << "up\n\n  \"ok\" pgdown\n";
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::runMain("rumblefort", {"--headless", "--keys", dir.file("bad.txt")}, body), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "rumblefort: " + dir.file("bad.txt") + " line 3: unknown key 'pgdown'\n");
 }
 
 }  // namespace
