@@ -119,6 +119,9 @@ struct WindowBackend::Impl {
     double clockReadAt = -1;  // emulated time of the last wall-clock read
     double lastWall = 0;      // the wall clock then  // emulated time of the last pacing, event and present pass
     uint64_t presentedGeneration = 0;
+    std::vector<uint8_t> presentedPixels;  // what the window shows, to skip frames that look the same
+    const Palette* presentedPalette = nullptr;
+    uint64_t presentedFrames = 0;
     bool presentedOnce = false;
     bool needsRedraw = true;
 
@@ -166,9 +169,21 @@ struct WindowBackend::Impl {
         render(screen);
         SDL_RenderPresent(renderer);
         presentedGeneration = screen.generation();
+        presentedPixels = screen.pixels();
+        presentedPalette = &screen.palette();
+        ++presentedFrames;
         presentedOnce = true;
         needsRedraw = false;
         lastPresent = now;
+    }
+
+    // Programs reprint their prompts and repaint pointers on every poll, which marks the screen
+    // changed without changing a pixel; presenting such frames would keep a core busy.
+    bool screenDiffers(const Screen& screen) {
+        if (screen.generation() == presentedGeneration) return false;
+        if (&screen.palette() != presentedPalette || screen.pixels() != presentedPixels) return true;
+        presentedGeneration = screen.generation();
+        return false;
     }
 
     void toggleFullscreen() {
@@ -267,8 +282,10 @@ double WindowBackend::service(double emulatedSeconds, const Screen& screen) {
         pump = true;  // time has passed: read the desktop's events now
     }
     pumpEvents(screen, pump, now);
-    const bool changed = !impl_->presentedOnce || screen.generation() != impl_->presentedGeneration || impl_->needsRedraw;
-    if (frameDue(changed, impl_->lastPresent, now)) impl_->present(screen, now);
+    // Comparing the pixels is left for when a frame is due anyway.
+    if (frameDue(true, impl_->lastPresent, now) &&
+        (!impl_->presentedOnce || impl_->needsRedraw || impl_->screenDiffers(screen)))
+        impl_->present(screen, now);
     impl_->lastWall = now;
     return now;
 }
@@ -352,6 +369,8 @@ void WindowBackend::showFatal(const std::string& message, Screen& screen) {
         if (e.type == SDL_WINDOWEVENT) impl_->present(screen, impl_->wallSeconds());
     }
 }
+
+uint64_t WindowBackend::presentedFrames() const { return impl_->presentedFrames; }
 
 void WindowBackend::present(const Screen& screen) { impl_->present(screen, impl_->wallSeconds()); }
 

@@ -85,6 +85,7 @@ public:
     void resizeWindow(int width, int height);
     void windowSize(int& width, int& height) const;
     bool fullscreen() const;
+    uint64_t presentedFrames() const;  // frames shown since the window opened
 
 private:
     struct Impl;

@@ -88,6 +88,29 @@ TEST_F(WindowBackendTest, FrameComesOutInThePaletteColoursAtFourByThree) {
     EXPECT_EQ(at(out, w, 359, 239), p[20]);
 }
 
+TEST_F(WindowBackendTest, OnlyFramesThatLookDifferentArePresented) {
+    WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
+    Screen screen;
+    double t = 0;
+    window.advance(t, screen);
+    const uint64_t first = window.presentedFrames();
+    EXPECT_GE(first, 1u);
+    // A prompt reprinted on every poll marks the screen changed but changes no pixel.
+    for (int i = 0; i < 4; ++i) {
+        screen.locateText(2, 15);
+        screen.printText("Chose piece", svc::PrintEnd::LineEnd);
+        window.advance(t += 0.03, screen);
+    }
+    const uint64_t afterPrompt = window.presentedFrames();
+    screen.locateText(2, 15);
+    screen.printText("Chose piece", svc::PrintEnd::LineEnd);
+    window.advance(t += 0.03, screen);
+    EXPECT_EQ(window.presentedFrames(), afterPrompt);  // the same picture again: not shown again
+    screen.setPixel(5, 5, 44);
+    window.advance(t += 0.03, screen);
+    EXPECT_EQ(window.presentedFrames(), afterPrompt + 1);
+}
+
 TEST_F(WindowBackendTest, StretchIsNearestNeighbourInTheHighResolutionMode) {
     WindowBackend window(svc::WindowOptions{"pixsmith", 2, false});
     Screen screen;
