@@ -115,13 +115,21 @@ TEST(RecordsFileFailure, AFullDisk) {
 }
 
 TEST(RecordsFileFailure, AFolderThatCannotBeWritten) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     TempFolder folder;
     const std::string old = zeros(39);
     writeFile("records.sav", old);
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    TestGame t;
-    expectFailedSaveKeepsTheOldFile(t, old);
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Root may write into any folder, so the save runs in a child process as an ordinary user.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(2);
+            TestGame t;
+            expectFailedSaveKeepsTheOldFile(t, old);
+            std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    fs::permissions(folder.path(), fs::perms::owner_all);
 }
 
 TEST(RecordsFileFailure, TheNextSaveWritesTheFiguresKeptInMemory) {
