@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kRecordsChannel = 1;
 constexpr const char* kSetAsideFile = "records.bad";
+constexpr const char* kZerosFile = "records.new";  // the fresh file, until it is complete
 
 // One attempt to read the 39 records; false (with the file closed) when any step fails.
 bool readRecordsFile(Game& g, std::string& problem) {
@@ -26,6 +27,13 @@ bool readRecordsFile(Game& g, std::string& problem) {
     }
 }
 
+void removeQuietly(Game& g, const char* file) {
+    try {
+        if (g.svc.fileExists(file)) g.svc.removeFile(file);
+    } catch (const svc::ServiceError&) {
+    }
+}
+
 }  // namespace
 
 void loadRecords(Game& g) {
@@ -35,14 +43,21 @@ void loadRecords(Game& g) {
 
 void recoverRecords(Game& g) {
     g.svc.files().closeAll();
+    bool created = false;
     try {
-        // A damaged or hand-edited file is kept beside the new one instead of being overwritten.
-        if (g.svc.fileExists(kRecordsFile)) g.svc.renameFile(kRecordsFile, kSetAsideFile);
-        g.svc.openTextFile(kRecordsFile, svc::FileMode::Write, kRecordsChannel);
+        // The zeros are complete on the disk before anything is moved, so a full disk or a crash
+        // never leaves a half-written records.sav that a later start would set aside in place of
+        // the file that really needs keeping.
+        g.svc.openTextFile(kZerosFile, svc::FileMode::Write, kRecordsChannel);
+        created = true;
         for (int i = 1; i <= kRecordCount; ++i) g.svc.writeNumber(kRecordsChannel, 0);
         g.svc.closeFile(kRecordsChannel);
+        // A damaged or hand-edited file is kept beside the new one instead of being overwritten.
+        if (g.svc.fileExists(kRecordsFile)) g.svc.renameFile(kRecordsFile, kSetAsideFile);
+        g.svc.renameFile(kZerosFile, kRecordsFile);
     } catch (const svc::ServiceError& e) {
         g.svc.files().closeAll();
+        if (created) removeQuietly(g, kZerosFile);
         std::cerr << "rumblefort: " << e.what() << '\n';
         reportUnusableDrive(g);
     }

@@ -1,5 +1,8 @@
 // Loading records.sav at start-up, its recovery and the unusable-drive screen.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "core/startup.h"
 #include "end/records_file.h"
@@ -67,6 +70,47 @@ TEST(LoadRecords, AnUnusableFileIsMovedToRecordsBadAndReplacedByZeros) {
         EXPECT_EQ(readFile("records.bad"), damaged);
         for (int i = 1; i <= 39; ++i) EXPECT_EQ(rig.game.state.recordsTable[i], 0) << i;
     }
+}
+
+// While it lives, no file can grow beyond a few bytes: a disk that fills up during a write.
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+        rlimit tiny = old_;
+        tiny.rlim_cur = 4;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+TEST(LoadRecords, ADiskThatFillsUpDuringTheRecoveryLosesNoFile) {
+    ScratchDir dir;
+    std::vector<std::string> edited(39, "4");
+    edited[20] = "four";
+    writeLines("records.sav", edited);
+    const std::string damaged = readFile("records.sav");
+    {
+        FullDisk full;
+        Rig rig;
+        rig.backend.keys.push_back("x");  // ends the unusable-drive message
+        EXPECT_THROW(rf::loadRecords(rig.game), svc::ProgramEnd);
+    }
+    EXPECT_EQ(readFile("records.sav"), damaged);  // nothing was moved for a recovery that failed
+    // The next start, with room on the disk again, still has the hand-edited file to set aside.
+    Rig rig;
+    rf::loadRecords(rig.game);
+    EXPECT_EQ(readFile("records.sav"), zerosFile());
+    EXPECT_EQ(readFile("records.bad"), damaged);
+    EXPECT_FALSE(std::filesystem::exists("records.new"));
 }
 
 // A working directory that has been removed: nothing can be created in it, not even by root.
