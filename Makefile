@@ -4,6 +4,10 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY       ?= play
 
+# `make` alone builds; sub-makes (cmake --build) do not announce every directory they enter.
+.DEFAULT_GOAL := build
+MAKEFLAGS += --no-print-directory
+
 # Debian packages that the build and the tests need (the window tests use SDL's offscreen video
 # driver, part of libsdl2; the fonts come from console-setup-linux).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
@@ -51,10 +55,10 @@ seed-play: build
 	  n=$$(basename $$f); [ -e "$(PLAY)/$$n" ] || cp "$$f" "$(PLAY)/$$n"; done
 
 run: seed-play
-	cd $(PLAY) && ../$(BUILD)/bin/rumblefort $(ARGS)
+	cd $(PLAY) && $(abspath $(BUILD))/bin/rumblefort $(ARGS)
 
 edit: seed-play
-	cd $(PLAY) && ../$(BUILD)/bin/pixsmith $(ARGS)
+	cd $(PLAY) && $(abspath $(BUILD))/bin/pixsmith $(ARGS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

@@ -106,17 +106,22 @@ Options parseOptions(const std::vector<std::string>& args) {
 }
 
 std::string helpText(const std::string& program) {
-    return "Usage: " + program + " [options]\n"
+    const std::string what = program == "pixsmith"
+                                 ? "The piece editor: edits one of the game's piece pictures in the working folder."
+                                 : "The two-player chess game; its data files must be in the working folder.";
+    return "Usage: " + program + " [options]\n" + what +
            "\n"
-           "Options:\n"
+           "\n"
+           "Options (a value follows as the next argument or after '='):\n"
            "  --help              show this help and exit\n"
            "  --version           show the version and exit\n"
            "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16)\n"
            "  --fullscreen        start full screen (Alt+Enter toggles)\n"
            "  --headless          run without a display, on the emulated clock alone\n"
            "  --keys FILE         headless: the key script to type (none: no keys)\n"
-           "  --snapshots DIR     headless: folder for snapshots (default: the working directory)\n"
-           "  --clock HH:MM:SS[.ss]  headless: time of day at start (default 12:00:00)\n"
+           "  --snapshots DIR     headless: an existing folder for snapshots (default: the working folder)\n"
+           "  --clock HH:MM:SS[.ss]\n"
+           "                      headless: the time of day at start (default 12:00:00)\n"
            "\n"
            "Key script: tokens separated by white space; # starts a comment to the end of the line.\n"
            "  up down left right enter esc space tab backspace home end pgup pgdn ins del f1 ... f10\n"

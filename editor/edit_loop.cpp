@@ -83,7 +83,11 @@ void runEditLoop(Editor& ed) {
     }
 }
 
-void savePictureAndMask(Editor& ed) {
+namespace {
+
+// One attempt at the save. When the program is ended part-way (the window was closed), the
+// temporary files are removed again and the end goes on to the caller.
+void writePictureAndMask(Editor& ed) {
     svc::Services& s = ed.svc;
     const std::string picture = pictureFileName(ed.state.pieceKey, ed.state.setKey);
     const std::string mask = maskFileName(ed.state.pieceKey, ed.state.setKey);
@@ -115,6 +119,9 @@ void savePictureAndMask(Editor& ed) {
         created.erase(created.begin());
         failing = &mask;
         s.renameFile(temporaryFileName(mask), mask);
+    } catch (const svc::ProgramEnd&) {
+        discardTemporaries(s, created);
+        throw;
     } catch (const svc::ServiceError& e) {
         discardTemporaries(s, created);
         const std::string outcome = pictureReplaced
@@ -122,6 +129,19 @@ void savePictureAndMask(Editor& ed) {
                                         : picture + " and " + mask + " were left as they were";
         s.fail(*failing + " could not be saved (" + e.what() + "); " + outcome +
                "; the edits since the last save are lost");
+    }
+}
+
+}  // namespace
+
+void savePictureAndMask(Editor& ed) {
+    try {
+        writePictureAndMask(ed);
+    } catch (const svc::ProgramEnd&) {
+        // The window was closed while the save ran: finish the save that was asked for (the
+        // screen still holds the picture), so picture and mask never disagree, then end.
+        writePictureAndMask(ed);
+        throw;
     }
 }
 

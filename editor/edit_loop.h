@@ -20,7 +20,8 @@ inline constexpr float kHighestKeyedColor = 254;  // q and w stay within 0..254
 // Writes the edit area as it shows on the screen to the picture file and a mask generated from it
 // (255 for colour 0, else the colour itself), column by column. Each file is written to a
 // temporary file next to it and renamed into place once both are complete, so a failed save
-// leaves the old picture and mask as they were; it then ends the program with a message.
+// leaves the old picture and mask as they were; it then ends the program with a message. When the
+// program is ended during a save (the window is closed), the save is finished first.
 void savePictureAndMask(Editor& ed);
 
 // The temporary file a save writes before it replaces `fileName`.

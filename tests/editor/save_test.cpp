@@ -177,6 +177,56 @@ TEST_F(SaveTest, FailedSaveEndsTheProgramWithStatus1AndSaysWhy) {
     EXPECT_FALSE(fs::exists("rednite.msk"));
 }
 
+// Ends the program (as closing the window does) at the n-th clock report after it is armed.
+class ClosingBackend : public svc::Backend {
+public:
+    long closeAt = -1;  // report number that ends the program; -1: never
+    long reports = 0;
+    double advance(double t, const svc::Screen&) override {
+        if (++reports == closeAt) throw svc::ProgramEnd{0};
+        return t;
+    }
+    std::string pollKey(double, const svc::Screen&) override { return ""; }
+    void showFatal(const std::string&, svc::Screen&) override {}
+    double startTimeOfDay() const override { return 0; }
+};
+
+TEST_F(SaveTest, WindowClosedDuringASaveStillLeavesAMatchingPictureAndMask) {
+    // How many clock reports one save makes, so the close can come at its start, middle and end.
+    long perSave = 0;
+    {
+        ClosingBackend backend;
+        svc::Services s(backend);
+        pix::Editor ed(s);
+        ed.state.pieceKey = "6";
+        ed.state.setKey = "2";
+        pix::savePictureAndMask(ed);
+        perSave = backend.reports;
+    }
+    ASSERT_GT(perSave, 10);
+    for (long closeAt : {1L, perSave / 2, perSave - 1, perSave}) {
+        SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perSave));
+        pixtest::writeNumbers("redpawn.fac", picture_);
+        pixtest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
+        ClosingBackend backend;
+        svc::Services s(backend);
+        pix::Editor ed(s);
+        ed.state.pieceKey = "6";
+        ed.state.setKey = "2";
+        std::vector<int> edited = picture_;
+        edited[at(2, 3)] = 99;
+        for (int i = 0; i < pix::kPictureWidth; ++i)
+            for (int j = 0; j < pix::kPictureHeight; ++j) s.setPixel(100 + i, 60 + j, edited[at(i, j)]);
+        backend.reports = 0;
+        backend.closeAt = closeAt;
+        EXPECT_THROW(pix::savePictureAndMask(ed), svc::ProgramEnd);
+        // The save that was asked for is complete: both files hold the screen, and nothing is left over.
+        EXPECT_EQ(readNumbers("redpawn.fac"), edited);
+        EXPECT_EQ(readNumbers("redpawn.msk"), maskOf(edited));
+        EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"}));
+    }
+}
+
 TEST_F(SaveTest, TheProgramEditsTheChosenPicture) {
     pixtest::writeNumbers("blunite.fac", picture_);
     const int status = app::runHeadless("\"9\" \"5\" \"7\" \"1\" \"w\" \"w\" space right \"c\" enter",
