@@ -58,7 +58,7 @@ void recoverRecords(Game& g) {
     } catch (const svc::ServiceError& e) {
         g.svc.files().closeAll();
         if (created) removeQuietly(g, kZerosFile);
-        std::cerr << "rumblefort: " << e.what() << '\n';
+        std::cerr << "rumblefort: " << kRecordsFile << " could not be made anew (" << e.what() << ")\n";
         reportUnusableDrive(g);
     }
     std::string problem;
