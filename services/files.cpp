@@ -40,6 +40,12 @@ bool FileChannels::isOpen(int channel) const {
     return channel >= 1 && channel <= kChannels && channels_[channel] != nullptr;
 }
 
+bool FileChannels::anyOpenForWriting() const {
+    for (const auto& c : channels_)
+        if (c && c->mode == FileMode::Write) return true;
+    return false;
+}
+
 FileChannels::Channel& FileChannels::get(int channel) {
     if (channel < 1 || channel > kChannels) throw ServiceError(channelName(channel), "outside 1..12");
     if (!channels_[channel]) throw ServiceError(channelName(channel), "not open");

@@ -27,6 +27,7 @@ public:
     void close(int channel);
     void closeAll() noexcept;  // closes whatever is open, ignoring failures
     bool isOpen(int channel) const;
+    bool anyOpenForWriting() const;
 
 private:
     struct Channel;

@@ -29,10 +29,25 @@ Services::Services(Backend& backend) : backend_(backend) {
 void Services::charge(double seconds) {
     elapsed_ += seconds;
     sinceAdvance_ += seconds;
-    if (sinceAdvance_ >= kReportEvery) {
-        sinceAdvance_ = 0;
+    if (sinceAdvance_ >= kReportEvery) advanceBackend(false);
+}
+
+void Services::advanceBackend(bool atPoll) {
+    sinceAdvance_ = 0;
+    const bool writing = files_.anyOpenForWriting();
+    if (endPending_ && atPoll && !writing) {
+        endPending_ = false;
+        throw ProgramEnd{endStatus_};
+    }
+    try {
         const double now = backend_.advance(elapsed_, screen_);
         if (now > elapsed_) elapsed_ = now;
+    } catch (const ProgramEnd& end) {
+        // The program is asked to end (the window was closed) while it writes a file: the file is
+        // finished first, and the program ends at its next keyboard poll, where it waits.
+        if (!writing) throw;
+        endPending_ = true;
+        endStatus_ = end.status;
     }
 }
 
@@ -150,17 +165,13 @@ void Services::blitSprite(double x, double y, const SpriteImage& sprite, PutActi
 
 std::string Services::pollKey() {
     elapsed_ += costs::kCallOverhead + costs::kKeyPoll;
-    sinceAdvance_ = 0;
-    const double now = backend_.advance(elapsed_, screen_);
-    if (now > elapsed_) elapsed_ = now;
+    advanceBackend(true);
     return backend_.pollKey(elapsed_, screen_);
 }
 
 float Services::secondsSinceMidnight() {
     elapsed_ += costs::kCallOverhead + costs::kClockRead;
-    sinceAdvance_ = 0;
-    const double now = backend_.advance(elapsed_, screen_);
-    if (now > elapsed_) elapsed_ = now;
+    advanceBackend(false);
     double t = std::fmod(backend_.startTimeOfDay() + elapsed_, kDay);
     if (t < 0) t += kDay;
     return static_cast<float>(t);

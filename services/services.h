@@ -82,6 +82,9 @@ private:
     double sinceAdvance_ = 0;  // emulated seconds not yet reported to the backend
     const char* stackBase_ = nullptr;
 
+    bool endPending_ = false;  // an end that came while a file was being written
+    int endStatus_ = 0;
+    void advanceBackend(bool atPoll);  // reports the clock to the backend, which may end the program
     void charge(double seconds);  // adds to the clock; calls backend.advance now and then
     void chargeWork(double base);  // overhead + base + the screen's last work
 };

@@ -26,6 +26,9 @@ constexpr double kBehindLimit = 0.050;
 constexpr double kFrameInterval = 1.0 / 70;  // at most 70 presented frames a second
 constexpr double kPumpInterval = 0.001;      // events are read at least this often while running
 constexpr double kClockReadInterval = 0.0005;  // emulated seconds between two wall-clock reads
+// Closing the window ends the program at its next keyboard poll, where it waits and no file is
+// half written; a program busy with an animation that does not poll ends after this much longer.
+constexpr double kCloseGrace = 1.0;
 
 double localTimeOfDay() {
     const auto now = std::chrono::system_clock::now();
@@ -124,6 +127,7 @@ struct WindowBackend::Impl {
     uint64_t presentedFrames = 0;
     bool presentedOnce = false;
     bool needsRedraw = true;
+    double closeRequestedAt = -1;  // wall clock when the window was closed
 
     double wallSeconds() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -282,6 +286,7 @@ double WindowBackend::service(double emulatedSeconds, const Screen& screen) {
         pump = true;  // time has passed: read the desktop's events now
     }
     pumpEvents(screen, pump, now);
+    if (impl_->closeRequestedAt >= 0 && now - impl_->closeRequestedAt >= kCloseGrace) throw ProgramEnd{0};
     // Comparing the pixels is left for when a frame is due anyway.
     if (frameDue(true, impl_->lastPresent, now) &&
         (!impl_->presentedOnce || impl_->needsRedraw || impl_->screenDiffers(screen)))
@@ -310,7 +315,9 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
         if (e.type == SDL_TEXTINPUT) keypadKey.clear();
         else flushKeypad();
         switch (e.type) {
-            case SDL_QUIT: throw ProgramEnd{0};
+            case SDL_QUIT:
+                if (impl_->closeRequestedAt < 0) impl_->closeRequestedAt = now;
+                break;
             case SDL_WINDOWEVENT: impl_->needsRedraw = true; break;
             case SDL_KEYDOWN: {
                 const SDL_Keysym& k = e.key.keysym;
@@ -342,6 +349,7 @@ double WindowBackend::advance(double emulatedSeconds, const Screen& screen) {
 std::string WindowBackend::pollKey(double emulatedSeconds, const Screen& screen) {
     // A poll usually follows an advance to the same time, which has just done the work.
     if (emulatedSeconds != impl_->lastServiced) service(emulatedSeconds, screen);
+    if (impl_->closeRequestedAt >= 0) throw ProgramEnd{0};
     return impl_->queue.pop();
 }
 

@@ -212,8 +212,19 @@ TEST_F(WindowBackendTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
     } catch (const svc::ProgramEnd& end) {
         EXPECT_EQ(end.status, 0);
     }
+}
+
+TEST_F(WindowBackendTest, ClosingTheWindowWaitsForAPollOrASecond) {
+    WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
+    Screen screen;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
     SDL_PushEvent(&e);
-    EXPECT_THROW(window.advance(0, screen), svc::ProgramEnd);
+    // A program in the middle of drawing or writing a file is not cut off at once...
+    EXPECT_NO_THROW(window.advance(0.01, screen));
+    EXPECT_NO_THROW(window.advance(0.02, screen));
+    // ...but one that never polls still ends (advance keeps the emulated clock with the wall clock).
+    EXPECT_THROW(window.advance(1.2, screen), svc::ProgramEnd);
 }
 
 TEST_F(WindowBackendTest, FatalMessageShowsOnTheScreenUntilAKeyOrClose) {

@@ -219,7 +219,16 @@ TEST_F(SaveTest, WindowClosedDuringASaveStillLeavesAMatchingPictureAndMask) {
             for (int j = 0; j < pix::kPictureHeight; ++j) s.setPixel(100 + i, 60 + j, edited[at(i, j)]);
         backend.reports = 0;
         backend.closeAt = closeAt;
-        EXPECT_THROW(pix::savePictureAndMask(ed), svc::ProgramEnd);
+        // The end comes at once, or (while a file is being written) at the editor's next poll.
+        bool ended = false;
+        try {
+            pix::savePictureAndMask(ed);
+        } catch (const svc::ProgramEnd&) {
+            ended = true;
+        }
+        if (!ended) {
+            EXPECT_THROW(s.pollKey(), svc::ProgramEnd);
+        }
         // The save that was asked for is complete: both files hold the screen, and nothing is left over.
         EXPECT_EQ(readNumbers("redpawn.fac"), edited);
         EXPECT_EQ(readNumbers("redpawn.msk"), maskOf(edited));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "services/backend.h"
+#include "services/errors.h"
 
 namespace svc::test {
 
@@ -16,8 +17,14 @@ public:
     double skipTo = 0;               // advance returns this when it is later than the clock
     double startOfDay = 12 * 3600.0;
 
+    bool endAtNextAdvance = false;   // throws ProgramEnd{0} once, as a closed window does
+
     double advance(double t, const Screen&) override {
         advances.push_back(t);
+        if (endAtNextAdvance) {
+            endAtNextAdvance = false;
+            throw ProgramEnd{0};
+        }
         return skipTo > t ? skipTo : t;
     }
     std::string pollKey(double t, const Screen&) override {

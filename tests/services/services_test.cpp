@@ -202,6 +202,29 @@ TEST(Services, EndProgramClosesFilesAndFailThrows) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Services, AnEndAskedForWhileAFileIsWrittenWaitsForTheNextPoll) {
+    const auto dir = std::filesystem::temp_directory_path() / "rf_services_late_end";
+    std::filesystem::create_directories(dir);
+    const std::string name = (dir / "w.txt").string();
+    FakeBackend b;
+    Services s(b);
+    s.openTextFile(name, FileMode::Write, 2);
+    b.endAtNextAdvance = true;  // the window is closed in the middle of the writing
+    for (int i = 0; i < 20; ++i) s.writeNumber(2, i);
+    EXPECT_FALSE(b.endAtNextAdvance) << "the backend was asked while the file was open";
+    s.closeFile(2);
+    s.renameFile(name, name + ".done");  // what a save does after closing still runs
+    s.fillBox(0, 0, 319, 199, 4);        // and so does drawing
+    EXPECT_THROW(s.pollKey(), ProgramEnd);
+    s.openTextFile(name + ".done", FileMode::Read, 2);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(s.readNumber(2), i);
+    s.closeFile(2);
+    // With no file being written, the end comes at once.
+    b.endAtNextAdvance = true;
+    EXPECT_THROW(s.fillBox(0, 0, 319, 199, 5), ProgramEnd);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Services, EndProgramReportsAWrittenFileThatCannotBeCompleted) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     FakeBackend b;
