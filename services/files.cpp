@@ -95,7 +95,11 @@ float FileChannels::readNumber(int channel) {
     if (c == EOF) throw ServiceError(ch.name, "the data ended after " + std::to_string(ch.numbers) + " numbers");
     const long line = ch.line;
     std::string text;
+    // No number is longer than this; a file without line ends must not fill the memory.
+    constexpr size_t kLongestNumber = 64;
     while (c != EOF && c != kEndOfText && c != ',' && c != '\r' && c != '\n') {
+        if (text.size() == kLongestNumber)
+            throw ServiceError(ch.name, "line " + std::to_string(line) + " is not a number");
         text += static_cast<char>(c);
         c = next();
     }

@@ -112,6 +112,10 @@ TEST_F(Files, ReadFailuresNameTheFileAndTheProblem) {
     put("empty.txt", "");
     files.open("empty.txt", FileMode::Read, 5);
     EXPECT_EQ(problem([&] { files.readNumber(5); }, "empty.txt"), "the data ended after 0 numbers");
+    if (fs::exists("/dev/zero")) {  // endless data without a line end: refused, not swallowed whole
+        files.open("/dev/zero", FileMode::Read, 6);
+        EXPECT_EQ(problem([&] { files.readNumber(6); }, "/dev/zero"), "line 1 is not a number");
+    }
 }
 
 TEST_F(Files, CallerFaultsOnChannels) {
