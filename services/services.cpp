@@ -1,6 +1,7 @@
 // The services facade: each call does its work and charges the emulated clock.
 #include "services/services.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <fcntl.h>
@@ -22,8 +23,16 @@ constexpr double kDay = 86400.0;
 }  // namespace
 
 Services::Services(Backend& backend) : backend_(backend) {
-    // The frame of the constructor stands for the top of the program's stack.
+    // The frame of the constructor stands for the top of the program's stack when the thread's
+    // own stack bounds cannot be read.
     stackBase_ = static_cast<const char*>(__builtin_frame_address(0));
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* low = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &low, &size) == 0) stackEnd_ = static_cast<const char*>(low);
+        pthread_attr_destroy(&attr);
+    }
 }
 
 void Services::charge(double seconds) {
@@ -197,15 +206,19 @@ float Services::randomUnit() {
 int32_t Services::freeStackBytes() {
     const auto* here = static_cast<const char*>(__builtin_frame_address(0));
     charge(costs::kCallOverhead);
-    // An unlimited stack still ends somewhere; count it as the usual 8 MiB.
-    constexpr long long kUnlimited = 8ll << 20;
-    rlimit lim{};
-    long long limit = kUnlimited;
-    if (::getrlimit(RLIMIT_STACK, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)
-        limit = static_cast<long long>(lim.rlim_cur);
-    // The stack grows down: what the program has used is the distance from the constructor's frame.
-    const auto used = static_cast<long long>(stackBase_ > here ? stackBase_ - here : here - stackBase_);
-    const long long free = limit - used;
+    long long free = 0;
+    if (stackEnd_ && here > stackEnd_) {
+        // The stack grows down towards its lowest address.
+        free = here - stackEnd_;
+    } else {
+        // An unlimited stack still ends somewhere; count it as the usual 8 MiB.
+        constexpr long long kUnlimited = 8ll << 20;
+        rlimit lim{};
+        long long limit = kUnlimited;
+        if (::getrlimit(RLIMIT_STACK, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)
+            limit = static_cast<long long>(lim.rlim_cur);
+        free = limit - static_cast<long long>(stackBase_ > here ? stackBase_ - here : here - stackBase_);
+    }
     if (free < 0) return 0;
     return free > INT32_MAX ? INT32_MAX : static_cast<int32_t>(free);
 }

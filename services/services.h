@@ -81,6 +81,7 @@ private:
     double elapsed_ = 0;       // emulated seconds since start
     double sinceAdvance_ = 0;  // emulated seconds not yet reported to the backend
     const char* stackBase_ = nullptr;
+    const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
 
     bool endPending_ = false;  // an end that came while a file was being written
     int endStatus_ = 0;
