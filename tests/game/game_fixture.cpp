@@ -8,41 +8,12 @@
 
 #include "core/board.h"
 #include "services/font.h"
+#include "services/text_readback.h"
 
 namespace rftest {
 
-namespace {
-
-// The 8x8 glyph patterns of code page 437, blanks first so that an empty cell reads as ' '.
-const std::map<std::string, char>& glyphTable() {
-    static const std::map<std::string, char> table = [] {
-        std::map<std::string, char> t;
-        t.emplace(std::string(reinterpret_cast<const char*>(svc::glyph(8, ' ')), 8), ' ');
-        for (int ch = 33; ch < 127; ++ch)
-            t.emplace(std::string(reinterpret_cast<const char*>(svc::glyph(8, static_cast<unsigned char>(ch))), 8),
-                      static_cast<char>(ch));
-        return t;
-    }();
-    return table;
-}
-
-}  // namespace
-
 std::string textAt(const svc::Screen& screen, int row, int column, int length) {
-    std::string out;
-    const int h = screen.cellHeight();
-    for (int c = column; c < column + length; ++c) {
-        std::string pattern(8, '\0');
-        for (int y = 0; y < 8; ++y) {
-            unsigned char bits = 0;
-            for (int x = 0; x < 8; ++x)
-                if (screen.pixel(8 * (c - 1) + x, h * (row - 1) + y) != 0) bits |= static_cast<unsigned char>(0x80 >> x);
-            pattern[y] = static_cast<char>(bits);
-        }
-        auto it = glyphTable().find(pattern);
-        out += it == glyphTable().end() ? '?' : it->second;
-    }
-    return out;
+    return svc::readTextAt(screen, row, column, length);
 }
 
 int inkAt(const svc::Screen& screen, int row, int column) {

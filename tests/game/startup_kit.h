@@ -15,6 +15,7 @@
 #include "core/game_state.h"
 #include "services/font.h"
 #include "services/services.h"
+#include "services/text_readback.h"
 
 namespace startkit {
 
@@ -121,26 +122,9 @@ inline void writePieceFiles(std::function<Picture(int side, int kind)> picture =
 }
 inline void writeLogo(int colour = 0) { writeNumbers("logo.fac", std::vector<int>(156 * 81, colour)); }
 
-// The characters printed at a text row, read back by matching every cell against the font.
-// A cell that matches no printable character reads as '?'; a blank cell as ' '.
+// The characters printed at a text row, as a person reads them ('.' for a cell that is no character).
 inline std::string textAt(const svc::Screen& s, int row, int column, int length) {
-    const int h = s.cellHeight();
-    std::string out;
-    for (int c = column; c < column + length; ++c) {
-        char found = '?';
-        for (int ch = 32; ch < 127 && found == '?'; ++ch) {
-            const uint8_t* glyph = svc::glyph(h, static_cast<unsigned char>(ch));
-            bool same = true;
-            for (int y = 0; y < h && same; ++y)
-                for (int x = 0; x < 8 && same; ++x) {
-                    bool on = s.pixel(8 * (c - 1) + x, h * (row - 1) + y) != 0;
-                    same = on == (((glyph[y] >> (7 - x)) & 1) != 0);
-                }
-            if (same) found = static_cast<char>(ch);
-        }
-        out += found;
-    }
-    return out;
+    return svc::readTextAt(s, row, column, length);
 }
 
 // The colour of the lit pixels of a text cell (0 if none is lit).
