@@ -356,12 +356,13 @@ SearchResult Searcher::run() {
 }  // namespace
 
 SearchSettings levelSettings(int level) {
+    // Ten times the nodes a level; the lower levels also blur their judgement a little.
     constexpr SearchSettings kLevels[] = {
         {200, 120, 64, nullptr},
         {2000, 40, 64, nullptr},
-        {15000, 10, 64, nullptr},
-        {120000, 0, 64, nullptr},
-        {800000, 0, 64, nullptr},
+        {20000, 10, 64, nullptr},
+        {200000, 0, 64, nullptr},
+        {2000000, 0, 64, nullptr},
     };
     return kLevels[std::clamp(level, kMinLevel, kMaxLevel) - 1];
 }
