@@ -24,6 +24,11 @@ public:
     // nothing. The caller has already printed it on standard error.
     virtual void showFatal(const std::string& message, Screen& screen) = 0;
 
+    // A saved file has just reached its final name in the working folder. A backend whose folder
+    // lives in a cache (the browser's) writes it through to lasting storage here, and throws
+    // ServiceError(name, reason) when the storage refuses; the others have nothing to do.
+    virtual void fileSaved(const std::string& name) { (void)name; }
+
     // Time of day in seconds at which the emulated clock starts.
     virtual double startTimeOfDay() const = 0;
 };

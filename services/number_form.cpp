@@ -1,9 +1,12 @@
 // The two number forms of the services (display and file) and the reader of numbers in text.
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <version>
 
 #include "services/screen.h"
 
@@ -98,8 +101,17 @@ std::optional<float> parseNumber(const std::string& text) {
     }
     if (i != s.size()) return std::nullopt;
     float value = 0;
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
     if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;  // out of range too
+#else
+    // The browser build's C++ library has no from_chars for reals; strtof rounds the same way in
+    // the "C" locale the programs run in, and says ERANGE when the value is out of range.
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtof(body.c_str(), &end);
+    if (errno == ERANGE || end != body.c_str() + body.size()) return std::nullopt;
+#endif
     return minus ? -value : value;
 }
 

@@ -257,6 +257,7 @@ void Services::renameFile(const std::string& from, const std::string& to) {
         ::fsync(fd);
         ::close(fd);
     }
+    backend_.fileSaved(to);
 }
 
 void Services::removeFile(const std::string& name) {

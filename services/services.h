@@ -54,7 +54,8 @@ public:
     void writeNumber(int channel, float value);
     void closeFile(int channel);
     // Not period services, but what safe saving needs: rename within the working directory
-    // (atomic replace of `to`), and removal. Both throw ServiceError on failure.
+    // (atomic replace of `to`), and removal. Both throw ServiceError on failure. A rename finishes a
+    // save: the backend hears of it (Backend::fileSaved) and may refuse it as a failed save.
     void renameFile(const std::string& from, const std::string& to);
     void removeFile(const std::string& name);
     bool fileExists(const std::string& name);

@@ -1,0 +1,44 @@
+// main() in the browser: the data folder lives in the browser's storage, seeded from the default
+// files packed with the program; the page, not a command line, gives the options.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "app/run_body.h"
+#include "app/run_program.h"
+#include "app/seed_files.h"
+#include "services/web/web_backend.h"
+
+#ifndef RF_WEB_DEFAULTS
+#define RF_WEB_DEFAULTS "/defaults"
+#endif
+
+namespace app {
+
+namespace {
+constexpr const char* kDataFolder = "/rumblefort";  // both programs' pages share it
+}
+
+int runMain(const std::string& program, const std::vector<std::string>&, const ProgramBody& body) {
+    // Without storage (private mode, storage turned off) the programs still run on the folder in
+    // memory; their saves then fail with their usual messages.
+    if (const std::string problem = svc::openDataFolder(kDataFolder); !problem.empty())
+        std::cerr << program << ": the browser's storage is not available (" << problem << ")" << std::endl;
+    try {
+        if (!seedMissingFiles(RF_WEB_DEFAULTS, kDataFolder).empty()) {
+            if (const std::string problem = svc::storeDataFolder(); !problem.empty())
+                std::cerr << program << ": the default files could not be stored (" << problem << ")" << std::endl;
+        }
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::cerr << program << ": the default files could not be copied: " << e.what() << std::endl;
+    }
+    if (::chdir(kDataFolder) != 0) {
+        std::cerr << program << ": cannot enter " << kDataFolder << std::endl;
+        return 1;
+    }
+    svc::WebBackend backend(svc::webOptionsFromPage(program));
+    return runBody(program, backend, body);
+}
+
+}  // namespace app
