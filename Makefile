@@ -13,13 +13,22 @@ MAKEFLAGS += --no-print-directory
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
            libbenchmark-dev console-setup-linux
 
+# The browser build: Debian's Emscripten (its emcc finds its JavaScript modules, node-acorn among
+# them, through NODE_PATH), and Debian's chromium with npm's puppeteer-core for its tests.
+WEB        ?= build-web
+PORT       ?= 8000
+WEB_PACKAGES = emscripten node-acorn nodejs chromium python3
+NODE_MODULES_DIR = /usr/share/nodejs
+WEB_ENV    = NODE_PATH=$(NODE_MODULES_DIR)
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test test-asan bench run edit seed-play clean
+.PHONY: deps deps-web configure build test test-asan bench run edit seed-play web serve-web test-web clean
 
-deps:
+# Installs the Debian packages named in $(1) that are missing.
+define install_missing
 	@command -v dpkg-query >/dev/null || { echo "make deps: needs a Debian system (dpkg, apt-get)"; exit 1; }
-	@missing=""; for p in $(PACKAGES); do \
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -29,6 +38,21 @@ deps:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	else echo "make deps: all packages present"; fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+# npm comes with some builds of nodejs; Debian packages it on its own.
+deps-web:
+	$(call install_missing,$(WEB_PACKAGES))
+	@command -v npm >/dev/null || $(MAKE) deps-npm
+	@cd tests/web && [ node_modules/.package-lock.json -nt package-lock.json ] || \
+	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+
+.PHONY: deps-npm
+deps-npm:
+	$(call install_missing,npm)
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -60,5 +84,17 @@ run: seed-play
 edit: seed-play
 	cd $(PLAY) && $(abspath $(BUILD))/bin/pixsmith $(ARGS)
 
+# The browser build takes the font and the data files from the native build.
+web: build deps-web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release -DRF_HOST_BUILD=$(abspath $(BUILD)) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
+
+serve-web:
+	@echo "serving $(WEB)/ on http://127.0.0.1:$(PORT)/"
+	cd $(WEB) && exec python3 -m http.server --bind 127.0.0.1 $(PORT)
+
+test-web: web
+	BUILD=$(BUILD) WEB=$(WEB) node tests/web/run.mjs
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(WEB)

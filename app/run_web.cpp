@@ -37,8 +37,13 @@ int runMain(const std::string& program, const std::vector<std::string>&, const P
         std::cerr << program << ": cannot enter " << kDataFolder << std::endl;
         return 1;
     }
-    svc::WebBackend backend(svc::webOptionsFromPage(program));
-    return runBody(program, backend, body);
+    int status = 0;
+    {
+        svc::WebBackend backend(svc::webOptionsFromPage(program));
+        status = runBody(program, backend, body);
+    }
+    svc::tellPageProgramEnded(status);
+    return status;
 }
 
 }  // namespace app

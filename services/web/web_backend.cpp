@@ -12,6 +12,7 @@
 #include "services/key_queue.h"
 #include "services/pacing.h"
 #include "services/screen.h"
+#include "services/text_readback.h"
 #include "services/web/dom_keys.h"
 
 // The page's side of the backend. The page script (page.js) sets Module.rfPage and the canvas.
@@ -49,8 +50,14 @@ EM_JS(void, rf_present, (const uint8_t* pixels, int width, int height, const uin
     if (Module.onFrame) Module.onFrame(Module.rfFrame);
 });
 
-// Whether the program waits at a keyboard poll with no key left (lockstep runs), for tests.
-EM_JS(void, rf_set_waiting, (int waiting), { Module.rfWaiting = !!waiting; });
+// Whether the program waits at a keyboard poll with no key left (lockstep runs), for tests: the
+// waits are counted, and each publishes the screen's text as read back.
+EM_JS(void, rf_set_waiting, (int waiting, const char* text), {
+    Module.rfWaiting = !!waiting;
+    if (!waiting) return;
+    Module.rfWaits = (Module.rfWaits || 0) + 1;
+    if (text) Module.rfText = UTF8ToString(text);
+});
 
 // Mounts IndexedDB at `folder` (load = 1, reading what it holds) or writes the in-memory folder
 // through to it (load = 0); 0 when done, else 1 with the reason kept for rf_storage_error.
@@ -72,6 +79,8 @@ EM_ASYNC_JS(int, rf_sync_storage, (const char* folder, int load), {
     return 1;
 });
 EM_JS(void, rf_storage_error, (char* buffer, int size), { stringToUTF8(Module.rfStorageError || 'unknown reason', buffer, size); });
+
+EM_JS(void, rf_program_ended, (int status), { if (Module.onExit) Module.onExit(status); });
 
 namespace svc {
 namespace {
@@ -197,9 +206,9 @@ std::string WebBackend::pollKey(double emulatedSeconds, const Screen& screen) {
     if (emulatedSeconds != impl_->lastServiced) impl_->service(emulatedSeconds, screen);
     if (impl_->options.lockstep && impl_->queue.size() == 0) {
         if (impl_->screenDiffers(screen)) impl_->present(screen, impl_->wallSeconds());
-        rf_set_waiting(1);
+        rf_set_waiting(1, textSnapshot(screen).c_str());
         while (impl_->queue.size() == 0) impl_->sleep(kKeyWaitMs / 1000.0);
-        rf_set_waiting(0);
+        rf_set_waiting(0, nullptr);
     }
     return impl_->queue.pop();
 }
@@ -208,9 +217,9 @@ void WebBackend::showFatal(const std::string& message, Screen& screen) {
     drawFatalMessage(message, screen);
     impl_->present(screen, impl_->wallSeconds());
     while (impl_->queue.size() > 0) impl_->queue.pop();  // only a key pressed from now on ends it
-    rf_set_waiting(1);
+    rf_set_waiting(1, textSnapshot(screen).c_str());
     while (impl_->queue.size() == 0) impl_->sleep(0.05);
-    rf_set_waiting(0);
+    rf_set_waiting(0, nullptr);
 }
 
 void WebBackend::fileSaved(const std::string& name) {
@@ -232,5 +241,7 @@ std::string syncStorage(const std::string& folder, bool load) {
 std::string openDataFolder(const std::string& folder) { return syncStorage(folder, true); }
 
 std::string storeDataFolder() { return syncStorage("", false); }
+
+void tellPageProgramEnded(int status) { rf_program_ended(status); }
 
 }  // namespace svc

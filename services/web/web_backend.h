@@ -48,4 +48,8 @@ std::string openDataFolder(const std::string& folder);
 // Writes the data folder through to the browser's storage; "" when done, else the reason.
 std::string storeDataFolder();
 
+// Tells the page that the program has ended with `status` (Module.onExit): a program that has
+// slept through Asyncify returns from main() with nobody there to hear it.
+void tellPageProgramEnded(int status);
+
 }  // namespace svc
