@@ -41,6 +41,11 @@ public:
     }
     void showFatal(const std::string&, svc::Screen&) override {}
     double startTimeOfDay() const override { return timeOfDay; }
+
+    std::string storageRefuses;  // when set, every finished save is refused with this reason
+    void fileSaved(const std::string& name) override {
+        if (!storageRefuses.empty()) throw svc::ServiceError(name, storageRefuses);
+    }
 };
 
 // The characters of `length` text cells from (row, column), read back from the pixels.

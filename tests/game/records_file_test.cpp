@@ -146,5 +146,24 @@ TEST(RecordsFileFailure, TheNextSaveWritesTheFiguresKeptInMemory) {
     EXPECT_EQ(zeros(2) + "2\r\n" + zeros(36), readFile("records.sav"));
 }
 
+// A backend whose storage refuses the finished file (a browser without room left) makes it a
+// failed save like any other: the message until a key, the figures kept for the next save.
+TEST(RecordsFileFailure, TheStorageRefusesTheFinishedFile) {
+    TempFolder folder;
+    writeFile("records.sav", zeros(39));
+    TestGame t;
+    t.backend.storageRefuses = "QuotaExceededError: no room left";
+    t.g.state.recordsTable[27] = 5;
+    t.press({"k"});
+    rf::saveRecords(t.g);
+    EXPECT_TRUE(t.backend.keys.empty()) << "the message waits for a key";
+    ASSERT_EQ(1u, t.backend.screensAtKeys.size());
+    EXPECT_EQ("records.sav could not be saved: ", textAt(t.backend.screensAtKeys[0], 1, 1, 32));
+    EXPECT_EQ("records.sav: QuotaExceededError: no room", textAt(t.backend.screensAtKeys[0], 2, 1, 40));
+    EXPECT_EQ(5, t.g.state.recordsTable[27]);
+    EXPECT_FALSE(fs::exists("records.tmp"));
+    EXPECT_FALSE(t.svc.files().isOpen(1));
+}
+
 }  // namespace
 }  // namespace rftest

@@ -36,6 +36,13 @@ public:
     }
     void showFatal(const std::string&, Screen&) override {}
     double startTimeOfDay() const override { return startOfDay; }
+
+    std::vector<std::string> saved;  // every file the services said a save finished with
+    std::string refuseSaves;         // when set, fileSaved refuses with this reason
+    void fileSaved(const std::string& name) override {
+        saved.push_back(name);
+        if (!refuseSaves.empty()) throw ServiceError(name, refuseSaves);
+    }
 };
 
 }  // namespace svc::test

@@ -269,5 +269,32 @@ TEST(Services, RenameRemoveAndExists) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Services, ARenameFinishesASaveAndTheBackendMayRefuseIt) {
+    const auto dir = std::filesystem::temp_directory_path() / "rf_services_saved";
+    std::filesystem::create_directories(dir);
+    const std::string tmp = (dir / "records.tmp").string(), final = (dir / "records.sav").string();
+    FakeBackend b;
+    Services s(b);
+    s.openTextFile(tmp, FileMode::Write, 1);
+    s.closeFile(1);
+    EXPECT_TRUE(b.saved.empty()) << "closing a file is not yet a finished save";
+    s.renameFile(tmp, final);
+    EXPECT_EQ(b.saved, std::vector<std::string>{final});
+    b.refuseSaves = "no room left";
+    s.openTextFile(tmp, FileMode::Write, 1);
+    s.closeFile(1);
+    try {
+        s.renameFile(tmp, final);
+        FAIL() << "a refused save must fail";
+    } catch (const ServiceError& e) {
+        EXPECT_EQ(e.subject(), final);
+        EXPECT_NE(std::string(e.what()).find("no room left"), std::string::npos) << e.what();
+    }
+    b.saved.clear();
+    EXPECT_THROW(s.renameFile(tmp, final), ServiceError);  // nothing to rename: no save to report
+    EXPECT_TRUE(b.saved.empty());
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace svc
