@@ -29,6 +29,9 @@ const sequences = {
          text("k"), snap("menu"), text("3"), snap("records"), text("k"), snap("menu-again")],
   recordsAgain: [...controls, text("3"), snap("records")],
   refusedSave: [...controls, text("1"), ...knightTakesKing, text("k"), snap("stats")],  // then "k": the save
+  // Typed letters, Esc and the space bar as the five keys: up w, down s, left Esc, right d, enter space.
+  otherKeys: [text("x"), text("w"), text("s"), "esc", text("d"), "space", text("1"), text("d"), "space", text("s"), snap("chosen"),
+              "esc", text("w"), snap("moved")],
   edit: [text("1"), text("1"), text("www"), "space", "right", text("c"), "enter"],
   editedBoard: [...controls, text("1"), snap("board")],
 };
@@ -150,6 +153,7 @@ async function main() {
   const native = {};
   const gameFolder = dataFolder("game");
   native.start = runNative("rumblefort", dataFolder("start"), sequences.start);
+  native.otherKeys = runNative("rumblefort", dataFolder("other-keys"), sequences.otherKeys);
   native.game = runNative("rumblefort", gameFolder, sequences.game);
   native.recordsAgain = runNative("rumblefort", gameFolder, sequences.recordsAgain);  // on the game's records.sav
   const editFolder = dataFolder("edit");
@@ -196,6 +200,29 @@ async function main() {
       for (const name of ["logo", "keys", "menu", "board"]) sameScreen(shots[name], native.start[name], `start: ${name}`);
       check(/INPUT KEY USED FOR UP/.test(shots.keys.text), "start: the key configuration asks for the up key");
       check(player.errors.length === 0, `start: no console errors (${player.errors.join("; ")})`);
+      await player.open(`${site}/rumblefort.html${lockstep}`);
+      const other = await player.play(sequences.otherKeys);
+      for (const name of ["chosen", "moved"]) sameScreen(other[name], native.otherKeys[name], `letters, Esc and space as the keys: ${name}`);
+      check(differs(other.chosen, other.moved), "letters, Esc and space as the keys: the cursor moved");
+      // The screenshot link downloads the screen's own pixels as a PNG.
+      const link = await player.page.evaluate(() => {
+        const a = document.getElementById("screenshot");
+        a.addEventListener("click", (e) => e.preventDefault(), { once: true });  // no download dialog in the test
+        a.click();
+        return { href: a.href, download: a.download };
+      });
+      const png = Buffer.from(link.href.replace(/^data:image\/png;base64,/, ""), "base64");
+      check(link.href.startsWith("data:image/png;base64,") && png.readUInt32BE(16) === 320 && png.readUInt32BE(20) === 200 &&
+            /^rumblefort-\d{8}-\d{6}\.png$/.test(link.download), `save screenshot: a 320 x 200 PNG named ${link.download}`);
+      // Full screen through the page's button: the whole screen, the picture still 4:3.
+      await player.page.click("#fullscreen");
+      await player.page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 }).catch(() => {});
+      const full = await player.page.evaluate(() => {
+        const r = document.getElementById("screen").getBoundingClientRect();
+        return { element: document.fullscreenElement && document.fullscreenElement.id, w: r.width, h: r.height };
+      });
+      check(full.element === "display" && Math.abs(full.w / full.h - 4 / 3) < 0.01,
+            `full screen: the display fills the screen, the picture ${full.w.toFixed(0)} x ${full.h.toFixed(0)}`);
       await player.page.close();
     }
     // A whole game, then a reload: the records survive it.
