@@ -1,5 +1,6 @@
 #pragma once
-// What the services need from the machine around them: the window (SDL) or the headless runner.
+// What the services need from the machine around them: the window (SDL), the browser page or the
+// headless runner.
 #include <string>
 
 namespace svc {

@@ -21,7 +21,6 @@ function rfStamp(date) {
 var Module = (function () {
   var canvas = document.getElementById("screen");
   var status = document.getElementById("status");
-  var started = performance.now();
   function say(text) { status.textContent = text; }
   var module = {
     canvas: canvas,
@@ -31,7 +30,7 @@ var Module = (function () {
     setStatus: function (text) { if (text) say(text); },
     onFrame: function () {
       if (module.rfFirstFrameMs === undefined) {
-        module.rfFirstFrameMs = performance.now() - started;
+        module.rfFirstFrameMs = performance.now();  // since the page was asked for
         say("");
         canvas.focus();
       }
