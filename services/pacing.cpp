@@ -8,6 +8,7 @@ namespace {
 constexpr double kAheadLimit = 0.005;
 constexpr double kBehindLimit = 0.050;
 constexpr double kFrameInterval = 1.0 / 70;  // at most 70 presented frames a second
+constexpr double kClockReadInterval = 0.0005;  // emulated seconds between two wall-clock reads
 
 }  // namespace
 
@@ -22,6 +23,11 @@ double pacingSkip(double emulatedSeconds, double wallSeconds) {
 
 bool frameDue(bool changed, double lastPresent, double wallSeconds) {
     return changed && (lastPresent < 0 || wallSeconds - lastPresent >= kFrameInterval);
+}
+
+bool wallClockReadDue(double emulatedSeconds, double lastRead) {
+    const double since = emulatedSeconds - lastRead;
+    return lastRead < 0 || since < 0 || since >= kClockReadInterval;
 }
 
 }  // namespace svc

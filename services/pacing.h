@@ -13,5 +13,9 @@ double pacingSkip(double emulatedSeconds, double wallSeconds);
 // Whether to present now: the screen changed since the last frame and the last frame is at least
 // 1/70 s old (lastPresent < 0: none yet).
 bool frameDue(bool changed, double lastPresent, double wallSeconds);
+// Whether to read the wall clock again: a busy poll loop reports the emulated clock 20000 times a
+// second, and in between reads half a millisecond apart the emulated clock stands in for it
+// (lastRead < 0: never read; an emulated clock that went back reads again).
+bool wallClockReadDue(double emulatedSeconds, double lastRead);
 
 }  // namespace svc

@@ -90,6 +90,9 @@ static_assert(sizeof(Palette) == 768, "the page reads the palette as 256 RGB tri
 // A program that computes for longer than this without sleeping still hands the page back to the
 // browser, so it draws and reads keys.
 constexpr double kYieldInterval = 1.0 / 60;
+// A poll that finds no key while the emulated clock is ahead sleeps at least this long (the clock
+// catches up after it): a program waiting for a key then wakes 50 times a second, not 200.
+constexpr double kIdlePollSleep = 0.020;
 // A lockstep poll with no key waiting looks again this often.
 constexpr int kKeyWaitMs = 4;
 
@@ -110,6 +113,8 @@ struct WebBackend::Impl {
     double lastPresent = -1;
     double lastYield = 0;
     double lastServiced = -1;
+    double clockReadAt = -1;  // emulated time of the last wall-clock read
+    double lastWall = 0;      // the wall clock then
     uint64_t presentedGeneration = 0;
     std::vector<uint8_t> presentedPixels;
     const Palette* presentedPalette = nullptr;
@@ -119,7 +124,7 @@ struct WebBackend::Impl {
 
     void sleep(double seconds) {
         emscripten_sleep(static_cast<unsigned>(std::ceil(seconds * 1000)));
-        lastYield = wallSeconds();
+        lastYield = lastWall = wallSeconds();
     }
 
     void present(const Screen& screen, double now) {
@@ -145,6 +150,8 @@ struct WebBackend::Impl {
     // and then, and draws a changed frame when one is due; returns the wall clock.
     double service(double emulatedSeconds, const Screen& screen) {
         lastServiced = emulatedSeconds;
+        if (!wallClockReadDue(emulatedSeconds, clockReadAt)) return lastWall;
+        clockReadAt = emulatedSeconds;
         double now = wallSeconds();
         if (!options.lockstep) {
             if (const double lead = pacingSleep(emulatedSeconds, now); lead > 0) {
@@ -157,6 +164,7 @@ struct WebBackend::Impl {
             now = wallSeconds();
         }
         if (frameDue(true, lastPresent, now) && screenDiffers(screen)) present(screen, now);
+        lastWall = now;
         return now;
     }
 };
@@ -204,6 +212,8 @@ double WebBackend::advance(double emulatedSeconds, const Screen& screen) {
 std::string WebBackend::pollKey(double emulatedSeconds, const Screen& screen) {
     // A poll usually follows an advance to the same time, which has just done the work.
     if (emulatedSeconds != impl_->lastServiced) impl_->service(emulatedSeconds, screen);
+    if (!impl_->options.lockstep && impl_->queue.size() == 0 && emulatedSeconds > impl_->lastWall)
+        impl_->sleep(kIdlePollSleep);
     if (impl_->options.lockstep && impl_->queue.size() == 0) {
         if (impl_->screenDiffers(screen)) impl_->present(screen, impl_->wallSeconds());
         rf_set_waiting(1, textSnapshot(screen).c_str());

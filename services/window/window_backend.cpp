@@ -21,7 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kPumpInterval = 0.001;      // events are read at least this often while running
-constexpr double kClockReadInterval = 0.0005;  // emulated seconds between two wall-clock reads
 // Closing the window ends the program at its next keyboard poll, where it waits and no file is
 // half written; a program busy with an animation that does not poll ends after this much longer.
 constexpr double kCloseGrace = 1.0;
@@ -222,9 +221,8 @@ double WindowBackend::service(double emulatedSeconds, const Screen& screen) {
     impl_->lastServiced = emulatedSeconds;
     // Reading the wall clock has its cost too (a busy poll loop calls here 20000 times a second):
     // between reads the emulated clock stands in for it, so the pacing decisions are at most
-    // kClockReadInterval of emulated time late. SDL's queue is still drained at every call.
-    const double sinceRead = emulatedSeconds - impl_->clockReadAt;
-    if (impl_->clockReadAt >= 0 && sinceRead >= 0 && sinceRead < kClockReadInterval) {
+    // half a millisecond of emulated time late. SDL's queue is still drained at every call.
+    if (!wallClockReadDue(emulatedSeconds, impl_->clockReadAt)) {
         pumpEvents(screen, false, impl_->lastWall);
         return impl_->lastWall;
     }
