@@ -79,18 +79,27 @@ TEST(RecordsFile, AFileOfMoreThanThirtyNineLinesLoadsAndIsSavedAsExactlyThirtyNi
     EXPECT_EQ(expected, readFile("records.sav"));
 }
 
-// A save that cannot be completed leaves the old file as it was, says so until a key, and keeps
-// the new figures in memory for the next save.
-void expectFailedSaveKeepsTheOldFile(TestGame& t, const std::string& oldContent) {
+// A save that fails says so until a key and keeps the new figures in memory for the next save;
+// returns the screen of the message.
+svc::Screen expectFailedSaveIsShown(TestGame& t) {
     t.g.state.recordsTable[27] = 5;
     t.press({"k"});
     rf::saveRecords(t.g);
     EXPECT_TRUE(t.backend.keys.empty()) << "the message waits for a key";
-    ASSERT_EQ(1u, t.backend.screensAtKeys.size());
-    EXPECT_EQ("records.sav could not be saved: ", textAt(t.backend.screensAtKeys[0], 1, 1, 32));
-    EXPECT_EQ(oldContent, readFile("records.sav"));
     EXPECT_EQ(5, t.g.state.recordsTable[27]);
     EXPECT_FALSE(t.svc.files().isOpen(1));
+    if (t.backend.screensAtKeys.size() != 1) {
+        ADD_FAILURE() << t.backend.screensAtKeys.size() << " screens at keys";
+        return svc::Screen();
+    }
+    EXPECT_EQ("records.sav could not be saved: ", textAt(t.backend.screensAtKeys[0], 1, 1, 32));
+    return t.backend.screensAtKeys[0];
+}
+
+// A save that cannot be completed leaves the old file as it was.
+void expectFailedSaveKeepsTheOldFile(TestGame& t, const std::string& oldContent) {
+    expectFailedSaveIsShown(t);
+    EXPECT_EQ(oldContent, readFile("records.sav"));
 }
 
 TEST(RecordsFileFailure, TheTemporaryFileCannotBeCreated) {
@@ -153,16 +162,9 @@ TEST(RecordsFileFailure, TheStorageRefusesTheFinishedFile) {
     writeFile("records.sav", zeros(39));
     TestGame t;
     t.backend.storageRefuses = "QuotaExceededError: no room left";
-    t.g.state.recordsTable[27] = 5;
-    t.press({"k"});
-    rf::saveRecords(t.g);
-    EXPECT_TRUE(t.backend.keys.empty()) << "the message waits for a key";
-    ASSERT_EQ(1u, t.backend.screensAtKeys.size());
-    EXPECT_EQ("records.sav could not be saved: ", textAt(t.backend.screensAtKeys[0], 1, 1, 32));
-    EXPECT_EQ("records.sav: QuotaExceededError: no room", textAt(t.backend.screensAtKeys[0], 2, 1, 40));
-    EXPECT_EQ(5, t.g.state.recordsTable[27]);
+    const svc::Screen message = expectFailedSaveIsShown(t);
+    EXPECT_EQ("records.sav: QuotaExceededError: no room", textAt(message, 2, 1, 40));
     EXPECT_FALSE(fs::exists("records.tmp"));
-    EXPECT_FALSE(t.svc.files().isOpen(1));
 }
 
 }  // namespace
