@@ -90,6 +90,7 @@ web: build deps-web
 	$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
 
 serve-web:
+	@[ -f $(WEB)/index.html ] || { echo "make serve-web: no $(WEB)/index.html; make web first"; exit 1; }
 	@echo "serving $(WEB)/ on http://127.0.0.1:$(PORT)/"
 	cd $(WEB) && exec python3 -m http.server --bind 127.0.0.1 $(PORT)
 
