@@ -31,13 +31,19 @@ struct Target {
     ContentHash written;
 };
 
-// A symbolic link is saved through: the content goes where the link leads.
+// A symbolic link is saved through: the content goes where its chain of links ends, which need
+// not exist yet.
 std::string destinationOf(const std::string& name) {
-    std::error_code ec;
-    if (!stdfs::is_symlink(stdfs::symlink_status(name, ec))) return name;
-    const stdfs::path target = stdfs::weakly_canonical(name, ec);
-    if (ec) throw SaveError(name, "could not be written: " + ec.message(), SaveOutcome::OldKept);
-    return target.string();
+    constexpr int kMostLinks = 40;  // as the system allows in a path
+    stdfs::path path = name;
+    for (int links = 0;; ++links) {
+        std::error_code ec;
+        if (!stdfs::is_symlink(stdfs::symlink_status(path, ec))) return path.string();
+        if (links == kMostLinks) throw SaveError(name, "could not be written: " + reason(ELOOP), SaveOutcome::OldKept);
+        const stdfs::path target = stdfs::read_symlink(path, ec);
+        if (ec) throw SaveError(name, "could not be written: " + ec.message(), SaveOutcome::OldKept);
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
 }
 
 class Save {
