@@ -27,6 +27,30 @@ int openRegular(FileSystem& fs, const std::string& path) {
     return fd;
 }
 
+// Reads a regular file from start to end, handing `take` each piece; false when it cannot be
+// read or `take` refuses a piece.
+template <typename Take>
+bool readRegular(FileSystem& fs, const std::string& path, Take take) {
+    const int fd = openRegular(fs, path);
+    if (fd < 0) return false;
+    char buffer[4096];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = fs.read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!take(buffer, static_cast<size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    fs.close(fd);
+    return ok;
+}
+
 }  // namespace
 
 std::string folderOf(const std::string& path) {
@@ -44,40 +68,20 @@ int syncFolder(FileSystem& fs, const std::string& folder) {
 }
 
 std::optional<ContentHash> hashOfFile(FileSystem& fs, const std::string& path) {
-    const int fd = openRegular(fs, path);
-    if (fd < 0) return std::nullopt;
     ContentHash hash;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = fs.read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            fs.close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        hash.add(buffer, static_cast<size_t>(n));
-    }
-    fs.close(fd);
+    if (!readRegular(fs, path, [&](const char* data, size_t size) { return hash.add(data, size), true; }))
+        return std::nullopt;
     return hash;
 }
 
 std::optional<std::string> readSmallFile(FileSystem& fs, const std::string& path, size_t limit) {
-    const int fd = openRegular(fs, path);
-    if (fd < 0) return std::nullopt;
     std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = fs.read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || text.size() + static_cast<size_t>(n) > limit) {
-            fs.close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    fs.close(fd);
+    auto take = [&](const char* data, size_t size) {
+        if (text.size() + size > limit) return false;
+        text.append(data, size);
+        return true;
+    };
+    if (!readRegular(fs, path, take)) return std::nullopt;
     return text;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/data_folder.h"
 #include "services/save_steps.h"
 
 namespace {
@@ -27,13 +28,7 @@ std::string slurp(const fs::path& file) {
 
 class UnusualFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rf-unusual-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        for (const auto& entry : fs::directory_iterator(RF_DATA_DIR))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_ / entry.path().filename());
-    }
+    void SetUp() override { dir_ = testsupport::folderWithDataFiles("rf-unusual"); }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -67,7 +62,9 @@ protected:
         }
         for (const auto& entry : fs::directory_iterator(RF_DATA_DIR)) {
             const std::string name = entry.path().filename().string();
-            if (!excepted(name)) EXPECT_TRUE(fs::exists(dir_ / name)) << name << " was lost";
+            if (!excepted(name)) {
+                EXPECT_TRUE(fs::exists(dir_ / name)) << name << " was lost";
+            }
         }
     }
     fs::path dir_;
