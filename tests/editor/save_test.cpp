@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <algorithm>
 #include <filesystem>
@@ -206,6 +207,7 @@ TEST_F(SaveTest, WindowClosedAtAnyStepOfASaveLeavesTheNewPictureAndMask) {
         perSave = backend.reports;
     }
     ASSERT_GT(perSave, 10);
+    std::printf("[ figures  ] one save of picture and mask: %ld clock reports, the window closed at each\n", perSave);
     for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
         SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perSave));
         pixtest::writeNumbers("redpawn.fac", picture_);
@@ -267,7 +269,9 @@ TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
                 EXPECT_EQ(readNumbers("redpawn.fac"), picture_) << fatal;
                 EXPECT_EQ(readNumbers("redpawn.msk"), oldMask) << fatal;
             }
-            if (!fatal.empty()) EXPECT_NE(fatal.find("could not be saved"), std::string::npos) << fatal;
+            if (!fatal.empty()) {
+                EXPECT_NE(fatal.find("could not be saved"), std::string::npos) << fatal;
+            }
             // The next start of either program.
             svc::FileSystem system;
             EXPECT_EQ(svc::completeInterruptedSaves(system, "."), std::vector<std::string>{});
@@ -276,11 +280,17 @@ TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
             const bool bothNew = picture == edited && mask == maskOf(edited);
             EXPECT_TRUE(bothOld || bothNew) << fatal;
             if (fatal.empty() || fatal.find("are put in place at the next start") != std::string::npos ||
-                fatal.find("may not be on disk") != std::string::npos)
+                fatal.find("may not be on disk") != std::string::npos) {
                 EXPECT_TRUE(bothNew) << fatal;
+            }
             EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"})) << fatal;
         }
     }
+    std::printf("[ figures  ] one save of picture and mask: %d faults injected (opens %d, writes %d, syncs %d, "
+                "closes %d, chmods %d, renames %d, unlinks %d)\n",
+                faults, counter.count(Call::Open), counter.count(Call::Write), counter.count(Call::Sync),
+                counter.count(Call::Close), counter.count(Call::Chmod), counter.count(Call::Rename),
+                counter.count(Call::Unlink));
     EXPECT_GE(counter.count(Call::Rename), 2);
     EXPECT_GE(counter.count(Call::Sync), 4);  // each file, and the folder after the marker and the renames
 }
