@@ -75,7 +75,7 @@ std::string outcomeOf(svc::SaveOutcome outcome, const std::string& picture, cons
         case svc::SaveOutcome::NotOnDisk:
             return both + " hold the new picture, but it may not be on disk yet";
         case svc::SaveOutcome::CompletedAtNextStart:
-            return both + " are put in place at the next start of rumblefort or pixsmith";
+            return "the save of " + both + " is completed at the next start of rumblefort or pixsmith";
         case svc::SaveOutcome::Mixed:
             break;
     }

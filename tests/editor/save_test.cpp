@@ -279,7 +279,7 @@ TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
             const bool bothOld = picture == picture_ && mask == oldMask;
             const bool bothNew = picture == edited && mask == maskOf(edited);
             EXPECT_TRUE(bothOld || bothNew) << fatal;
-            if (fatal.empty() || fatal.find("are put in place at the next start") != std::string::npos ||
+            if (fatal.empty() || fatal.find("is completed at the next start") != std::string::npos ||
                 fatal.find("may not be on disk") != std::string::npos) {
                 EXPECT_TRUE(bothNew) << fatal;
             }
