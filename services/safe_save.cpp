@@ -171,6 +171,7 @@ private:
             if (!setAside.empty() && t.existed) {
                 aside = (stdfs::path(t.destination).parent_path() / setAside).string();
                 if (fs_.rename(t.destination.c_str(), aside.c_str()) != 0) fail(t, "could not be set aside: " + reason(errno));
+                step_();
             }
             if (fs_.rename(t.temporary.c_str(), t.destination.c_str()) != 0) {
                 const int err = errno;
