@@ -29,8 +29,9 @@ struct SaveFile {
 
 // Opens each file's channel for writing, calls `write` (which writes every file through its
 // channel) and puts the files in place. `step` is called after each opening, each completed
-// file and each rename (a setting aside included). Throws SaveError naming the file and what the files hold now; every
-// temporary file is removed unless the next start needs it to finish the save.
+// file and each rename (a setting aside included). Throws SaveError naming the file and what
+// the files hold now; every temporary file is removed unless the next start needs it to finish
+// the save.
 void safeSave(FileSystem& fs, FileChannels& channels, const std::vector<SaveFile>& files,
               const std::function<void()>& write, const std::function<void()>& step);
 

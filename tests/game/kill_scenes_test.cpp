@@ -161,9 +161,11 @@ TEST(KillScenes, UnreadablePicturesStillEndTheGameAndKeepTheRecords) {
         std::string records;
         for (int i = 1; i <= 39; ++i) records += std::to_string(i) + "\r\n";
         writeFile("records.sav", records);
-        if (pipes)
-            for (const char* name : {"redking.end", "blueking.end", "redrook.end", "bluerook.end"})
+        if (pipes) {
+            for (const char* name : {"redking.end", "blueking.end", "redrook.end", "bluerook.end"}) {
                 ASSERT_EQ(::mkfifo(name, 0644), 0) << name;
+            }
+        }
         TestGame t;
         for (int i = 1; i <= 39; ++i) t.g.state.recordsTable[i] = static_cast<float>(i);
         t.g.state.currentColor = kBlue;
@@ -172,7 +174,9 @@ TEST(KillScenes, UnreadablePicturesStillEndTheGameAndKeepTheRecords) {
         const std::string saved = readFile("records.sav");
         EXPECT_NE(std::string::npos, saved.find("\r\n38\r\n")) << "entry 37 went from 37 to 38:\n" << saved;
         EXPECT_EQ(0u, saved.find("1\r\n2\r\n3\r\n"));
-        if (pipes) EXPECT_TRUE(std::filesystem::is_fifo("redking.end"));
+        if (pipes) {
+            EXPECT_TRUE(std::filesystem::is_fifo("redking.end"));
+        }
     }
 }
 

@@ -217,7 +217,9 @@ TEST(RecordsFile, TheWindowClosedAtAnyStepOfTheSaveKeepsTheGamesResults) {
         backend.closeAt = closeAt;
         EXPECT_NO_THROW(rf::saveRecords(g)) << "the save runs to its end";
         reports = backend.reports;
-        if (closeAt > 0) EXPECT_THROW(services.pollKey(), svc::ProgramEnd);
+        if (closeAt > 0) {
+            EXPECT_THROW(services.pollKey(), svc::ProgramEnd);
+        }
     };
     TempFolder folder;
     std::string expected;

@@ -149,7 +149,9 @@ TEST(LoadRecords, TheWindowClosedAtAnyStepOfTheRecoveryLosesNoFile) {
             endedAtOnce = true;
         }
         reports = backend.reports;
-        if (!endedAtOnce && closeAt > 0) EXPECT_THROW(services.pollKey(), svc::ProgramEnd);
+        if (!endedAtOnce && closeAt > 0) {
+            EXPECT_THROW(services.pollKey(), svc::ProgramEnd);
+        }
         return endedAtOnce;
     };
     writeLines("records.sav", edited);

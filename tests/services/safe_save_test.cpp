@@ -121,7 +121,9 @@ TEST_F(SafeSave, ALinkIsWrittenThroughToItsTarget) {
         EXPECT_TRUE(fs::is_symlink("pic.fac")) << "the link stays a link";
         EXPECT_EQ(fs::read_symlink("pic.fac"), c.link);
         EXPECT_EQ(get(c.target), content(3, 1));
-        if (c.targetExists) EXPECT_EQ(modeOf(c.target), 0640u);
+        if (c.targetExists) {
+            EXPECT_EQ(modeOf(c.target), 0640u);
+        }
         // The temporary file was made beside the target, and is gone.
         for (const std::string& n : names("art")) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
         for (const std::string& n : names()) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
@@ -219,8 +221,9 @@ TEST_F(SafeSave, AFailedSaveTellsWhatTheFilesHold) {
         } catch (const SaveError& e) {
             failed = true;
             EXPECT_EQ(e.outcome(), c.outcome) << e.what();
-            if (c.outcome == SaveOutcome::NotOnDisk)
+            if (c.outcome == SaveOutcome::NotOnDisk) {
                 EXPECT_NE(std::string(e.what()).find("in place but may not be on disk"), std::string::npos) << e.what();
+            }
         }
         EXPECT_TRUE(faulty.failed());
         EXPECT_EQ(failed, c.failed);
