@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include <unistd.h>
 
+#include "../support/closing_backend.h"
 #include "fake_backend.h"
 #include "services/costs.h"
 #include "services/services.h"
@@ -227,26 +229,41 @@ TEST(Services, AnEndAskedForWhileAFileIsWrittenWaitsForTheNextPoll) {
     std::filesystem::remove_all(dir);
 }
 
+// The window closed at any step of a save of two files: the save runs to its end, and the end
+// comes at the first keyboard poll after it.
 TEST(Services, AnEndAskedForDuringASaveComesAtTheFirstPollAfterIt) {
     const auto dir = std::filesystem::temp_directory_path() / ("rf_services_save_end_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string a = (dir / "a.sav").string(), b2 = (dir / "b.sav").string();
-    FakeBackend b;
-    Services s(b);
-    s.saveFiles({{a, 1}, {b2, 2}}, [&] {
-        b.endAtNextAdvance = true;  // the window is closed while the numbers are written
-        for (int i = 0; i < 20; ++i) {
-            s.writeNumber(1, i);
-            s.writeNumber(2, -i);
+    auto save = [&](long closeAt) {
+        testsupport::ClosingBackend backend;
+        Services s(backend);
+        backend.closeAt = closeAt;
+        EXPECT_NO_THROW(s.saveFiles({{a, 1}, {b2, 2}}, [&] {
+            for (int i = 0; i < 20; ++i) {
+                s.writeNumber(1, static_cast<float>(closeAt + i));
+                s.writeNumber(2, static_cast<float>(-i));
+            }
+        }));
+        const long reports = backend.reports;
+        backend.closeAt = -1;
+        if (closeAt > 0) {
+            s.fillBox(0, 0, 319, 199, 4);  // whatever comes before the next poll still runs
+            EXPECT_THROW(s.pollKey(), ProgramEnd);
         }
-    });
-    EXPECT_FALSE(b.endAtNextAdvance) << "the backend was asked during the save";
-    s.fillBox(0, 0, 319, 199, 4);  // whatever comes before the next poll still runs
-    EXPECT_THROW(s.pollKey(), ProgramEnd);
-    for (const auto& [name, sign] : {std::pair{a, 1}, std::pair{b2, -1}}) {
-        s.openTextFile(name, FileMode::Read, 3);
-        for (int i = 0; i < 20; ++i) EXPECT_EQ(s.readNumber(3), sign * i);
-        s.closeFile(3);
+        for (const auto& [name, first] : {std::pair{a, closeAt}, std::pair{b2, 0L}}) {
+            s.openTextFile(name, FileMode::Read, 3);
+            for (int i = 0; i < 20; ++i) EXPECT_EQ(s.readNumber(3), first ? first + i : -i);
+            s.closeFile(3);
+        }
+        return reports;
+    };
+    const long perSave = save(-1);
+    ASSERT_GT(perSave, 5);
+    for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
+        SCOPED_TRACE("closed at clock report " + std::to_string(closeAt));
+        save(closeAt);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
     }
     std::filesystem::remove_all(dir);
 }
