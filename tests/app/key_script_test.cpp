@@ -9,10 +9,10 @@ using svc::parseKeyScript;
 using svc::ScriptStep;
 using Kind = ScriptStep::Kind;
 
-std::vector<std::string> keysOf(const std::vector<ScriptStep>& steps) {
+std::vector<std::string> keysOf(const svc::KeyScript& steps) {
     std::vector<std::string> out;
-    for (const ScriptStep& s : steps)
-        if (s.kind == Kind::Key) out.push_back(s.key);
+    for (const ScriptStep& s : steps.steps)
+        if (s.kind == Kind::Key) out.push_back(s.key());
     return out;
 }
 
@@ -32,7 +32,7 @@ TEST(KeyScript, NamedKeys) {
         const auto steps = parseKeyScript(c.name);
         ASSERT_EQ(steps.size(), 1u) << c.name;
         EXPECT_EQ(steps[0].kind, Kind::Key);
-        EXPECT_EQ(steps[0].key, c.key) << c.name;
+        EXPECT_EQ(steps[0].key(), c.key) << c.name;
     }
 }
 
@@ -51,7 +51,7 @@ TEST(KeyScript, TextCommentsAndLines) {
     EXPECT_EQ(steps[11].kind, Kind::Wait);
     EXPECT_DOUBLE_EQ(steps[11].seconds, 0.5);
     EXPECT_EQ(steps[12].kind, Kind::Snap);
-    EXPECT_EQ(steps[12].name, "menu-1");
+    EXPECT_EQ(steps.snapName(steps[12]), "menu-1");
     EXPECT_EQ(steps[13].kind, Kind::Wait);
     EXPECT_DOUBLE_EQ(steps[13].seconds, 2);
     EXPECT_EQ(steps[14].line, 6);
