@@ -68,6 +68,12 @@ std::string HeadlessBackend::pollKey(double emulatedSeconds, const Screen& scree
     throw ProgramEnd{3};
 }
 
+std::optional<double> HeadlessBackend::nextInputTime() const {
+    double due = lastKeyRead_ + waited_;
+    for (size_t k = next_; k < script_.size() && script_[k].kind == ScriptStep::Kind::Wait; ++k) due += script_[k].seconds;
+    return due;
+}
+
 void HeadlessBackend::showFatal(const std::string&, Screen&) {}
 
 }  // namespace svc

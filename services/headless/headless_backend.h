@@ -18,6 +18,7 @@ public:
     // at the first poll after the script has run out.
     std::string pollKey(double emulatedSeconds, const Screen& screen) override;
     void showFatal(const std::string& message, Screen& screen) override;
+    std::optional<double> nextInputTime() const override;
     double startTimeOfDay() const override { return startTimeOfDay_; }
 
 private:

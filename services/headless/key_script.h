@@ -29,6 +29,8 @@ struct ScriptStep {
     std::string key() const { return std::string(keyBytes, keyLength); }  // Key: what a poll returns
 };
 
+static_assert(sizeof(ScriptStep) == 16);
+
 struct KeyScript {
     std::vector<ScriptStep> steps;
     std::vector<std::string> snapNames;  // file names without extension, in the order written
