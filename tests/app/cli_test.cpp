@@ -118,6 +118,12 @@ TEST(RunMain, CommandLineOutcomes) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(app::runMain("pixsmith", {"--version"}, body), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("pixsmith ", 0), 0u);
+    // main's own arguments: the program's name first, then the options.
+    char name[] = "/usr/games/pixsmith", version[] = "--version";
+    char* argv[] = {name, version, nullptr};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app::runMain("pixsmith", 2, argv, body), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("pixsmith ", 0), 0u);
     EXPECT_FALSE(ran);
 }
 
