@@ -43,6 +43,7 @@ bool blank(int c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
+FileChannels::FileChannels() : fs_(&system_) {}
 FileChannels::FileChannels(FileSystem& fs) : fs_(&fs) {}
 FileChannels::~FileChannels() { closeAll(); }
 

@@ -13,6 +13,7 @@ namespace svc {
 class FileChannels {
 public:
     static constexpr int kChannels = 12;
+    FileChannels();  // on the system's own file calls
     explicit FileChannels(FileSystem& fs);
     ~FileChannels();
     FileChannels(const FileChannels&) = delete;
@@ -40,6 +41,7 @@ public:
 
 private:
     struct Channel;
+    FileSystem system_;
     FileSystem* fs_;
     std::array<std::unique_ptr<Channel>, kChannels + 1> channels_;
     Channel& get(int channel);

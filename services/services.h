@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "services/backend.h"
 #include "services/errors.h"
@@ -92,12 +93,28 @@ private:
     Screen screen_;
     FileSystem systemFiles_;
     FileSystem* fs_ = &systemFiles_;
-    FileChannels files_{systemFiles_};
+    FileChannels files_;
     std::mt19937 random_;
     double elapsed_ = 0;       // emulated seconds since start
     double sinceAdvance_ = 0;  // emulated seconds not yet reported to the backend
     const char* stackBase_ = nullptr;
     const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
+
+    // What the program had done by its last empty keyboard poll, to tell a loop that only waits.
+    struct IdleMark {
+        bool valid = false;
+        uint64_t observations = 0;
+        uint64_t generation = 0;
+        bool pixelsKept = false;  // idlePixels_ holds the screen of this mark
+        ScreenMode mode = ScreenMode::LowRes256;
+        int cursorRow = 0, cursorColumn = 0, textColor = 0;
+        bool scrollPending = false;
+        double elapsed = 0;
+    };
+    IdleMark idle_;
+    std::vector<uint8_t> idlePixels_;
+    uint64_t observations_ = 0;  // calls whose result or effect the program may notice beside the screen
+    void skipIdleTime();
 
     // Holding back the end: while a save runs (or a file is open for writing), an end the backend
     // asks for is noted and comes at the first keyboard poll after it.

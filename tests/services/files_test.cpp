@@ -51,8 +51,7 @@ protected:
         }
         return "";
     }
-    FileSystem fs;
-    FileChannels files{fs};
+    FileChannels files;
 
 private:
     fs::path old_, dir_;
