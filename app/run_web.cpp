@@ -15,12 +15,11 @@
 #endif
 
 namespace app {
-
 namespace {
-constexpr const char* kDataFolder = "/rumblefort";  // both programs' pages share it
-}
 
-int runMain(const std::string& program, const std::vector<std::string>&, const ProgramBody& body) {
+constexpr const char* kDataFolder = "/rumblefort";  // both programs' pages share it
+
+int runInPage(const std::string& program, const ProgramBody& body) {
     // Without storage (private mode, storage turned off) the programs still run on the folder in
     // memory; their saves then fail with their usual messages.
     if (const std::string problem = svc::openDataFolder(kDataFolder); !problem.empty())
@@ -45,5 +44,13 @@ int runMain(const std::string& program, const std::vector<std::string>&, const P
     svc::tellPageProgramEnded(status);
     return status;
 }
+
+}  // namespace
+
+int runMain(const std::string& program, const std::vector<std::string>&, const ProgramBody& body) {
+    return runInPage(program, body);
+}
+
+int runMain(const std::string& program, int, char**, const ProgramBody& body) { return runInPage(program, body); }
 
 }  // namespace app

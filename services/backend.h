@@ -1,7 +1,9 @@
 #pragma once
 // What the services need from the machine around them: the window (SDL), the browser page or the
 // headless runner.
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace svc {
 
@@ -25,10 +27,15 @@ public:
     // nothing. The caller has already printed it on standard error.
     virtual void showFatal(const std::string& message, Screen& screen) = 0;
 
-    // A saved file has just reached its final name in the working folder. A backend whose folder
-    // lives in a cache (the browser's) writes it through to lasting storage here, and throws
-    // ServiceError(name, reason) when the storage refuses; the others have nothing to do.
-    virtual void fileSaved(const std::string& name) { (void)name; }
+    // The files of a save have just been put in place in the working folder. A backend whose folder
+    // lives in a cache (the browser's) writes them through to lasting storage here, and throws
+    // ServiceError(a name, reason) when the storage refuses; the others have nothing to do.
+    virtual void filesSaved(const std::vector<std::string>& names) { (void)names; }
+
+    // The emulated time from which the next keyboard poll gets something (a key, a snapshot, the end
+    // of a key script), when the backend knows it in advance; the window cannot (a key may come at
+    // any moment). Services lets a program that only waits skip the clock on to it.
+    virtual std::optional<double> nextInputTime() const { return std::nullopt; }
 
     // Time of day in seconds at which the emulated clock starts.
     virtual double startTimeOfDay() const = 0;

@@ -232,9 +232,11 @@ void WebBackend::showFatal(const std::string& message, Screen& screen) {
     rf_set_waiting(0, nullptr);
 }
 
-void WebBackend::fileSaved(const std::string& name) {
+void WebBackend::filesSaved(const std::vector<std::string>& names) {
     const std::string failure = storeDataFolder();
-    if (!failure.empty()) throw ServiceError(name, "could not be kept in the browser's storage: " + failure);
+    if (!failure.empty())
+        throw ServiceError(names.empty() ? "the data folder" : names.front(),
+                           "could not be kept in the browser's storage: " + failure);
 }
 
 namespace {

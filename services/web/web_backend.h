@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "services/backend.h"
 
@@ -33,7 +34,7 @@ public:
     void showFatal(const std::string& message, Screen& screen) override;
     double startTimeOfDay() const override { return startTimeOfDay_; }
     // Writes the folder through to the browser's storage; throws ServiceError when it refuses.
-    void fileSaved(const std::string& name) override;
+    void filesSaved(const std::vector<std::string>& names) override;
 
 private:
     struct Impl;

@@ -43,8 +43,8 @@ public:
     double startTimeOfDay() const override { return timeOfDay; }
 
     std::string storageRefuses;  // when set, every finished save is refused with this reason
-    void fileSaved(const std::string& name) override {
-        if (!storageRefuses.empty()) throw svc::ServiceError(name, storageRefuses);
+    void filesSaved(const std::vector<std::string>& names) override {
+        if (!storageRefuses.empty()) throw svc::ServiceError(names.at(0), storageRefuses);
     }
 };
 

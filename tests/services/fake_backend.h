@@ -37,11 +37,11 @@ public:
     void showFatal(const std::string&, Screen&) override {}
     double startTimeOfDay() const override { return startOfDay; }
 
-    std::vector<std::string> saved;  // every file the services said a save finished with
-    std::string refuseSaves;         // when set, fileSaved refuses with this reason
-    void fileSaved(const std::string& name) override {
-        saved.push_back(name);
-        if (!refuseSaves.empty()) throw ServiceError(name, refuseSaves);
+    std::vector<std::string> saved;  // the files of every finished save, in order
+    std::string refuseSaves;         // when set, filesSaved refuses with this reason
+    void filesSaved(const std::vector<std::string>& names) override {
+        saved.insert(saved.end(), names.begin(), names.end());
+        if (!refuseSaves.empty()) throw ServiceError(names.at(0), refuseSaves);
     }
 };
 
