@@ -25,10 +25,11 @@ int runInPage(const std::string& program, const ProgramBody& body) {
     if (const std::string problem = svc::openDataFolder(kDataFolder); !problem.empty())
         std::cerr << program << ": the browser's storage is not available (" << problem << ")" << std::endl;
     try {
-        if (!seedMissingFiles(RF_WEB_DEFAULTS, kDataFolder).empty()) {
-            if (const std::string problem = svc::storeDataFolder(); !problem.empty())
-                std::cerr << program << ": the default files could not be stored (" << problem << ")" << std::endl;
-        }
+        std::vector<std::string> seeded;
+        for (const std::string& name : seedMissingFiles(RF_WEB_DEFAULTS, kDataFolder))
+            seeded.push_back(std::string(kDataFolder) + "/" + name);
+        if (const std::string problem = svc::storeFiles(seeded); !problem.empty())
+            std::cerr << program << ": the default files could not be stored (" << problem << ")" << std::endl;
     } catch (const std::filesystem::filesystem_error& e) {
         std::cerr << program << ": the default files could not be copied: " << e.what() << std::endl;
     }

@@ -27,9 +27,10 @@ public:
     // nothing. The caller has already printed it on standard error.
     virtual void showFatal(const std::string& message, Screen& screen) = 0;
 
-    // The files of a save have just been put in place in the working folder. A backend whose folder
-    // lives in a cache (the browser's) writes them through to lasting storage here, and throws
-    // ServiceError(a name, reason) when the storage refuses; the others have nothing to do.
+    // The files of a save (a file set aside by it too) have just been put in place in the working
+    // folder. A backend whose folder lives in a cache (the browser's) writes them through to
+    // lasting storage here, and throws ServiceError(a name, reason) when the storage refuses; the
+    // others have nothing to do.
     virtual void filesSaved(const std::vector<std::string>& names) { (void)names; }
 
     // The emulated time from which the next keyboard poll gets something (a key, a snapshot, the end

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 
 #include "services/costs.h"
@@ -315,7 +316,10 @@ void Services::saveFiles(const std::vector<SaveFile>& files, const std::function
     // (the browser's) writes them through to lasting storage now; a refusal fails the save with
     // the new data in the folder only.
     std::vector<std::string> names;
-    for (const SaveFile& f : files) names.push_back(f.name);
+    for (const SaveFile& f : files) {
+        names.push_back(f.name);
+        if (!f.setAsideAs.empty()) names.push_back((std::filesystem::path(f.name).parent_path() / f.setAsideAs).string());
+    }
     try {
         backend_.filesSaved(names);
     } catch (const SaveError&) {

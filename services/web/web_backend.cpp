@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <filesystem>
 #include <ctime>
 #include <vector>
 
@@ -59,17 +60,66 @@ EM_JS(void, rf_set_waiting, (int waiting, const char* text), {
     if (text) Module.rfText = UTF8ToString(text);
 });
 
-// Mounts IndexedDB at `folder` (load = 1, reading what it holds) or writes the in-memory folder
-// through to it (load = 0); 0 when done, else 1 with the reason kept for rf_storage_error.
-EM_ASYNC_JS(int, rf_sync_storage, (const char* folder, int load), {
+// Mounts IndexedDB at `folder` and loads what it holds; 0 when done, else 1 with the reason kept
+// for rf_storage_error. The folder is IDBFS but for one thing: IDBFS writes the whole folder
+// through at every fsync, which would put back older copies of files that another page of the
+// site (pixsmith beside the game) has saved since. Here an fsync writes nothing; every finished
+// save writes its own files through (rf_store_files).
+EM_ASYNC_JS(int, rf_open_storage, (const char* folder), {
     var failure = await new Promise(function(resolve) {
         try {
-            if (load) {
-                var path = UTF8ToString(folder);
-                try { FS.mkdir(path); } catch (exists) {}
-                FS.mount(IDBFS, {}, path);
-            }
-            FS.syncfs(!!load, function(error) { resolve(error); });
+            var path = UTF8ToString(folder);
+            var storage = Object.assign({}, IDBFS, {
+                syncfs: function(mount, load, callback) {
+                    if (load) IDBFS.syncfs(mount, true, callback);
+                    else callback(null);
+                }
+            });
+            try { FS.mkdir(path); } catch (exists) {}
+            FS.mount(storage, {}, path);
+            FS.syncfs(true, function(error) { resolve(error); });
+        } catch (error) {
+            resolve(error);
+        }
+    });
+    if (!failure) return 0;
+    Module.rfStorageError = (failure.name && failure.message) ? failure.name + ": " + failure.message : String(failure);
+    return 1;
+});
+
+// Writes the files at the given paths (one a line) that exist through to IndexedDB, in one
+// transaction, and nothing else: another page of the site (pixsmith beside the game) may have stored newer files.
+// 0 when done, else 1 with the reason kept for rf_storage_error.
+EM_ASYNC_JS(int, rf_store_files, (const char* paths), {
+    var list = UTF8ToString(paths).split("\n").filter(function(p) { return p.length > 0; });
+    var failure = await new Promise(function(resolve) {
+        if (list.length === 0) return resolve(null);
+        var first = null;
+        function fail(error) { if (!first) first = error || new Error("the storage refused"); }
+        try {
+            var mountpoint = FS.lookupPath(list[0]).node.mount.mountpoint;
+            IDBFS.getDB(mountpoint, function(error, db) {
+                if (error) return resolve(error);
+                var transaction;
+                try {
+                    transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+                } catch (e) {
+                    return resolve(e);
+                }
+                transaction.oncomplete = function() { resolve(first); };
+                transaction.onabort = function() { resolve(first || transaction.error || new Error("the storage refused")); };
+                transaction.onerror = function(event) { fail(transaction.error); event.preventDefault(); };
+                var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+                list.forEach(function(path) {
+                    if (!FS.analyzePath(path).exists) return;  // a name the save did not end up using
+                    IDBFS.loadLocalEntry(path, function(error, entry) {
+                        if (error) { fail(error); try { transaction.abort(); } catch (e) {} return; }
+                        IDBFS.storeRemoteEntry(store, path, entry, function(error) {
+                            if (error) { fail(error); try { transaction.abort(); } catch (e) {} }
+                        });
+                    });
+                });
+            });
         } catch (error) {
             resolve(error);
         }
@@ -233,7 +283,7 @@ void WebBackend::showFatal(const std::string& message, Screen& screen) {
 }
 
 void WebBackend::filesSaved(const std::vector<std::string>& names) {
-    const std::string failure = storeDataFolder();
+    const std::string failure = storeFiles(names);
     if (!failure.empty())
         throw ServiceError(names.empty() ? "the data folder" : names.front(),
                            "could not be kept in the browser's storage: " + failure);
@@ -241,8 +291,7 @@ void WebBackend::filesSaved(const std::vector<std::string>& names) {
 
 namespace {
 
-std::string syncStorage(const std::string& folder, bool load) {
-    if (rf_sync_storage(folder.c_str(), load ? 1 : 0) == 0) return "";
+std::string storageError() {
     char reason[256] = {};
     rf_storage_error(reason, sizeof reason);
     return reason;
@@ -250,9 +299,13 @@ std::string syncStorage(const std::string& folder, bool load) {
 
 }  // namespace
 
-std::string openDataFolder(const std::string& folder) { return syncStorage(folder, true); }
+std::string openDataFolder(const std::string& folder) { return rf_open_storage(folder.c_str()) == 0 ? "" : storageError(); }
 
-std::string storeDataFolder() { return syncStorage("", false); }
+std::string storeFiles(const std::vector<std::string>& names) {
+    std::string paths;
+    for (const std::string& name : names) paths += std::filesystem::absolute(name).lexically_normal().string() + "\n";
+    return rf_store_files(paths.c_str()) == 0 ? "" : storageError();
+}
 
 void tellPageProgramEnded(int status) { rf_program_ended(status); }
 

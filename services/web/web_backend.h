@@ -46,8 +46,9 @@ private:
 // else the reason (the folder then lives in memory only).
 std::string openDataFolder(const std::string& folder);
 
-// Writes the data folder through to the browser's storage; "" when done, else the reason.
-std::string storeDataFolder();
+// Writes the named files (relative to the working folder, or absolute) through to the browser's
+// storage, and only those; "" when done, else the reason.
+std::string storeFiles(const std::vector<std::string>& names);
 
 // Tells the page that the program has ended with `status` (Module.onExit): a program that has
 // slept through Asyncify returns from main() with nobody there to hear it.

@@ -33,7 +33,7 @@ const sequences = {
   otherKeys: [text("x"), text("w"), text("s"), "esc", text("d"), "space", text("1"), text("d"), "space", text("s"), snap("chosen"),
               "esc", text("w"), snap("moved")],
   edit: [text("1"), text("1"), text("www"), "space", "right", text("c"), "enter"],
-  editedBoard: [...controls, text("1"), snap("board")],
+  afterBoth: [...controls, text("3"), snap("records"), text("k"), text("1"), snap("board")],
 };
 const scriptToken = (t) => (typeof t === "string" ? t : t.text !== undefined ? JSON.stringify(t.text) : `snap ${t.snap}`);
 const domKeys = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight", enter: "Enter", space: "Space", esc: "Escape" };
@@ -156,9 +156,10 @@ async function main() {
   native.otherKeys = runNative("rumblefort", dataFolder("other-keys"), sequences.otherKeys);
   native.game = runNative("rumblefort", gameFolder, sequences.game);
   native.recordsAgain = runNative("rumblefort", gameFolder, sequences.recordsAgain);  // on the game's records.sav
-  const editFolder = dataFolder("edit");
-  runNative("pixsmith", editFolder, sequences.edit);
-  native.editedBoard = runNative("rumblefort", editFolder, sequences.editedBoard);
+  const bothFolder = dataFolder("both");  // a picture edited and a game played
+  runNative("pixsmith", bothFolder, sequences.edit);
+  runNative("rumblefort", bothFolder, sequences.game);
+  native.afterBoth = runNative("rumblefort", bothFolder, sequences.afterBoth);
 
   const port = await freePort();
   const server = await serve(port);
@@ -256,20 +257,28 @@ async function main() {
       sameScreen(menu, native.game.menu, "refused save: the menu follows");
       await context.close();
     }
-    // pixsmith edits a picture; rumblefort, in the same browser storage, shows it.
+    // Two pages of the site at once: pixsmith saves an edited picture while a game runs beside it;
+    // the game's records save keeps the edit, and the next start shows both.
     {
       const context = await browser.createBrowserContext();
+      const game = new Player(await context.newPage());
+      await game.open(`${site}/rumblefort.html${lockstep}`);
+      await game.play(sequences.refusedSave);  // up to the statistics, before the save
       const editor = new Player(await context.newPage());
       await editor.open(`${site}/pixsmith.html${lockstep}`);
       for (const t of sequences.edit.slice(0, -1)) await editor.press(t);
       await editor.page.keyboard.press("Enter");  // the save, after which pixsmith ends
       await editor.page.waitForFunction(() => /ended/.test(document.getElementById("status").textContent), { timeout: 60000 });
+      await game.page.bringToFront();
+      await game.press(text("k"));  // the records save
       const player = new Player(await context.newPage());
       await player.open(`${site}/rumblefort.html${lockstep}`);
-      const shots = await player.play(sequences.editedBoard);
-      sameScreen(shots.board, native.editedBoard.board, "edit: rumblefort's board shows pixsmith's edit");
-      check(differs(shots.board, native.start.board), "edit: that board differs from the unedited one");
-      check(editor.errors.length === 0 && player.errors.length === 0, `edit: no console errors (${[...editor.errors, ...player.errors].join("; ")})`);
+      const shots = await player.play(sequences.afterBoth);
+      sameScreen(shots.records, native.afterBoth.records, "two pages: the records screen shows the game");
+      sameScreen(shots.board, native.afterBoth.board, "two pages: rumblefort's board shows pixsmith's edit");
+      check(differs(shots.board, native.start.board), "two pages: that board differs from the unedited one");
+      const errors = [...game.errors, ...editor.errors, ...player.errors];
+      check(errors.length === 0, `two pages: no console errors (${errors.join("; ")})`);
       await context.close();
     }
   } finally {
