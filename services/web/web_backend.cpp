@@ -4,8 +4,8 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "services/errors.h"
