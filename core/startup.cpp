@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/board.h"
+#include "core/records_load.h"
 #include "core/turn.h"
 #include "end/finish_game.h"
 #include "menus/intro.h"

@@ -40,7 +40,7 @@ void showDrawColor(Editor& ed) {
 void discardTemporaries(svc::Services& s, const std::vector<std::string>& created) {
     for (int channel : {1, 2}) {
         try {
-            if (s.files().isOpen(channel)) s.closeFile(channel);
+            if (s.isFileOpen(channel)) s.closeFile(channel);
         } catch (const svc::ServiceError&) {
         }
     }

@@ -14,7 +14,7 @@ constexpr int kChannel = 1;
 // Closes and removes the temporary file after a failure; only one this save created is removed.
 void discardTemporary(Game& g, bool created) {
     try {
-        if (g.svc.files().isOpen(kChannel)) g.svc.closeFile(kChannel);
+        if (g.svc.isFileOpen(kChannel)) g.svc.closeFile(kChannel);
     } catch (const svc::ServiceError&) {
     }
     try {
@@ -52,7 +52,7 @@ void saveRecords(Game& g) {
     try {
         g.svc.openTextFile(kTemporaryFile, svc::FileMode::Write, kChannel);
         created = true;
-        for (int i = 1; i <= kRecordCount; ++i) g.svc.writeNumber(kChannel, g.state.recordsTable[i]);
+        for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kChannel, g.state.recordsTable[i]);
         g.svc.closeFile(kChannel);
         g.svc.renameFile(kTemporaryFile, kRecordsFile);
     } catch (const svc::ServiceError& e) {

@@ -90,7 +90,7 @@ bool playMove(Game& g, int kind) {
     if (s.cursorRow == s.fromRow && s.cursorCol == s.fromCol) return false;
     switch (judge(g, kind)) {
         case Verdict::Refused: return false;
-        case Verdict::KingHandOff: kKillScenes[kind](g); return false;
+        case Verdict::KingHandOff: kKillScenes[kind](g); return false;  // not reached: the scene ends the game
         case Verdict::Committed: commit(g, kind); return true;
     }
     return false;

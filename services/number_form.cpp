@@ -1,11 +1,11 @@
 // The two number forms of the services (display and file) and the reader of numbers in text.
+#include "services/number_form.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
-
-#include "services/screen.h"
 
 namespace svc {
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "services/costs.h"
@@ -271,6 +272,12 @@ bool Services::fileExists(const std::string& name) {
     std::error_code ec;
     return std::filesystem::exists(name, ec);
 }
+
+bool Services::isFileOpen(int channel) const { return files_.isOpen(channel); }
+
+void Services::closeAllFiles() noexcept { files_.closeAll(); }
+
+void Services::printError(const std::string& line) { std::cerr << line << std::endl; }
 
 void Services::endProgram() {
     // Close every file; a written file that cannot be completed is reported, not lost silently.

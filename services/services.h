@@ -9,6 +9,7 @@
 #include "services/backend.h"
 #include "services/errors.h"
 #include "services/files.h"
+#include "services/number_form.h"
 #include "services/screen.h"
 #include "services/types.h"
 
@@ -58,6 +59,11 @@ public:
     void renameFile(const std::string& from, const std::string& to);
     void removeFile(const std::string& name);
     bool fileExists(const std::string& name);
+    bool isFileOpen(int channel) const;
+    void closeAllFiles() noexcept;  // closes whatever is open, ignoring failures
+
+    // One line on standard error, for what the screen cannot tell (the reason behind a failure).
+    void printError(const std::string& line);
 
     [[noreturn]] void endProgram();                            // closes files, throws ProgramEnd{0}
     [[noreturn]] void fail(const std::string& message);        // throws FatalError(message)

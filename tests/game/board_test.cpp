@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
-#include "core/startup.h"
+#include "core/new_game.h"
 #include "startup_kit.h"
 
 using namespace startkit;

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "core/board.h"
-#include "core/startup.h"
 #include "menus/main_menu.h"
 #include "startup_kit.h"
 

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
-#include "core/startup.h"
+#include "core/new_game.h"
+#include "core/speed.h"
 #include "services/costs.h"
 #include "startup_kit.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "core/startup.h"
+#include "core/records_load.h"
 #include "end/records_file.h"
 #include "game_fixture.h"
 

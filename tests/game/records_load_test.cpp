@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "core/startup.h"
+#include "core/records_load.h"
 #include "end/records_file.h"
 #include "startup_kit.h"
 
