@@ -51,6 +51,11 @@ struct PieceSprite {
     svc::SpriteImage mask;
 };
 
+// The colours every start sets: side 1, side 2 and the cursor marker.
+inline constexpr float kStartPlayer1Color = 113;
+inline constexpr float kStartPlayer2Color = 26;
+inline constexpr float kStartCursorColor = 44;
+
 struct GameState {
     // colours and sides
     float player1Color = 0;

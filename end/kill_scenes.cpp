@@ -148,4 +148,9 @@ void killByKing(Game& g) {
     endKillScene(g, King, "THE KING HAS KILLED THE KING", 2, 5);
 }
 
+KillScene killScene(int kind) {
+    static constexpr KillScene kScenes[] = {killByPawn, killByKnight, killByBishop, killByRook, killByQueen, killByKing};
+    return kScenes[kind - 1];
+}
+
 }  // namespace rf

@@ -11,4 +11,8 @@ namespace rf {
 [[noreturn]] void killByQueen(Game& g);
 [[noreturn]] void killByKing(Game& g);
 
+// The scene of a killing kind (Pawn..King).
+using KillScene = void (*)(Game&);
+KillScene killScene(int kind);
+
 }  // namespace rf

@@ -8,9 +8,11 @@
 #include "app/run_program.h"
 #include "png_read.h"
 #include "services/services.h"
-#include "test_dir.h"
+#include "scratch_folder.h"
 
 namespace {
+
+using rftest::ScratchFolder;
 
 using app::Options;
 using app::parseOptions;
@@ -120,7 +122,7 @@ TEST(RunMain, CommandLineOutcomes) {
 }
 
 TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
-    TestDir dir;
+    ScratchFolder dir;
     {
         std::ofstream(dir.file("keys.txt")) << "# two keys\n\"x\" wait 2\nsnap last\n";
     }
@@ -143,7 +145,7 @@ TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
 }
 
 TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
-    TestDir dir;
+    ScratchFolder dir;
     const app::ProgramBody body = [](svc::Services&) { ADD_FAILURE() << "ran"; };
     const struct {
         std::vector<std::string> args;

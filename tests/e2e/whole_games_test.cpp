@@ -12,6 +12,7 @@
 #include "app/run_program.h"
 #include "core/game_state.h"
 #include "core/startup.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -27,25 +28,9 @@ struct Move {
 };
 
 // A fresh working folder with the default data files, for one run of the game.
-class GameFolder {
+class GameFolder : public rftest::ScratchFolder {
 public:
-    GameFolder() {
-        static std::mt19937_64 rng{std::random_device{}()};
-        previous_ = fs::current_path();
-        path_ = fs::temp_directory_path() / ("rf_e2e_" + std::to_string(rng()));
-        fs::create_directories(path_);
-        for (const auto& entry : fs::directory_iterator(RF_DATA_DIR))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), path_ / entry.path().filename());
-        fs::current_path(path_);
-    }
-    ~GameFolder() {
-        std::error_code ec;
-        fs::current_path(previous_, ec);
-        fs::remove_all(path_, ec);
-    }
-
-private:
-    fs::path path_, previous_;
+    GameFolder() : ScratchFolder(Enter) { rftest::copyDefaultDataFiles(path()); }
 };
 
 // Builds the key script of a run: start-up (the logo's key, the five keys, menu "1"), then moves.

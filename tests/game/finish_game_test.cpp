@@ -4,6 +4,8 @@
 #include "end/finish_game.h"
 #include "end/kill_scenes.h"
 #include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
 namespace rftest {
 namespace {
@@ -25,7 +27,7 @@ std::vector<float> readRecords() {
 }
 
 TEST(FinishGame, SideOneWinsTheStatisticsShowAndAllThirtyNineEntriesAreUpdated) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     rf::GameState& s = t.g.state;
     for (int i = 1; i <= 39; ++i) s.recordsTable[i] = static_cast<float>(100 * i);
@@ -124,7 +126,7 @@ TEST(FinishGame, SideOneWinsTheStatisticsShowAndAllThirtyNineEntriesAreUpdated) 
 }
 
 TEST(FinishGame, SideTwoWinsAndSideOnesKingIsTheOneCountedLost) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     rf::GameState& s = t.g.state;
     s.currentColor = kBlue;

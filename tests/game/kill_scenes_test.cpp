@@ -7,6 +7,8 @@
 #include "end/kill_frame.h"
 #include "end/kill_scenes.h"
 #include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
 namespace rftest {
 namespace {
@@ -43,7 +45,7 @@ void expectPicture(const svc::Screen& s, int first, int x0, int y0, int w, int h
 }
 
 TEST(KillPictures, EachSceneDrawsTheLoserKingAndTheKillersPictureFromTheRightFiles) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     writeAllPictures(1, 30);
     // The loser's king and the killer's picture (x0, y0: the corner before the first pixel).
     const struct {
@@ -70,7 +72,7 @@ TEST(KillPictures, EachSceneDrawsTheLoserKingAndTheKillersPictureFromTheRightFil
 }
 
 TEST(KillPictures, AMissingShortOrBrokenFileDrawsWhatCouldBeReadAndTheRestStaysBlack) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     writePicture("redrook.end", 1, 1000);  // short: 1000 of 7600
     writePicture("bluerook.end", 30, 7600);
     writeFile("redquen.end", "5\r\n6\r\nseven\r\n8\r\n");
@@ -109,7 +111,7 @@ const Scene kScenes[] = {
 };
 
 TEST(KillScenes, EachSceneShowsItsMessageCountsItsKillAndEndsTheGame) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     writeAllPictures(1, 30);  // side 1's pictures 1.., side 2's 30..
     for (int side = 1; side <= 2; ++side) {
         for (const Scene& sc : kScenes) {
@@ -161,7 +163,7 @@ TEST(KillScenes, EachSceneShowsItsMessageCountsItsKillAndEndsTheGame) {
 }
 
 TEST(KillScenes, MissingPicturesStillEndTheGameAndKeepTheRecords) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     std::string records;
     for (int i = 1; i <= 39; ++i) records += std::to_string(i) + "\r\n";
     writeFile("records.sav", records);

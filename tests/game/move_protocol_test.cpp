@@ -5,6 +5,8 @@
 #include "core/capture.h"
 #include "end/finish_game.h"
 #include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 #include "rules/move_protocol.h"
 #include "rules/moves.h"
 
@@ -171,7 +173,7 @@ TEST(MoveProtocol, RepaintTakesTheColourOfTheSquaresTopLeftPixel) {
 }
 
 TEST(MoveProtocol, TakingTheKingHandsOverToTheKillSceneWithoutCommitting) {
-    TempFolder folder;  // the game's end writes records.sav here; no kill pictures: they stay black
+    ScratchFolder folder(ScratchFolder::Enter);  // the game's end writes records.sav here; no kill pictures: they stay black
     TestGame t;
     t.board({{1, 2, Knight, 1}, {8, 5, King, 2}});
     t.cursorTo(1, 2);
@@ -238,7 +240,7 @@ TEST(Promotion, APawnCapturingOntoTheLastRowIsBookedMovedThenPromoted) {
 }
 
 TEST(Promotion, APawnTakingTheKingOnTheLastRowIsNotPromoted) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     t.board({{2, 6, Pawn, 2}, {1, 5, King, 1}});
     t.g.state.currentColor = kBlue;

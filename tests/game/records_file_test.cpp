@@ -9,6 +9,8 @@
 #include "core/records_load.h"
 #include "end/records_file.h"
 #include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
 namespace rftest {
 namespace {
@@ -28,7 +30,7 @@ std::string zeros(int n) {
 }
 
 TEST(RecordsFile, ThirtyNineLinesInTheFileNumberForm) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     auto& rec = t.g.state.recordsTable;
     const float values[] = {0, 12, 83.25f, 0.5f, 1234.5678f, -3, 2, 0.25f, -0.5f, 7};
@@ -43,7 +45,7 @@ TEST(RecordsFile, ThirtyNineLinesInTheFileNumberForm) {
 }
 
 TEST(RecordsFile, ReadsBackToSevenDigitsIncludingTheExponentForm) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     auto& rec = t.g.state.recordsTable;
     const float values[] = {12345678.0f, 1e12f, 3.0e-9f, 0.1f, 99999.99f, -2.5e8f};
@@ -65,7 +67,7 @@ TEST(RecordsFile, ReadsBackToSevenDigitsIncludingTheExponentForm) {
 }
 
 TEST(RecordsFile, AFileOfMoreThanThirtyNineLinesLoadsAndIsSavedAsExactlyThirtyNine) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     std::string content;
     for (int i = 1; i <= 45; ++i) content += std::to_string(i) + "\r\n";
     writeFile("records.sav", content);
@@ -94,7 +96,7 @@ void expectFailedSaveKeepsTheOldFile(TestGame& t, const std::string& oldContent)
 }
 
 TEST(RecordsFileFailure, TheTemporaryFileCannotBeCreated) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     const std::string old = zeros(39);
     writeFile("records.sav", old);
     fs::create_directory("records.tmp");  // something in the way that is not ours to remove
@@ -105,7 +107,7 @@ TEST(RecordsFileFailure, TheTemporaryFileCannotBeCreated) {
 
 TEST(RecordsFileFailure, AFullDisk) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     const std::string old = lines({"1", "2", "3"}) + zeros(36);
     writeFile("records.sav", old);
     fs::create_symlink("/dev/full", "records.tmp");  // every write to it fails: no space left
@@ -115,7 +117,7 @@ TEST(RecordsFileFailure, AFullDisk) {
 }
 
 TEST(RecordsFileFailure, AFolderThatCannotBeWritten) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     const std::string old = zeros(39);
     writeFile("records.sav", old);
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -133,7 +135,7 @@ TEST(RecordsFileFailure, AFolderThatCannotBeWritten) {
 }
 
 TEST(RecordsFileFailure, TheNextSaveWritesTheFiguresKeptInMemory) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     writeFile("records.sav", zeros(39));
     fs::create_directory("records.tmp");
     TestGame t;
