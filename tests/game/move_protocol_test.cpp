@@ -4,6 +4,7 @@
 
 #include "core/capture.h"
 #include "end/finish_game.h"
+#include "core/records_table.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
@@ -184,7 +185,7 @@ TEST(MoveProtocol, TakingTheKingHandsOverToTheKillSceneWithoutCommitting) {
     EXPECT_TRUE(t.backend.keys.empty());
     EXPECT_EQ(pieces, t.g.state.pieceGrid);
     EXPECT_EQ(kRed, t.g.state.currentColor);
-    EXPECT_EQ(1, t.g.state.recordsTable[29]);
+    EXPECT_EQ(1, t.g.state.recordsTable[rf::records::kingsKilled(1, Knight)]);
     EXPECT_EQ("THE KNIGHT HAS KILLED THE KING", textAt(t.backend.screensAtKeys.end()[-2], 1, 4, 30));
     EXPECT_TRUE(std::filesystem::exists("records.sav"));
 }
@@ -250,7 +251,7 @@ TEST(Promotion, APawnTakingTheKingOnTheLastRowIsNotPromoted) {
     EXPECT_THROW(rf::movePawn(t.g), rf::GameOver);
     EXPECT_TRUE(t.backend.keys.empty());
     EXPECT_EQ(King, t.g.state.pieceGrid[1][5]);
-    EXPECT_EQ(1, t.g.state.recordsTable[34]);
+    EXPECT_EQ(1, t.g.state.recordsTable[rf::records::kingsKilled(2, Pawn)]);
 }
 
 }  // namespace
