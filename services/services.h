@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "services/backend.h"
 #include "services/errors.h"
@@ -88,6 +89,22 @@ private:
     double sinceAdvance_ = 0;  // emulated seconds not yet reported to the backend
     const char* stackBase_ = nullptr;
     const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
+
+    // What the program had done by its last empty keyboard poll, to tell a loop that only waits.
+    struct IdleMark {
+        bool valid = false;
+        uint64_t observations = 0;
+        uint64_t generation = 0;
+        bool pixelsKept = false;  // idlePixels_ holds the screen of this mark
+        ScreenMode mode = ScreenMode::LowRes256;
+        int cursorRow = 0, cursorColumn = 0, textColor = 0;
+        bool scrollPending = false;
+        double elapsed = 0;
+    };
+    IdleMark idle_;
+    std::vector<uint8_t> idlePixels_;
+    uint64_t observations_ = 0;  // calls whose result or effect the program may notice beside the screen
+    void skipIdleTime();
 
     bool endPending_ = false;  // an end that came while a file was being written
     int endStatus_ = 0;

@@ -30,7 +30,8 @@ TEST(Troops, EachSideAndKindHasItsOwnCounter) {
         EXPECT_EQ(troopsLeft(st, c.side, c.kind), 6);
         // Nothing else moved: every other counter still reads 0.
         for (const auto& other : cases) {
-            if (&other != &c) EXPECT_EQ(troopsLeft(st, other.side, other.kind), 0) << other.side << "/" << other.kind;
+            if (&other == &c) continue;
+            EXPECT_EQ(troopsLeft(st, other.side, other.kind), 0) << other.side << "/" << other.kind;
         }
     }
 }

@@ -56,6 +56,16 @@ TEST(HeadlessBackend, WaitsAddUpAndDelayTheEnd) {
     EXPECT_EQ(endStatus(b, 4.5, screen), 3);
 }
 
+TEST(HeadlessBackend, TellsWhenTheNextInputIsDue) {
+    Screen screen;
+    HeadlessBackend b = backendFor("wait 1 \"a\" wait 2 wait 0.5 snap s");
+    EXPECT_DOUBLE_EQ(b.nextInputTime().value(), 1);
+    EXPECT_EQ(b.pollKey(1.25, screen), "a");
+    EXPECT_DOUBLE_EQ(b.nextInputTime().value(), 3.75);  // the snapshot, 2.5 s after the read
+    EXPECT_EQ(b.pollKey(2, screen), "");
+    EXPECT_DOUBLE_EQ(b.nextInputTime().value(), 3.75);
+}
+
 TEST(HeadlessBackend, EmptyScriptEndsAtTheFirstPoll) {
     Screen screen;
     HeadlessBackend b = backendFor("# nothing to type\n");
