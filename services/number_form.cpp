@@ -1,4 +1,6 @@
 // The two number forms of the services (display and file) and the reader of numbers in text.
+#include "services/number_form.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,8 +11,6 @@
 #include <limits>
 #include <string>
 #include <version>
-
-#include "services/screen.h"
 
 namespace svc {
 
@@ -142,6 +142,13 @@ std::optional<float> parseNumber(const std::string& text) {
         value = 0;
     }
     return minus ? -value : value;
+}
+
+std::optional<float> sevenDigitSingle(double v) {
+    if (!std::isfinite(v)) return std::nullopt;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.6e", v);  // correctly rounded
+    return parseNumber(digits);
 }
 
 }  // namespace svc
