@@ -14,9 +14,12 @@ std::vector<std::string> wrapText(const std::string& text, size_t width) {
             word.erase(0, width);
         }
         if (word.empty()) return;
-        if (line.empty()) line = word;
-        else if (line.size() + 1 + word.size() <= width) line += " " + word;
-        else lines.push_back(line), line = word;
+        if (line.empty())
+            line = word;
+        else if (line.size() + 1 + word.size() <= width)
+            line += " " + word;
+        else
+            lines.push_back(line), line = word;
         word.clear();
     };
     for (char c : text) {

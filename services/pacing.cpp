@@ -7,7 +7,7 @@ namespace {
 // and fall this far behind before it skips forward instead of racing.
 constexpr double kAheadLimit = 0.005;
 constexpr double kBehindLimit = 0.050;
-constexpr double kFrameInterval = 1.0 / 70;  // at most 70 presented frames a second
+constexpr double kFrameInterval = 1.0 / 70;    // at most 70 presented frames a second
 constexpr double kClockReadInterval = 0.0005;  // emulated seconds between two wall-clock reads
 
 }  // namespace

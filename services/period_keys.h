@@ -11,12 +11,24 @@ namespace svc {
 struct DeskKey {
     enum class Kind {
         Other,  // a key with no key string of its own (printable keys, modifiers, F11, ...)
-        Enter, Escape, Backspace, Tab,
-        Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
+        Enter,
+        Escape,
+        Backspace,
+        Tab,
+        Up,
+        Down,
+        Left,
+        Right,
+        Home,
+        End,
+        PageUp,
+        PageDown,
+        Insert,
+        Delete,
         Function,     // F1..F10: number
         KeypadDigit,  // number 0..9
         KeypadPoint,
-        Letter,       // a..z, as the layout names it: letter
+        Letter,  // a..z, as the layout names it: letter
     };
     Kind kind = Kind::Other;
     int number = 0;

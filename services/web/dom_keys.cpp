@@ -12,12 +12,14 @@ using Kind = DeskKey::Kind;
 const std::map<std::string, DeskKey>& keysByCode() {
     static const std::map<std::string, DeskKey> table = [] {
         std::map<std::string, DeskKey> t{
-            {"Enter", {Kind::Enter}},         {"NumpadEnter", {Kind::Enter}},   {"Escape", {Kind::Escape}},
-            {"Backspace", {Kind::Backspace}}, {"Tab", {Kind::Tab}},             {"ArrowUp", {Kind::Up}},
-            {"ArrowDown", {Kind::Down}},      {"ArrowLeft", {Kind::Left}},      {"ArrowRight", {Kind::Right}},
-            {"Home", {Kind::Home}},           {"End", {Kind::End}},             {"PageUp", {Kind::PageUp}},
-            {"PageDown", {Kind::PageDown}},   {"Insert", {Kind::Insert}},       {"Delete", {Kind::Delete}},
-            {"NumpadDecimal", {Kind::KeypadPoint}},
+            {"Enter", {Kind::Enter}},       {"NumpadEnter", {Kind::Enter}},
+            {"Escape", {Kind::Escape}},     {"Backspace", {Kind::Backspace}},
+            {"Tab", {Kind::Tab}},           {"ArrowUp", {Kind::Up}},
+            {"ArrowDown", {Kind::Down}},    {"ArrowLeft", {Kind::Left}},
+            {"ArrowRight", {Kind::Right}},  {"Home", {Kind::Home}},
+            {"End", {Kind::End}},           {"PageUp", {Kind::PageUp}},
+            {"PageDown", {Kind::PageDown}}, {"Insert", {Kind::Insert}},
+            {"Delete", {Kind::Delete}},     {"NumpadDecimal", {Kind::KeypadPoint}},
         };
         for (int n = 0; n <= 9; ++n) t["Numpad" + std::to_string(n)] = DeskKey{Kind::KeypadDigit, n, 0};
         for (int n = 1; n <= 12; ++n) t["F" + std::to_string(n)] = DeskKey{Kind::Function, n, 0};

@@ -17,6 +17,8 @@
 #include "services/web/dom_keys.h"
 
 // The page's side of the backend. The page script (page.js) sets Module.rfPage and the canvas.
+// (The bodies are JavaScript, which clang-format would break.)
+// clang-format off
 
 // The fixed clock the page asked for, in seconds since midnight, or -1.
 EM_JS(double, rf_page_clock, (), { return (Module.rfPage && Module.rfPage.clock >= 0) ? Module.rfPage.clock : -1; });
@@ -131,6 +133,7 @@ EM_ASYNC_JS(int, rf_store_files, (const char* paths), {
 EM_JS(void, rf_storage_error, (char* buffer, int size), { stringToUTF8(Module.rfStorageError || 'unknown reason', buffer, size); });
 
 EM_JS(void, rf_program_ended, (int status), { if (Module.onExit) Module.onExit(status); });
+// clang-format on
 
 namespace svc {
 namespace {
@@ -250,9 +253,7 @@ WebBackend::WebBackend(const WebOptions& options) : impl_(std::make_unique<Impl>
     impl_->lastYield = 0;
 }
 
-WebBackend::~WebBackend() {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-}
+WebBackend::~WebBackend() { emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr); }
 
 double WebBackend::advance(double emulatedSeconds, const Screen& screen) {
     const double now = impl_->service(emulatedSeconds, screen);
@@ -299,7 +300,9 @@ std::string storageError() {
 
 }  // namespace
 
-std::string openDataFolder(const std::string& folder) { return rf_open_storage(folder.c_str()) == 0 ? "" : storageError(); }
+std::string openDataFolder(const std::string& folder) {
+    return rf_open_storage(folder.c_str()) == 0 ? "" : storageError();
+}
 
 std::string storeFiles(const std::vector<std::string>& names) {
     std::string paths;

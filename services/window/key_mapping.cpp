@@ -31,7 +31,8 @@ DeskKey deskKeyFromSdl(int32_t keycode, int32_t scancode) {
         default: break;
     }
     if (keycode >= SDLK_F1 && keycode <= SDLK_F12) return DeskKey{Kind::Function, keycode - SDLK_F1 + 1, 0};
-    if (keycode >= SDLK_a && keycode <= SDLK_z) return DeskKey{Kind::Letter, 0, static_cast<char>('a' + (keycode - SDLK_a))};
+    if (keycode >= SDLK_a && keycode <= SDLK_z)
+        return DeskKey{Kind::Letter, 0, static_cast<char>('a' + (keycode - SDLK_a))};
     return DeskKey{};
 }
 

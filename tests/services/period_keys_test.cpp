@@ -73,7 +73,7 @@ TEST(DomKeys, BrowserKeyEventsGiveThePeriodKeys) {
         {{"NumpadAdd", "+"}, {"+"}},
         // Ctrl+letter by the letter the layout gives (on AZERTY the key at Q's place is A)
         {{"KeyQ", "a", false, true}, {"\x01"}},
-        {{"KeyQ", "@", false, true, true}, {"@"}},  // AltGr
+        {{"KeyQ", "@", false, true, true}, {"@"}},      // AltGr
         {{"KeyC", "\xd1\x81", false, true}, {"\x03"}},  // a Cyrillic layout: by the key's place
         // lone modifiers, the browser's own shortcuts, characters beyond ASCII
         {{"ShiftLeft", "Shift", true}, {}},
