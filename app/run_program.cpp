@@ -76,9 +76,15 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& prob
 }  // namespace
 
 int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+    return runMain(program, args, [&](svc::Services& services, const Options&) { body(services); });
+}
+
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBodyWithOptions& body) {
     Options options;
     try {
         options = parseOptions(args);
+        if (program == "pixsmith" && (options.computerSide1 || options.computerSide2))
+            throw std::invalid_argument("--computer: only rumblefort has a computer opponent");
     } catch (const std::invalid_argument& e) {
         std::cerr << program << ": " << e.what() << " (see " << program << " --help)" << std::endl;
         return 2;
@@ -112,7 +118,7 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
             return 2;
         }
         svc::HeadlessBackend backend(std::move(script), options.snapshotDir, options.clockSeconds);
-        return runBody(program, backend, body);
+        return runBody(program, backend, [&](svc::Services& services) { body(services, options); });
     }
     std::unique_ptr<svc::WindowBackend> window;
     try {
@@ -122,7 +128,7 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
                   << std::endl;
         return 1;
     }
-    return runBody(program, *window, body);
+    return runBody(program, *window, [&](svc::Services& services) { body(services, options); });
 }
 
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "services/costs.h"
 
@@ -175,7 +176,18 @@ void Services::blitSprite(double x, double y, const SpriteImage& sprite, PutActi
 std::string Services::pollKey() {
     elapsed_ += costs::kCallOverhead + costs::kKeyPoll;
     advanceBackend(true);
+    if (!heldKey_.empty()) return std::exchange(heldKey_, std::string());
     return backend_.pollKey(elapsed_, screen_);
+}
+
+std::string Services::peekKey() {
+    elapsed_ += costs::kCallOverhead + costs::kKeyPoll;
+    advanceBackend(true);
+    if (heldKey_.empty()) {
+        std::string key = backend_.pollKey(elapsed_, screen_);
+        if (keys::isKeyPress(key)) heldKey_ = std::move(key);  // a lone NUL is no key to keep
+    }
+    return heldKey_;
 }
 
 float Services::secondsSinceMidnight() {
@@ -296,5 +308,7 @@ void Services::fail(const std::string& message) {
 void Services::spendLoopPasses(double passes) {
     charge(costs::kCallOverhead + std::max(0.0, passes) * costs::kEmptyLoopPass);
 }
+
+void Services::spendSeconds(double seconds) { charge(std::max(0.0, seconds)); }
 
 }  // namespace svc

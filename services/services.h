@@ -43,6 +43,9 @@ public:
 
     // --- keyboard, clock, random, stack ---
     std::string pollKey();
+    // Looks at the key waiting without taking it: the next pollKey returns it. Costs a poll. While
+    // a key waits here the keyboard behind it is not read, so keys keep their order.
+    std::string peekKey();
     float secondsSinceMidnight();  // emulated clock; drops back to 0 at midnight
     void seedRandom(double seed);
     float randomUnit();            // [0, 1)
@@ -65,6 +68,8 @@ public:
     // --- pacing ---
     // Charges `passes` passes of an empty counting loop (delayUnits), floor taken by the caller.
     void spendLoopPasses(double passes);
+    // Charges `seconds` of work done outside the services (the computer's thinking).
+    void spendSeconds(double seconds);
     double emulatedSeconds() const { return elapsed_; }  // since the program started
 
     // --- for backends, runners and tests ---
@@ -80,6 +85,7 @@ private:
     std::mt19937 random_;
     double elapsed_ = 0;       // emulated seconds since start
     double sinceAdvance_ = 0;  // emulated seconds not yet reported to the backend
+    std::string heldKey_;      // a key peeked at and not yet taken
     const char* stackBase_ = nullptr;
     const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
 

@@ -3,6 +3,7 @@
 // text read back from the screen, and a temporary working folder for the files a game writes.
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -13,7 +14,8 @@
 
 namespace rftest {
 
-// Keys from a queue; "" entries are empty polls. An exhausted queue ends the program.
+// Keys from a queue; "" entries are empty polls. An exhausted queue ends the program, or with
+// endWhenEmpty off gives empty polls until `timeLimit` of emulated time has passed.
 // Keeps a copy of the screen at every key handed out, so a test can look at what stood there
 // while the game waited.
 class ScriptedBackend : public svc::Backend {
@@ -24,8 +26,13 @@ public:
     double skipSeconds = 0;  // added once to the emulated clock at the next advance
     std::map<size_t, double> skipAfterPoll;  // poll number (from 0) -> seconds that pass after it
     std::vector<double> pollTimes;  // emulated seconds of every poll
+    bool endWhenEmpty = true;
+    double timeLimit = 600;
+    std::function<void(double emulatedSeconds, const svc::Screen&)> onPoll;  // before the key is handed out
+    long advances = 0;
 
     double advance(double emulatedSeconds, const svc::Screen&) override {
+        ++advances;
         const double skip = skipSeconds;
         skipSeconds = 0;
         return emulatedSeconds + skip;
@@ -33,7 +40,9 @@ public:
     std::string pollKey(double emulatedSeconds, const svc::Screen& screen) override {
         if (auto it = skipAfterPoll.find(pollTimes.size()); it != skipAfterPoll.end()) skipSeconds = it->second;
         pollTimes.push_back(emulatedSeconds);
-        if (keys.empty()) throw svc::ProgramEnd{3};
+        if (onPoll) onPoll(emulatedSeconds, screen);
+        if (keys.empty() && (endWhenEmpty || emulatedSeconds > timeLimit)) throw svc::ProgramEnd{3};
+        if (keys.empty()) return "";
         std::string k = keys.front();
         keys.pop_front();
         if (svc::keys::isKeyPress(k)) screensAtKeys.push_back(screen);
