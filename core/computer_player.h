@@ -48,7 +48,7 @@ inline constexpr double kPauseBeforeEnter = 0.5;  // before it confirms a square
 inline constexpr double kPersonKeySeconds = 2.0;  // playing both sides: before it presses a person's key
 // Emulated time its thinking costs each time the engine checks in (about every 4096 nodes): the
 // same on every machine, so a headless run always plays the same game at the same times.
-inline constexpr double kThinkSecondsPerPoll = 2e-3;
+inline constexpr double kThinkSecondsPerPoll = 1e-3;
 
 class ComputerPlayer {
 public:
