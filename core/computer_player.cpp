@@ -57,7 +57,7 @@ void ComputerPlayer::think(Game& g) {
     move_ = chooser_(g.state, std::span(history_).first(history_.empty() ? 0 : history_.size() - 1), seats_.level,
                      poll);
     stuck_ = !move_;
-    lastKeyAt_ = g.svc.emulatedSeconds();
+    lastKeyAt_ = g.svc.secondsSinceStart();
 }
 
 // Each turn's position once (a refused move leaves it as it was); the last one is the present.
@@ -74,7 +74,7 @@ std::string ComputerPlayer::turnKey(Game& g, KeyWait wait) {
     const Square goal = wait == KeyWait::PieceChoice ? move_->from : move_->to;
     const Square at = cursorSquare(g.state);
     const bool atGoal = at == goal;
-    const double now = g.svc.emulatedSeconds();
+    const double now = g.svc.secondsSinceStart();
     if (now < lastKeyAt_ + (atGoal ? kPauseBeforeEnter : kStepSeconds)) return "";
     lastKeyAt_ = now;
     const KeyBindings& keys = g.state.keyBindings;
@@ -90,7 +90,7 @@ std::string ComputerPlayer::turnKey(Game& g, KeyWait wait) {
 
 std::string ComputerPlayer::promotionKey(Game& g) {
     endOnQuit(g);
-    const double now = g.svc.emulatedSeconds();
+    const double now = g.svc.secondsSinceStart();
     if (!promotionShownAt_) promotionShownAt_ = now;
     if (now < *promotionShownAt_ + kPauseBeforeEnter) return "";
     promotionShownAt_.reset();
@@ -103,7 +103,7 @@ std::string ComputerPlayer::personKey(Game& g, KeyWait wait) {
     if (!playsBoth()) return key;
     // Nobody else is at the keyboard: after a while the computer presses the person's key itself
     // (at the main menu "1", a new game), unless someone presses a key first.
-    const double now = g.svc.emulatedSeconds();
+    const double now = g.svc.secondsSinceStart();
     if (svc::keys::isKeyPress(key)) {
         personWait_.reset();
         return key;

@@ -176,13 +176,58 @@ void Services::blitSprite(double x, double y, const SpriteImage& sprite, PutActi
 std::string Services::pollKey() {
     elapsed_ += costs::kCallOverhead + costs::kKeyPoll;
     advanceBackend(true);
-    if (!heldKey_.empty()) return std::exchange(heldKey_, std::string());
-    return backend_.pollKey(elapsed_, screen_);
+    if (!heldKey_.empty()) {
+        idle_.valid = false;
+        return std::exchange(heldKey_, std::string());
+    }
+    std::string key = backend_.pollKey(elapsed_, screen_);
+    if (key.empty()) skipIdleTime();
+    else idle_.valid = false;
+    return key;
+}
+
+// A loop that polls and, from one empty poll to the next, changes nothing on the screen and neither
+// reads the clock nor uses anything else, will do exactly the same until the next key. When the
+// backend knows when that comes, the clock moves on by as many whole turns of the loop as fit
+// before it: a long wait costs a few turns instead of millions, and the key is read when it would
+// have been.
+void Services::skipIdleTime() {
+    const std::optional<double> due = backend_.nextInputTime();
+    if (!due) return;
+    IdleMark now;
+    now.valid = true;
+    now.observations = observations_;
+    now.generation = screen_.generation();
+    now.mode = screen_.mode();
+    now.cursorRow = screen_.cursorRow();
+    now.cursorColumn = screen_.cursorColumn();
+    now.textColor = screen_.textColor();
+    now.scrollPending = screen_.scrollPending();
+    const bool sameBesidesPixels = idle_.valid && now.observations == idle_.observations && now.mode == idle_.mode &&
+                                   now.cursorRow == idle_.cursorRow && now.cursorColumn == idle_.cursorColumn &&
+                                   now.textColor == idle_.textColor && now.scrollPending == idle_.scrollPending;
+    bool idle = false;
+    if (sameBesidesPixels) {
+        // The loop may repaint what is already there: compare the pixels themselves.
+        idle = now.generation == idle_.generation || (idle_.pixelsKept && idlePixels_ == screen_.pixels());
+        now.pixelsKept = idle_.pixelsKept;
+        if (!idle) {
+            idlePixels_ = screen_.pixels();
+            now.pixelsKept = true;
+        }
+    }
+    if (idle) {
+        const double turn = elapsed_ - idle_.elapsed;
+        if (turn > 0 && *due - elapsed_ > turn) elapsed_ += (std::ceil((*due - elapsed_) / turn) - 1) * turn;
+    }
+    now.elapsed = elapsed_;
+    idle_ = now;
 }
 
 std::string Services::peekKey() {
     elapsed_ += costs::kCallOverhead + costs::kKeyPoll;
     advanceBackend(true);
+    idle_.valid = false;  // not a poll of a loop that only waits
     if (heldKey_.empty()) {
         std::string key = backend_.pollKey(elapsed_, screen_);
         if (keys::isKeyPress(key)) heldKey_ = std::move(key);  // a lone NUL is no key to keep
@@ -190,7 +235,15 @@ std::string Services::peekKey() {
     return heldKey_;
 }
 
+double Services::secondsSinceStart() {
+    ++observations_;
+    elapsed_ += costs::kCallOverhead + costs::kClockRead;
+    advanceBackend(false);
+    return elapsed_;
+}
+
 float Services::secondsSinceMidnight() {
+    ++observations_;
     elapsed_ += costs::kCallOverhead + costs::kClockRead;
     advanceBackend(false);
     double t = std::fmod(backend_.startTimeOfDay() + elapsed_, kDay);
@@ -199,6 +252,7 @@ float Services::secondsSinceMidnight() {
 }
 
 void Services::seedRandom(double seed) {
+    ++observations_;
     // Any real seeds the generator; its bits, not just its integer part, pick the sequence.
     const double s = std::isfinite(seed) ? std::clamp(seed, -1e18, 1e18) : 0;
     const auto bits = static_cast<uint64_t>(static_cast<int64_t>(std::floor(s))) ^
@@ -209,6 +263,7 @@ void Services::seedRandom(double seed) {
 }
 
 float Services::randomUnit() {
+    ++observations_;
     // 24 random bits over 2^24: uniform on the float grid of [0, 1), never 1.
     const float r = static_cast<float>(random_() >> 8) * (1.0f / 16777216.0f);
     charge(costs::kCallOverhead + costs::kRandom);
@@ -216,6 +271,7 @@ float Services::randomUnit() {
 }
 
 int32_t Services::freeStackBytes() {
+    ++observations_;
     const auto* here = static_cast<const char*>(__builtin_frame_address(0));
     charge(costs::kCallOverhead);
     long long free = 0;
@@ -238,26 +294,31 @@ int32_t Services::freeStackBytes() {
 // --- files ---
 
 void Services::openTextFile(const std::string& name, FileMode mode, int channel) {
+    ++observations_;
     charge(costs::kCallOverhead + costs::kFileOpenClose);
     files_.open(name, mode, channel);
 }
 
 float Services::readNumber(int channel) {
+    ++observations_;
     charge(costs::kCallOverhead + costs::kNumberRead);
     return files_.readNumber(channel);
 }
 
 void Services::writeNumber(int channel, float value) {
+    ++observations_;
     charge(costs::kCallOverhead + costs::kNumberWritten);
     files_.writeNumber(channel, value);
 }
 
 void Services::closeFile(int channel) {
+    ++observations_;
     charge(costs::kCallOverhead + costs::kFileOpenClose);
     files_.close(channel);
 }
 
 void Services::renameFile(const std::string& from, const std::string& to) {
+    ++observations_;
     charge(costs::kCallOverhead + costs::kFileOpenClose);
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
@@ -272,6 +333,7 @@ void Services::renameFile(const std::string& from, const std::string& to) {
 }
 
 void Services::removeFile(const std::string& name) {
+    ++observations_;
     charge(costs::kCallOverhead + costs::kFileOpenClose);
     std::error_code ec;
     if (!std::filesystem::remove(name, ec) && !ec) throw ServiceError(name, "missing");
@@ -279,6 +341,7 @@ void Services::removeFile(const std::string& name) {
 }
 
 bool Services::fileExists(const std::string& name) {
+    ++observations_;
     charge(costs::kCallOverhead);
     std::error_code ec;
     return std::filesystem::exists(name, ec);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "services/backend.h"
 #include "services/errors.h"
@@ -47,6 +48,10 @@ public:
     // a key waits here the keyboard behind it is not read, so keys keep their order.
     std::string peekKey();
     float secondsSinceMidnight();  // emulated clock; drops back to 0 at midnight
+    // The same clock counted from the start of the program, never dropping back: for pacing by the
+    // program itself (the computer's keys). Read like any clock, so a loop that reads it waits for
+    // its own time and is never skipped ahead as an idle one.
+    double secondsSinceStart();
     void seedRandom(double seed);
     float randomUnit();            // [0, 1)
     int32_t freeStackBytes();      // bytes of stack left below the caller
@@ -88,6 +93,22 @@ private:
     std::string heldKey_;      // a key peeked at and not yet taken
     const char* stackBase_ = nullptr;
     const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
+
+    // What the program had done by its last empty keyboard poll, to tell a loop that only waits.
+    struct IdleMark {
+        bool valid = false;
+        uint64_t observations = 0;
+        uint64_t generation = 0;
+        bool pixelsKept = false;  // idlePixels_ holds the screen of this mark
+        ScreenMode mode = ScreenMode::LowRes256;
+        int cursorRow = 0, cursorColumn = 0, textColor = 0;
+        bool scrollPending = false;
+        double elapsed = 0;
+    };
+    IdleMark idle_;
+    std::vector<uint8_t> idlePixels_;
+    uint64_t observations_ = 0;  // calls whose result or effect the program may notice beside the screen
+    void skipIdleTime();
 
     bool endPending_ = false;  // an end that came while a file was being written
     int endStatus_ = 0;
