@@ -155,9 +155,12 @@ PlannedGame planGame(int level, unsigned seed) {
 
 TEST(ComputerGames, APersonsScriptedGameAgainstTheComputerIsPlayedToTheRecords) {
     const int level = 3;
-    const PlannedGame plan = planGame(level, 7);
+    // The first of the person's random games in which pieces are taken and the computer wins (the
+    // person never takes the king while another move is left).
+    PlannedGame plan;
+    for (unsigned seed = 7; seed < 40 && (plan.winner != 2 || plan.captures == 0); ++seed) plan = planGame(level, seed);
     ASSERT_EQ(2, plan.winner) << "the person gives the computer its chance";
-    ASSERT_GT(plan.plies, 10);
+    ASSERT_GT(plan.plies, 16) << "eight careful moves of the person come first";
     ASSERT_GT(plan.captures, 0);
 
     std::vector<std::string> recordFiles, statsScreens;
