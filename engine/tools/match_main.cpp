@@ -4,7 +4,6 @@
 // D draws", from A's side.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
@@ -13,65 +12,36 @@
 #include <thread>
 #include <vector>
 
-#include "engine/movegen.h"
+#include "engine/match.h"
 #include "engine/openings.h"
 #include "engine/search.h"
 
 namespace {
 
-constexpr int kDrawAfterPlies = 300;
-
 struct Player {
     std::string name;
-    int level = 0;  // 0: random mover
+    engine::MatchPlayer player;
+    int level = 0;  // 0: the random mover
 };
 
 std::optional<Player> parsePlayer(const std::string& s) {
-    if (s == "random") return Player{s, 0};
-    if (s.size() == 1 && s[0] >= '0' + engine::kMinLevel && s[0] <= '0' + engine::kMaxLevel)
-        return Player{s, s[0] - '0'};
+    if (s == "random") return Player{s, engine::MatchPlayer{true, {}}, 0};
+    if (s.size() == 1 && s[0] >= '0' + engine::kMinLevel && s[0] <= '0' + engine::kMaxLevel) {
+        const int level = s[0] - '0';
+        return Player{s, engine::MatchPlayer{false, engine::levelSettings(level)}, level};
+    }
     return std::nullopt;
 }
 
 struct Timing {
     uint64_t moves = 0;
     double totalSeconds = 0, maxSeconds = 0;
-};
-
-enum class Outcome { Side1Wins, Side2Wins, Draw };
-
-struct GameRecord {
-    Outcome outcome = Outcome::Draw;
-    int plies = 0;
-};
-
-GameRecord playGame(const engine::Position& opening, const Player& side1, const Player& side2, uint64_t seed,
-                    Timing (&timing)[2]) {
-    engine::SeededRandom random(seed);
-    std::vector<engine::Position> earlier;
-    engine::Position p = opening;
-    for (int ply = 0; ply < kDrawAfterPlies; ++ply) {
-        const std::vector<engine::Move> moves = engine::legalMoves(p);
-        if (moves.empty()) return {Outcome::Draw, ply};  // the game cannot go on
-        const Player& mover = p.sideToMove == 1 ? side1 : side2;
-        engine::Move m;
-        if (mover.level == 0) {
-            m = moves[random.below(static_cast<int>(moves.size()))];
-        } else {
-            const auto start = std::chrono::steady_clock::now();
-            m = engine::chooseMoveInGame(earlier, p, mover.level).move;
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            Timing& t = timing[p.sideToMove - 1];
-            ++t.moves;
-            t.totalSeconds += s;
-            t.maxSeconds = std::max(t.maxSeconds, s);
-        }
-        if (engine::takesKing(p, m)) return {p.sideToMove == 1 ? Outcome::Side1Wins : Outcome::Side2Wins, ply + 1};
-        earlier.push_back(p);
-        p = engine::applyMove(p, m);
+    void add(double s) {
+        ++moves;
+        totalSeconds += s;
+        maxSeconds = std::max(maxSeconds, s);
     }
-    return {Outcome::Draw, kDrawAfterPlies};
-}
+};
 
 int usage() {
     std::cerr << "usage: rf_match A B GAMES [--jobs N] [--from-start] [--verbose]\n"
@@ -120,11 +90,13 @@ int main(int argc, char** argv) {
         for (int g; (g = nextGame++) < games;) {
             const bool aIsSide1 = g % 2 == 0;
             Timing timing[2];
-            const GameRecord r = playGame(openings[g / 2], aIsSide1 ? *a : *b, aIsSide1 ? *b : *a,
-                                          0x6D61746368ULL + static_cast<uint64_t>(g), timing);
-            const bool aWins = (r.outcome == Outcome::Side1Wins && aIsSide1) || (r.outcome == Outcome::Side2Wins && !aIsSide1);
+            const engine::GameRecord r = engine::playGame(
+                openings[g / 2], (aIsSide1 ? *a : *b).player, (aIsSide1 ? *b : *a).player,
+                0x6D61746368ULL + static_cast<uint64_t>(g),
+                [&](const engine::Position& p, const engine::SearchResult&, double seconds) { timing[p.sideToMove - 1].add(seconds); });
+            const bool aWins = (r.outcome == engine::Outcome::Side1Wins && aIsSide1) || (r.outcome == engine::Outcome::Side2Wins && !aIsSide1);
             std::lock_guard<std::mutex> guard(lock);
-            if (r.outcome == Outcome::Draw)
+            if (r.outcome == engine::Outcome::Draw)
                 ++draws;
             else if (aWins)
                 ++wins;
@@ -138,7 +110,7 @@ int main(int argc, char** argv) {
                 t.maxSeconds = std::max(t.maxSeconds, timing[side].maxSeconds);
             }
             if (verbose)
-                std::cout << "game " << g + 1 << ": " << (r.outcome == Outcome::Draw ? "draw" : aWins ? a->name + " wins" : b->name + " wins")
+                std::cout << "game " << g + 1 << ": " << (r.outcome == engine::Outcome::Draw ? "draw" : aWins ? a->name + " wins" : b->name + " wins")
                           << " (" << (aIsSide1 ? a->name : b->name) << " side 1) in " << r.plies << " plies" << std::endl;
         }
     };
