@@ -29,6 +29,7 @@ int runBody(const std::string& program, svc::Backend& backend, const ProgramBody
     std::string fatal;
     int status = 0;
     try {
+        services.completeInterruptedSaves();
         body(services);
     } catch (const svc::ProgramEnd& end) {
         status = end.status;
@@ -43,7 +44,7 @@ int runBody(const std::string& program, svc::Backend& backend, const ProgramBody
     } catch (...) {
         fatal = "internal error";
     }
-    services.files().closeAll();
+    services.closeAllFiles();
     if (fatal.empty()) return status;
     std::cerr << program << ": " << fatal << std::endl;
     try {

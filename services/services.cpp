@@ -4,14 +4,10 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
+#include <iostream>
 #include <utility>
 
 #include "services/costs.h"
@@ -42,10 +38,21 @@ void Services::charge(double seconds) {
     if (sinceAdvance_ >= kReportEvery) advanceBackend(false);
 }
 
+class Services::EndHold {
+public:
+    explicit EndHold(Services& s) : s_(s) { ++s_.endHolds_; }
+    ~EndHold() { --s_.endHolds_; }
+    EndHold(const EndHold&) = delete;
+    EndHold& operator=(const EndHold&) = delete;
+
+private:
+    Services& s_;
+};
+
 void Services::advanceBackend(bool atPoll) {
     sinceAdvance_ = 0;
-    const bool writing = files_.anyOpenForWriting();
-    if (endPending_ && atPoll && !writing) {
+    const bool held = endHeld();
+    if (endPending_ && atPoll && !held) {
         endPending_ = false;
         throw ProgramEnd{endStatus_};
     }
@@ -53,9 +60,9 @@ void Services::advanceBackend(bool atPoll) {
         const double now = backend_.advance(elapsed_, screen_);
         if (now > elapsed_) elapsed_ = now;
     } catch (const ProgramEnd& end) {
-        // The program is asked to end (the window was closed) while it writes a file: the file is
+        // The program is asked to end (the window was closed) while it saves: the save is
         // finished first, and the program ends at its next keyboard poll, where it waits.
-        if (!writing) throw;
+        if (!held) throw;
         endPending_ = true;
         endStatus_ = end.status;
     }
@@ -317,34 +324,27 @@ void Services::closeFile(int channel) {
     files_.close(channel);
 }
 
-void Services::renameFile(const std::string& from, const std::string& to) {
+void Services::closeAllFiles() noexcept {
     ++observations_;
-    charge(costs::kCallOverhead + costs::kFileOpenClose);
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (ec) throw ServiceError(from, "could not be renamed to " + to + ": " + ec.message());
-    // Make the new name itself durable: sync the folder that holds it.
-    std::filesystem::path folder = std::filesystem::path(to).parent_path();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    files_.closeAll();
 }
 
-void Services::removeFile(const std::string& name) {
+void Services::saveFiles(const std::vector<SaveFile>& files, const std::function<void()>& write) {
     ++observations_;
-    charge(costs::kCallOverhead + costs::kFileOpenClose);
-    std::error_code ec;
-    if (!std::filesystem::remove(name, ec) && !ec) throw ServiceError(name, "missing");
-    if (ec) throw ServiceError(name, "could not be removed: " + ec.message());
+    EndHold hold(*this);
+    // Each opening, completed file and rename costs what opening or closing a file costs.
+    safeSave(*fs_, files_, files, write, [this] { charge(costs::kCallOverhead + costs::kFileOpenClose); });
 }
 
-bool Services::fileExists(const std::string& name) {
+void Services::completeInterruptedSaves() {
     ++observations_;
-    charge(costs::kCallOverhead);
-    std::error_code ec;
-    return std::filesystem::exists(name, ec);
+    EndHold hold(*this);
+    for (const std::string& problem : svc::completeInterruptedSaves(*fs_, ".")) printError(problem);
+}
+
+void Services::printError(const std::string& line) {
+    ++observations_;
+    std::cerr << line << std::endl;
 }
 
 void Services::endProgram() {
