@@ -34,6 +34,7 @@ std::string ComputerPlayer::poll(Game& g, KeyWait wait) {
                 move_.reset();
                 stuck_ = false;
                 promotionKind_ = 0;
+                promotionShownAt_.reset();
                 history_.clear();
             }
             return personKey(g, wait);
