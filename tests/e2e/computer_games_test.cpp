@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/test_dir.h"
+#include "scratch_folder.h"
 #include "engine/movegen.h"
 #include "engine/search.h"
 
@@ -22,21 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Position;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A folder with the default data files in which the program runs headless.
 class PlayFolder {
 public:
-    TestDir dir;
-    PlayFolder() {
-        for (const auto& entry : fs::directory_iterator(RF_DATA_DIR))
-            fs::copy_file(entry.path(), dir.file(entry.path().filename()));
-    }
+    rftest::ScratchFolder dir;
+    PlayFolder() { rftest::copyDefaultDataFiles(dir.path()); }
     int run(const std::string& options, const std::string& script) {
         std::ofstream(dir.file("keys.txt")) << script;
         const std::string command = "cd '" + dir.str() + "' && '" RF_BIN_DIR "/rumblefort' --headless " + options +
@@ -45,12 +35,12 @@ public:
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     std::vector<float> records() const {
-        std::istringstream in(slurp(dir.file("records.sav")));
+        std::istringstream in(rftest::readFile(dir.file("records.sav")));
         std::vector<float> out{0};  // entries from 1
         for (std::string line; std::getline(in, line);) out.push_back(std::stof(line));
         return out;
     }
-    std::string file(const std::string& name) const { return slurp(dir.file(name)); }
+    std::string file(const std::string& name) const { return rftest::readFile(dir.file(name)); }
 };
 
 constexpr int kStartCount[] = {0, 8, 2, 2, 2, 1, 1};  // by kind: pawn .. king

@@ -10,6 +10,7 @@
 #include "core/turn.h"
 #include "engine/search.h"
 #include "game_fixture.h"
+#include "screen_text.h"
 #include "rules/accepted_moves.h"
 
 namespace rftest {
@@ -77,13 +78,13 @@ rf::MoveChooser fixedMove(ChosenMove m, int polls = 0) {
 }
 
 // The squares the cursor stood on, in order, with the emulated time it arrived on each, and what
-// row 1 showed at any poll. Sampled at every poll the keyboard sees.
+// row 1 showed meanwhile. Sampled whenever the backend is served (at every poll, and more often).
 struct Watch {
     std::vector<Square> squares;
     std::vector<double> arrived;
     bool sawNotYourTurn = false;
     void attach(TestGame& t) {
-        t.backend.onPoll = [this, &t](double time, const svc::Screen& screen) {
+        t.backend.onAdvance = [this, &t](double time, const svc::Screen& screen) {
             const Square at{svc::roundToInt(t.g.state.cursorRow), svc::roundToInt(t.g.state.cursorCol)};
             if (squares.empty() || !(squares.back() == at)) {
                 squares.push_back(at);
@@ -102,7 +103,7 @@ struct ComputerGame {
         t.board({{1, 5, rf::King, 1}, {8, 5, rf::King, 2}, {7, 3, rf::Pawn, 2}, {2, 4, rf::Pawn, 2}, {1, 3, rf::Rook, 1},
                  {3, 6, rf::Pawn, 1}});
         t.g.state.currentColor = kBlue;
-        t.backend.endWhenEmpty = false;
+        t.backend.endWhenKeysRunOut = false;
         computer.emplace(seats, std::move(chooser));
         t.g.computer = &*computer;
     }
@@ -172,7 +173,7 @@ TEST(ComputerTurn, QEndsTheProgramWhileItThinksAndWhileItWalks) {
         ComputerGame c(chooser);
         game = &c.t;
         bool typed = false;
-        c.t.backend.onPoll = [&](double, const svc::Screen& screen) {
+        c.t.backend.onAdvance = [&](double, const svc::Screen& screen) {
             const rf::GameState& s = c.t.g.state;
             if (!typed && !k.inThinking && textAt(screen, 2, 15, 11) == k.prompt &&
                 svc::roundToInt(s.cursorRow) == k.at.row && svc::roundToInt(s.cursorCol) == k.at.col) {
@@ -197,10 +198,10 @@ TEST(ComputerTurn, ItsThinkingAdvancesTheClockAndKeepsTheBackendServiced) {
     long advances = 0;
     ComputerGame c([&](const rf::GameState&, std::span<const engine::Position>, int, const std::function<void()>& poll) {
         const double start = game->svc.emulatedSeconds();
-        const long before = game->backend.advances;
+        const long before = game->backend.advanceCount();
         for (int i = 0; i < 200; ++i) poll();
         thinking = game->svc.emulatedSeconds() - start;
-        advances = game->backend.advances - before;
+        advances = game->backend.advanceCount() - before;
         return std::optional<ChosenMove>(ChosenMove{{7, 3}, {6, 3}});
     });
     game = &c.t;
@@ -229,7 +230,7 @@ TEST(ComputerTurn, AnswersThePromotionMenuItOpenedWithItsOwnChoice) {
         // The capture line waits for the person: their "k" is taken there, and no other key.
         if (capture) c.t.press({"k"});
         double menuShown = 0, answered = 0;
-        c.t.backend.onPoll = [&](double time, const svc::Screen& screen) {
+        c.t.backend.onAdvance = [&](double time, const svc::Screen& screen) {
             if (menuShown == 0 && textAt(screen, 2, 1, 3) == "4=Q") menuShown = time;
             if (menuShown != 0 && answered == 0 && textAt(screen, 2, 1, 3) != "4=Q") answered = time;
         };
@@ -283,7 +284,7 @@ TEST(ComputerTurn, EqualColoursAreReadAsTheGameReadsThem) {
         EXPECT_FALSE(rf::enginePosition(s).has_value());
         ComputerPlayer computer({computerSide == 1, computerSide == 2, 3});
         t.g.computer = &computer;
-        t.backend.endWhenEmpty = false;
+        t.backend.endWhenKeysRunOut = false;
         t.backend.timeLimit = 30;
         const rf::Grid before = s.pieceGrid;
         for (int turn = 0; turn < 3; ++turn) {
@@ -321,7 +322,7 @@ TEST(ComputerDemo, PressesThePersonsKeysAfterAWhileUnlessSomeonePressesFirst) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(k.wait) << (k.both ? " both" : " one side"));
         TestGame t;
-        t.backend.endWhenEmpty = false;
+        t.backend.endWhenKeysRunOut = false;
         ComputerPlayer computer({true, k.both, 3});
         t.g.computer = &computer;
         const double start = t.svc.emulatedSeconds();
