@@ -55,8 +55,8 @@ void ComputerPlayer::think(Game& g) {
         g.svc.spendSeconds(kThinkSecondsPerPoll);
         endOnQuit(g);
     };
-    move_ = chooser_(g.state, std::span(history_).first(history_.empty() ? 0 : history_.size() - 1), seats_.level,
-                     poll);
+    move_ =
+        chooser_(g.state, std::span(history_).first(history_.empty() ? 0 : history_.size() - 1), seats_.level, poll);
     stuck_ = !move_;
     lastKeyAt_ = g.svc.secondsSinceStart();
 }

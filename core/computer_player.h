@@ -74,7 +74,7 @@ private:
     int promotionKind_ = 0;           // the kind its pawn becomes at the menu it opened (0: none due)
     std::optional<double> promotionShownAt_;
     std::vector<engine::Position> history_;  // the positions of this game at its turns so far
-    std::optional<KeyWait> personWait_;  // playing both sides: the person's wait in progress
+    std::optional<KeyWait> personWait_;      // playing both sides: the person's wait in progress
     double personWaitSince_ = 0;
 
     std::string turnKey(Game& g, KeyWait wait);

@@ -27,17 +27,16 @@ std::optional<ChosenMove> engineMove(const GameState& s, std::span<const engine:
                                      const std::function<void()>& poll) {
     if (const std::optional<engine::Position> p = enginePosition(s)) {
         const engine::Move m = engine::chooseMoveInGame(earlier, *p, level, poll).move;
-        const ChosenMove chosen{{engine::rowOf(m.from), engine::colOf(m.from)},
-                                {engine::rowOf(m.to), engine::colOf(m.to)},
-                                m.promotion};
+        const ChosenMove chosen{
+            {engine::rowOf(m.from), engine::colOf(m.from)}, {engine::rowOf(m.to), engine::colOf(m.to)}, m.promotion};
         if (verdictOf(s, chosen.from.row, chosen.from.col, chosen.to.row, chosen.to.col) != Verdict::Refused)
             return chosen;
     }
     // The rules' own list: taking the king when it can, else the first move they accept.
     const std::vector<BoardMove> moves = acceptedMoves(s);
     if (moves.empty()) return std::nullopt;
-    const auto kill = std::find_if(moves.begin(), moves.end(),
-                                   [](const BoardMove& m) { return m.verdict == Verdict::KingHandOff; });
+    const auto kill =
+        std::find_if(moves.begin(), moves.end(), [](const BoardMove& m) { return m.verdict == Verdict::KingHandOff; });
     const BoardMove& m = kill != moves.end() ? *kill : moves.front();
     return ChosenMove{{m.fromRow, m.fromCol}, {m.toRow, m.toCol}, 0};
 }

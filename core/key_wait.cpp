@@ -4,9 +4,7 @@
 
 namespace rf {
 
-std::string pollKey(Game& g, KeyWait wait) {
-    return g.computer ? g.computer->poll(g, wait) : g.svc.pollKey();
-}
+std::string pollKey(Game& g, KeyWait wait) { return g.computer ? g.computer->poll(g, wait) : g.svc.pollKey(); }
 
 std::string waitForAnyKey(Game& g) {
     for (;;) {

@@ -11,7 +11,7 @@ namespace rf {
 struct BoardMove {
     int fromRow, fromCol;  // board squares 1..8
     int toRow, toCol;
-    Verdict verdict;       // Committed, or KingHandOff when it takes the opponent's king
+    Verdict verdict;  // Committed, or KingHandOff when it takes the opponent's king
     bool operator==(const BoardMove&) const = default;
 };
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.h"
 #include "engine/movegen.h"
 #include "engine/search.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ public:
 };
 
 constexpr int kStartCount[] = {0, 8, 2, 2, 2, 1, 1};  // by kind: pawn .. king
-constexpr int kRecordOrder[] = {engine::King, engine::Queen, engine::Rook, engine::Bishop, engine::Knight, engine::Pawn};
+constexpr int kRecordOrder[] = {engine::King,   engine::Queen,  engine::Rook,
+                                engine::Bishop, engine::Knight, engine::Pawn};
 
 // A game between a person on side 1 and the computer on side 2, worked out beforehand with the
 // engine itself (the computer plays the same engine on the same positions, and the program's play
@@ -84,7 +85,8 @@ engine::Move personMove(const Position& p, int personMoves, std::mt19937& rng) {
         }
         bool exposed = false;
         const Position after = engine::applyMove(p, m);
-        for (const engine::Move& reply : engine::legalMoves(after)) exposed = exposed || engine::takesKing(after, reply);
+        for (const engine::Move& reply : engine::legalMoves(after))
+            exposed = exposed || engine::takesKing(after, reply);
         (exposed ? unsafe : safe).push_back(m);
     }
     const auto pick = [&](const std::vector<engine::Move>& from) { return from[rng() % from.size()]; };
@@ -116,8 +118,7 @@ PlannedGame planGame(int level, unsigned seed) {
         const int toRow = engine::rowOf(m.to), toCol = engine::colOf(m.to);
         // The person walks and presses enter; the computer walks by itself and leaves the cursor
         // on its target.
-        if (side == 1)
-            script << cursor.walkTo(fromRow, fromCol) << " enter" << cursor.walkTo(toRow, toCol) << " enter";
+        if (side == 1) script << cursor.walkTo(fromRow, fromCol) << " enter" << cursor.walkTo(toRow, toCol) << " enter";
         cursor = {toRow, toCol};
         if (engine::takesKing(p, m)) {
             g.winner = side;

@@ -10,8 +10,8 @@
 #include "core/turn.h"
 #include "engine/search.h"
 #include "game_fixture.h"
-#include "screen_text.h"
 #include "rules/accepted_moves.h"
+#include "screen_text.h"
 
 namespace rftest {
 namespace {
@@ -100,7 +100,11 @@ struct ComputerGame {
     TestGame t;
     std::optional<ComputerPlayer> computer;
     explicit ComputerGame(rf::MoveChooser chooser, rf::ComputerSeats seats = {false, true, 3}) {
-        t.board({{1, 5, rf::King, 1}, {8, 5, rf::King, 2}, {7, 3, rf::Pawn, 2}, {2, 4, rf::Pawn, 2}, {1, 3, rf::Rook, 1},
+        t.board({{1, 5, rf::King, 1},
+                 {8, 5, rf::King, 2},
+                 {7, 3, rf::Pawn, 2},
+                 {2, 4, rf::Pawn, 2},
+                 {1, 3, rf::Rook, 1},
                  {3, 6, rf::Pawn, 1}});
         t.g.state.currentColor = kBlue;
         t.backend.endWhenKeysRunOut = false;
@@ -196,14 +200,15 @@ TEST(ComputerTurn, ItsThinkingAdvancesTheClockAndKeepsTheBackendServiced) {
     TestGame* game = nullptr;
     double thinking = 0;
     long advances = 0;
-    ComputerGame c([&](const rf::GameState&, std::span<const engine::Position>, int, const std::function<void()>& poll) {
-        const double start = game->svc.emulatedSeconds();
-        const long before = game->backend.advanceCount();
-        for (int i = 0; i < 200; ++i) poll();
-        thinking = game->svc.emulatedSeconds() - start;
-        advances = game->backend.advanceCount() - before;
-        return std::optional<ChosenMove>(ChosenMove{{7, 3}, {6, 3}});
-    });
+    ComputerGame c(
+        [&](const rf::GameState&, std::span<const engine::Position>, int, const std::function<void()>& poll) {
+            const double start = game->svc.emulatedSeconds();
+            const long before = game->backend.advanceCount();
+            for (int i = 0; i < 200; ++i) poll();
+            thinking = game->svc.emulatedSeconds() - start;
+            advances = game->backend.advanceCount() - before;
+            return std::optional<ChosenMove>(ChosenMove{{7, 3}, {6, 3}});
+        });
     game = &c.t;
     rf::playTurn(c.t.g);
     EXPECT_GE(thinking, 200 * rf::kThinkSecondsPerPoll);

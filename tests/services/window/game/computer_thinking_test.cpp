@@ -50,27 +50,27 @@ TEST(WindowComputer, ClosingTheWindowOrQEndsTheProgramWhileItThinks) {
         setUpThinkingPosition(game.state);
         int checkIns = 0, checkInsAtEvent = 0;
         bool searchFinished = false;
-        rf::ComputerPlayer computer(
-            {false, true, 5}, [&](const rf::GameState& s, std::span<const engine::Position> earlier, int level,
-                                  const std::function<void()>& poll) {
-                const auto watchedPoll = [&] {
-                    if (++checkIns == 20) {
-                        checkInsAtEvent = checkIns;
-                        SDL_Event e{};
-                        if (c.close) {
-                            e.type = SDL_QUIT;
-                        } else {
-                            e.type = SDL_TEXTINPUT;
-                            SDL_strlcpy(e.text.text, "Q", sizeof e.text.text);
-                        }
-                        SDL_PushEvent(&e);
-                    }
-                    poll();
-                };
-                const auto move = rf::engineMove(s, earlier, level, watchedPoll);
-                searchFinished = true;
-                return move;
-            });
+        rf::ComputerPlayer computer({false, true, 5},
+                                    [&](const rf::GameState& s, std::span<const engine::Position> earlier, int level,
+                                        const std::function<void()>& poll) {
+                                        const auto watchedPoll = [&] {
+                                            if (++checkIns == 20) {
+                                                checkInsAtEvent = checkIns;
+                                                SDL_Event e{};
+                                                if (c.close) {
+                                                    e.type = SDL_QUIT;
+                                                } else {
+                                                    e.type = SDL_TEXTINPUT;
+                                                    SDL_strlcpy(e.text.text, "Q", sizeof e.text.text);
+                                                }
+                                                SDL_PushEvent(&e);
+                                            }
+                                            poll();
+                                        };
+                                        const auto move = rf::engineMove(s, earlier, level, watchedPoll);
+                                        searchFinished = true;
+                                        return move;
+                                    });
         game.computer = &computer;
         try {
             rf::playTurn(game);
