@@ -1,5 +1,7 @@
 #include "engine/board.h"
 
+#include "engine/seeded_random.h"
+
 namespace engine {
 
 namespace {
@@ -11,20 +13,13 @@ struct Keys {
     uint64_t side2 = 0;
 };
 
-uint64_t splitMix(uint64_t& state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 const Keys& keys() {
     static const Keys k = [] {
         Keys built;
-        uint64_t state = 0x52756D626C65ULL;
+        SeededRandom random(0x52756D626C65ULL);
         for (auto& row : built.piece)
-            for (auto& v : row) v = splitMix(state);
-        built.side2 = splitMix(state);
+            for (auto& v : row) v = random.next();
+        built.side2 = random.next();
         return built;
     }();
     return k;

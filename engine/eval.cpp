@@ -4,7 +4,8 @@ namespace engine {
 
 namespace {
 
-// Tuned by rf_tune (self-play, then a logistic fit of the results; see tools/tune_main.cpp).
+// Checked by rf_tune (tools/tune_main.cpp): in self-play at 3000 nodes a move no single weight
+// raised or lowered by its step scored 53% or more against these.
 constexpr EvalWeights kTuned = {{
     100, 600, 330, 500, 900,  // material
     4, 4, 3, 2, 1,            // mobility

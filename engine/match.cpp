@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/movegen.h"
-#include "engine/openings.h"
+#include "engine/seeded_random.h"
 
 namespace engine {
 

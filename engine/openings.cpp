@@ -7,13 +7,6 @@
 
 namespace engine {
 
-uint64_t SeededRandom::next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 namespace {
 
 bool opponentCanTakeKing(const Position& p) {

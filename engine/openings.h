@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "engine/position.h"
+#include "engine/seeded_random.h"
 
 namespace engine {
 
 std::vector<Position> matchOpenings(int count, uint64_t seed = 1);
-
-// A small seeded generator (splitmix64) for the tools: the same seed gives the same numbers.
-class SeededRandom {
-public:
-    explicit SeededRandom(uint64_t seed) : state_(seed) {}
-    uint64_t next();
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-
-private:
-    uint64_t state_;
-};
 
 }  // namespace engine

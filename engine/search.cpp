@@ -137,6 +137,7 @@ private:
     TranspositionTable table_;
     KeyHistory history_;
     uint64_t nodes_ = 0;
+    int rootDepth_ = 0;
     bool mayStop_ = false;
     std::array<std::array<Move, 2>, kMaxPly + 1> killers_{};
     std::array<std::array<std::array<int32_t, 64>, 64>, 2> historyScore_{};
@@ -213,7 +214,9 @@ int Searcher::negamax(int depth, int alpha, int beta, int ply, bool nullAllowed)
         return 0;
     }
     const bool threatened = board_.kingThreatened();
-    if (threatened) ++depth;  // a threat to the king is always looked at one move further
+    // A threat to the king is looked at one move further, within twice the iteration's depth
+    // so that threats answered by threats cannot extend a line without end.
+    if (threatened && ply < 2 * rootDepth_) ++depth;
     if (depth <= 0 || ply >= kMaxPly) return quiescence(alpha, beta, ply, 0);
     countNode();
 
@@ -326,6 +329,7 @@ SearchResult Searcher::run() {
     result.move = root.moves[0];
     for (int depth = 1; depth <= settings_.maxDepth; ++depth) {
         Move best = result.move;
+        rootDepth_ = depth;
         bool completed = true;
         int score = 0;
         try {
@@ -352,12 +356,13 @@ SearchResult Searcher::run() {
 }  // namespace
 
 SearchSettings levelSettings(int level) {
+    // Ten times the nodes a level; the lower levels also blur their judgement a little.
     constexpr SearchSettings kLevels[] = {
         {200, 120, 64, nullptr},
         {2000, 40, 64, nullptr},
-        {15000, 10, 64, nullptr},
-        {120000, 0, 64, nullptr},
-        {800000, 0, 64, nullptr},
+        {20000, 10, 64, nullptr},
+        {200000, 0, 64, nullptr},
+        {2000000, 0, 64, nullptr},
     };
     return kLevels[std::clamp(level, kMinLevel, kMaxLevel) - 1];
 }

@@ -1,22 +1,17 @@
-// rf_tune GAMES [--nodes N] [--rounds R] [--jobs J] [--seed S] [--check GAMES]: tunes the
-// evaluation weights by self-play. Each round plays GAMES games of the engine against itself
-// (N nodes a move, pairs of games from seeded openings with the colours swapped), keeps the
-// positions where the search and the static evaluation nearly agree, labels each with the
-// game's result for its side to move, and fits the weights so that a logistic curve of the
-// evaluation predicts those results best. The next round plays with the fitted weights. At the
-// end it prints the weights and plays the tuned weights against the ones it started from.
-#include <algorithm>
+// rf_tune PAIRS [--nodes N] [--passes P] [--accept SHARE] [--jobs J] [--seed S]: tunes the
+// evaluation weights by self-play. One weight at a time, it plays the weights with that one
+// raised, and then lowered, by a step against the current weights: PAIRS pairs of games at N
+// nodes a move, from seeded openings with the colours swapped. A change that scores at least
+// SHARE of the points (0.54 unless given) is kept. Each pass halves the steps. It prints every
+// decision and, at the end, the weights.
 #include <atomic>
-#include <cmath>
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/board.h"
 #include "engine/eval.h"
 #include "engine/match.h"
 #include "engine/openings.h"
@@ -24,34 +19,17 @@
 namespace {
 
 struct Options {
-    int games = 0;
+    int pairs = 0;
     uint64_t nodes = 3000;
-    int rounds = 2;
+    int passes = 2;
     int jobs = 1;
     uint64_t seed = 1;
-    int checkGames = 200;
+    double accept = 0.54;
 };
 
 int usage() {
-    std::cerr << "usage: rf_tune GAMES [--nodes N] [--rounds R] [--jobs J] [--seed S] [--check GAMES]\n";
+    std::cerr << "usage: rf_tune PAIRS [--nodes N] [--passes P] [--accept SHARE] [--jobs J] [--seed S]\n";
     return 2;
-}
-
-struct Sample {
-    std::array<int, engine::kEvalTerms> terms;
-    double result;  // for the side to move: 1 won, 0.5 drawn, 0 lost
-};
-
-// Runs job(i) for i in 0..count-1 on `threads` threads.
-template <class Job>
-void parallelFor(int count, int threads, Job&& job) {
-    std::atomic<int> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (int i; (i = next++) < count;) job(i);
-        });
-    for (auto& t : pool) t.join();
 }
 
 engine::MatchPlayer playerWith(const engine::EvalWeights& w, uint64_t nodes) {
@@ -61,94 +39,36 @@ engine::MatchPlayer playerWith(const engine::EvalWeights& w, uint64_t nodes) {
     return p;
 }
 
-std::vector<Sample> selfPlay(const engine::EvalWeights& w, const Options& o, uint64_t seed) {
-    const std::vector<engine::Position> openings = engine::matchOpenings((o.games + 1) / 2, seed);
-    const engine::MatchPlayer player = playerWith(w, o.nodes);
-    std::mutex lock;
-    std::vector<Sample> samples;
-    parallelFor(o.games, o.jobs, [&](int g) {
-        struct Seen {
-            std::array<int, engine::kEvalTerms> terms;
-            int side;
-        };
-        std::vector<Seen> seen;
-        const engine::GameRecord r = engine::playGame(
-            openings[g / 2], player, player, seed * 31 + static_cast<uint64_t>(g),
-            [&](const engine::Position& p, const engine::SearchResult& s, double) {
-                const engine::Board b(p);
-                if (b.kingThreatened() || std::abs(s.score) >= engine::kWinBound) return;
-                if (std::abs(s.score - engine::evaluate(b, w)) > 60) return;  // not quiet
-                seen.push_back({engine::evalTerms(b), p.sideToMove});
-            });
-        std::lock_guard<std::mutex> guard(lock);
-        for (const Seen& s : seen) {
-            double result = 0.5;
-            if (r.outcome == engine::Outcome::Side1Wins) result = s.side == 1 ? 1 : 0;
-            if (r.outcome == engine::Outcome::Side2Wins) result = s.side == 2 ? 1 : 0;
-            samples.push_back({s.terms, result});
-        }
-    });
-    return samples;
-}
-
-double predict(const std::vector<double>& w, const Sample& s, double k) {
-    double e = 0;
-    for (int i = 0; i < engine::kEvalTerms; ++i) e += w[i] * s.terms[i];
-    return 1.0 / (1.0 + std::exp(-k * e));
-}
-
-double meanError(const std::vector<double>& w, const std::vector<Sample>& samples, double k) {
-    double sum = 0;
-    for (const Sample& s : samples) {
-        const double d = predict(w, s, k) - s.result;
-        sum += d * d;
-    }
-    return sum / static_cast<double>(samples.size());
-}
-
-// The scale of the logistic curve that fits the weights as they are.
-double fitScale(const std::vector<double>& w, const std::vector<Sample>& samples) {
-    double best = 0.004, bestError = meanError(w, samples, best);
-    for (double k = 0.0005; k <= 0.02; k += 0.0005) {
-        const double e = meanError(w, samples, k);
-        if (e < bestError) best = k, bestError = e;
-    }
-    return best;
-}
-
-// Gradient descent (Adam) on the mean squared error of the predictions.
-std::vector<double> fitWeights(std::vector<double> w, const std::vector<Sample>& samples, double k, int jobs) {
-    constexpr int kSteps = 1500;
-    constexpr double kRate = 1.0, kBeta1 = 0.9, kBeta2 = 0.999;
-    std::vector<double> m(w.size(), 0), v(w.size(), 0);
-    for (int step = 1; step <= kSteps; ++step) {
-        std::vector<std::vector<double>> partial(jobs, std::vector<double>(w.size(), 0));
-        const size_t chunk = (samples.size() + jobs - 1) / jobs;
-        parallelFor(jobs, jobs, [&](int t) {
-            const size_t end = std::min(samples.size(), (t + 1) * chunk);
-            for (size_t i = t * chunk; i < end; ++i) {
-                const double p = predict(w, samples[i], k);
-                const double g = (p - samples[i].result) * p * (1 - p) * k;
-                for (size_t j = 0; j < w.size(); ++j) partial[t][j] += g * samples[i].terms[j];
+// The share of the points that `trial` takes from `current` over a pair of games per opening.
+double score(const engine::EvalWeights& trial, const engine::EvalWeights& current,
+             const std::vector<engine::Position>& openings, const Options& o, uint64_t seed) {
+    const engine::MatchPlayer a = playerWith(trial, o.nodes), b = playerWith(current, o.nodes);
+    std::atomic<int> halfPoints{0};
+    std::atomic<int> next{0};
+    const int games = static_cast<int>(openings.size()) * 2;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < o.jobs; ++t)
+        pool.emplace_back([&] {
+            for (int g; (g = next++) < games;) {
+                const bool trialIsSide1 = g % 2 == 0;
+                const engine::Outcome r =
+                    engine::playGame(openings[g / 2], trialIsSide1 ? a : b, trialIsSide1 ? b : a, seed + g).outcome;
+                if (r == engine::Outcome::Draw)
+                    halfPoints += 1;
+                else if ((r == engine::Outcome::Side1Wins) == trialIsSide1)
+                    halfPoints += 2;
             }
         });
-        for (size_t j = 0; j < w.size(); ++j) {
-            double g = 0;
-            for (const auto& p : partial) g += p[j];
-            g = 2 * g / static_cast<double>(samples.size());
-            m[j] = kBeta1 * m[j] + (1 - kBeta1) * g;
-            v[j] = kBeta2 * v[j] + (1 - kBeta2) * g * g;
-            const double mHat = m[j] / (1 - std::pow(kBeta1, step)), vHat = v[j] / (1 - std::pow(kBeta2, step));
-            w[j] -= kRate * mHat / (std::sqrt(vHat) + 1e-12);
-        }
-    }
-    return w;
+    for (auto& t : pool) t.join();
+    return halfPoints / (2.0 * games);
 }
 
-engine::EvalWeights rounded(const std::vector<double>& w) {
-    engine::EvalWeights e;
-    for (int i = 0; i < engine::kEvalTerms; ++i) e.weight[i] = static_cast<int>(std::lround(w[i]));
-    return e;
+// The first step of each weight: a tenth of a piece's value, a few points for the rest.
+int firstStep(int term, int value) {
+    if (term >= engine::kMaterial && term < engine::kMobility) return std::max(10, value / 10);
+    if (term == engine::kMobility) return 6;  // the knight's reach counts most here
+    if (term < engine::kPawnProgress) return 2;
+    return 6;
 }
 
 void printWeights(const engine::EvalWeights& w) {
@@ -165,54 +85,52 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--nodes" && hasValue)
             o.nodes = std::strtoull(args[++i].c_str(), nullptr, 10);
-        else if (args[i] == "--rounds" && hasValue)
-            o.rounds = std::atoi(args[++i].c_str());
+        else if (args[i] == "--passes" && hasValue)
+            o.passes = std::atoi(args[++i].c_str());
+        else if (args[i] == "--accept" && hasValue)
+            o.accept = std::atof(args[++i].c_str());
         else if (args[i] == "--jobs" && hasValue)
             o.jobs = std::atoi(args[++i].c_str());
         else if (args[i] == "--seed" && hasValue)
             o.seed = std::strtoull(args[++i].c_str(), nullptr, 10);
-        else if (args[i] == "--check" && hasValue)
-            o.checkGames = std::atoi(args[++i].c_str());
-        else if (o.games == 0)
-            o.games = std::atoi(args[i].c_str());
+        else if (o.pairs == 0)
+            o.pairs = std::atoi(args[i].c_str());
         else
             return usage();
     }
-    if (o.games < 2 || o.nodes < 100 || o.rounds < 1 || o.jobs < 1 || o.jobs > 64 || o.checkGames < 0) return usage();
+    if (o.pairs < 1 || o.nodes < 100 || o.passes < 1 || o.jobs < 1 || o.jobs > 64 || o.accept <= 0.5) return usage();
 
-    const engine::EvalWeights start = engine::evalWeights();
-    engine::EvalWeights current = start;
-    for (int round = 1; round <= o.rounds; ++round) {
-        const std::vector<Sample> samples = selfPlay(current, o, o.seed + static_cast<uint64_t>(round) * 1000);
-        std::vector<double> w(current.weight.begin(), current.weight.end());
-        const double k = fitScale(w, samples);
-        const double before = meanError(w, samples, k);
-        w = fitWeights(w, samples, k, o.jobs);
-        current = rounded(w);
-        std::cout << "round " << round << ": " << o.games << " games, " << samples.size() << " positions, scale "
-                  << k << ", mean squared error " << before << " -> " << meanError(w, samples, k) << "\n";
-        printWeights(current);
-        std::cout << std::flush;
+    engine::EvalWeights current = engine::evalWeights();
+    std::vector<int> steps;
+    for (int i = 0; i < engine::kEvalTerms; ++i) steps.push_back(firstStep(i, current.weight[i]));
+    // A pool of openings, of which every trial takes the next PAIRS, so that no change is kept
+    // for one set of openings alone.
+    const std::vector<engine::Position> pool = engine::matchOpenings(o.pairs * 8, o.seed);
+    uint64_t round = 0;
+    for (int pass = 1; pass <= o.passes; ++pass) {
+        for (int term = 0; term < engine::kEvalTerms; ++term) {
+            if (term == engine::kMaterial) continue;  // the pawn is the unit
+            for (int direction : {+1, -1}) {
+                engine::EvalWeights trial = current;
+                trial.weight[term] += direction * steps[term];
+                ++round;
+                std::vector<engine::Position> openings;
+                for (int i = 0; i < o.pairs; ++i) openings.push_back(pool[(round * o.pairs + i) % pool.size()]);
+                const double s = score(trial, current, openings, o, round * 100003);
+                const bool keep = s >= o.accept;
+                std::cout << "pass " << pass << ": " << engine::evalTermName(term) << " " << current.weight[term]
+                          << " -> " << trial.weight[term] << ": " << std::fixed << std::setprecision(3) << s
+                          << (keep ? " kept" : "") << std::endl;
+                if (keep) {
+                    current = trial;
+                    break;
+                }
+            }
+        }
+        for (int& s : steps) s = std::max(1, s / 2);
     }
-
-    if (o.checkGames > 0) {
-        const std::vector<engine::Position> openings = engine::matchOpenings((o.checkGames + 1) / 2, o.seed + 99);
-        const engine::MatchPlayer tuned = playerWith(current, o.nodes), old = playerWith(start, o.nodes);
-        std::atomic<int> wins{0}, losses{0}, draws{0};
-        parallelFor(static_cast<int>(openings.size()) * 2, o.jobs, [&](int g) {
-            const bool tunedIsSide1 = g % 2 == 0;
-            const engine::GameRecord r = engine::playGame(openings[g / 2], tunedIsSide1 ? tuned : old,
-                                                          tunedIsSide1 ? old : tuned, 0xC4EC0ULL + g);
-            if (r.outcome == engine::Outcome::Draw)
-                ++draws;
-            else if ((r.outcome == engine::Outcome::Side1Wins) == tunedIsSide1)
-                ++wins;
-            else
-                ++losses;
-        });
-        std::cout << "tuned vs starting weights at " << o.nodes << " nodes a move: " << wins << " wins, " << losses
-                  << " losses, " << draws << " draws\n";
-    }
+    std::cout << "tuned weights:\n";
+    printWeights(current);
     std::cout << "as code:\n   ";
     for (int i = 0; i < engine::kEvalTerms; ++i) std::cout << " " << current.weight[i] << ",";
     std::cout << "\n";

@@ -2,6 +2,9 @@
 // sequence (perft), from the start position and from positions built to reach the odd rules.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "engine/movegen.h"
 #include "tests/engine/rules_reference.h"
 
@@ -9,11 +12,26 @@ namespace {
 
 struct PerftCase {
     const char* name;
-    const char* position;
+    const char* rows;  // row 1 (side 1's home row) first
+    int sideToMove;
     int depth;
+
+    std::optional<engine::Position> position() const {
+        return engine::parsePosition(std::string(rows) + std::to_string(sideToMove) + "\n");
+    }
 };
 
-// Row 1 (side 1's home row) is the first line.
+// Pawns on their double-step rows; in each side's way a piece on the first or the second square.
+constexpr const char* kDoubleStepRows =
+    "....K...\n"
+    "PPPPPPPP\n"
+    "n.......\n"
+    ".b.P....\n"
+    "..p.....\n"
+    ".....N..\n"
+    "pppppppp\n"
+    "....k...\n";
+
 const PerftCase kCases[] = {
     {"promotions for both sides, a pawn taking the king on the far row",
      "K.B.....\n"
@@ -23,9 +41,8 @@ const PerftCase kCases[] = {
      "........\n"
      "........\n"
      ".P.P..P.\n"
-     "n.r....k\n"
-     "1\n",
-     4},
+     "n.r....k\n",
+     1, 4},
     {"side 2 takes the king along a clear row at once",
      "R...K..r\n"
      "PPP..PPP\n"
@@ -34,9 +51,8 @@ const PerftCase kCases[] = {
      "...b....\n"
      "........\n"
      "ppp..ppp\n"
-     "....k...\n"
-     "2\n",
-     3},
+     "....k...\n",
+     2, 3},
     {"knights in the middle jump over both camps",
      "R.BQKB.R\n"
      "PPPPPPPP\n"
@@ -45,9 +61,8 @@ const PerftCase kCases[] = {
      "....n...\n"
      "........\n"
      "pppppppp\n"
-     "r.bqkb.r\n"
-     "1\n",
-     3},
+     "r.bqkb.r\n",
+     1, 3},
     {"line pieces blocked by pieces of both sides",
      "...K....\n"
      "........\n"
@@ -56,31 +71,10 @@ const PerftCase kCases[] = {
      ".P.Q.p..\n"
      "........\n"
      ".b.r.q..\n"
-     "......k.\n"
-     "1\n",
-     4},
-    {"pawns on their double-step rows with pieces in the way, side 1 to move",
-     "....K...\n"
-     "PPPPPPPP\n"
-     "n.......\n"
-     ".b.P....\n"
-     "..p.....\n"
-     ".....N..\n"
-     "pppppppp\n"
-     "....k...\n"
-     "1\n",
-     3},
-    {"pawns on their double-step rows with pieces in the way, side 2 to move",
-     "....K...\n"
-     "PPPPPPPP\n"
-     "n.......\n"
-     ".b.P....\n"
-     "..p.....\n"
-     ".....N..\n"
-     "pppppppp\n"
-     "....k...\n"
-     "2\n",
-     3},
+     "......k.\n",
+     1, 4},
+    {"pawns on their double-step rows with pieces in the way, side 1 to move", kDoubleStepRows, 1, 3},
+    {"pawns on their double-step rows with pieces in the way, side 2 to move", kDoubleStepRows, 2, 3},
     {"a middle game, side 2 to move",
      "R.B.K..R\n"
      "PP..QPPP\n"
@@ -89,9 +83,8 @@ const PerftCase kCases[] = {
      "...P.b..\n"
      "..n..n..\n"
      "pp..qppp\n"
-     "r...kb.r\n"
-     "2\n",
-     3},
+     "r...kb.r\n",
+     2, 3},
     {"pawns of each side on the other's home row and a king hemmed in by its own pieces",
      "p......P\n"
      "........\n"
@@ -100,17 +93,15 @@ const PerftCase kCases[] = {
      "...PKP..\n"
      "...PPP..\n"
      "........\n"
-     "P......p\n"
-     "1\n",
-     4},
+     "P......p\n",
+     1, 4},
 };
 
 TEST(Perft, CraftedPositionsMatchTheGamesRules) {
     for (const PerftCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        std::string error;
-        const auto p = engine::parsePosition(c.position, &error);
-        ASSERT_TRUE(p) << error;
+        const auto p = c.position();
+        ASSERT_TRUE(p);
         for (int depth = 1; depth <= c.depth; ++depth)
             EXPECT_EQ(rf_test::referencePerft(*p, depth), engine::perft(*p, depth)) << "depth " << depth;
     }
@@ -127,7 +118,7 @@ TEST(Perft, StartPositionMatchesTheGamesRulesToDepth4) {
 TEST(Perft, LegalMovesAndApplyMoveAddUpToPerft) {
     for (const PerftCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        const auto p = engine::parsePosition(c.position);
+        const auto p = c.position();
         ASSERT_TRUE(p);
         uint64_t total = 0;
         for (const engine::Move& m : engine::legalMoves(*p))

@@ -110,17 +110,20 @@ TEST(Search, AheadItDoesNotReturnToAnEarlierPosition) {
     EXPECT_GT(r.score, 0);
 }
 
+// A queen against a lone king in the middle of the board: no capture is in reach of the search at
+// first, so only steady progress wins, and a side that shuffles would run out of plies.
 TEST(Search, AWonEndingIsPlayedOutToTheKing) {
     std::vector<engine::Position> game;
-    engine::Position p = parse(kWonEnding);
-    bool kingTaken = false;
-    for (int ply = 0; ply < 40 && !kingTaken; ++ply) {
+    engine::Position p = parse(
+        "K.......\n........\n........\n...Q....\n........\n........\n........\n....k...\n1\n");
+    int takenBy = 0;
+    for (int ply = 0; ply < 80 && takenBy == 0; ++ply) {
         const engine::Move m = engine::chooseMoveInGame(game, p, p.sideToMove == 1 ? 3 : 2).move;
-        kingTaken = engine::takesKing(p, m);
+        if (engine::takesKing(p, m)) takenBy = p.sideToMove;
         game.push_back(p);
         p = engine::applyMove(p, m);
     }
-    EXPECT_TRUE(kingTaken) << engine::formatPosition(p);
+    EXPECT_EQ(1, takenBy) << engine::formatPosition(p);
 }
 
 }  // namespace
