@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 #include "app/run_body.h"
 #include "app/run_program.h"
@@ -53,5 +54,22 @@ int runMain(const std::string& program, const std::vector<std::string>&, const P
 }
 
 int runMain(const std::string& program, int, char**, const ProgramBody& body) { return runInPage(program, body); }
+
+// The page passes the program's own options (--computer, --level) from its address.
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBodyWithOptions& body) {
+    Options options;
+    try {
+        options = parseOptions(args);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << program << ": " << e.what() << std::endl;
+        svc::tellPageProgramEnded(2);
+        return 2;
+    }
+    return runInPage(program, [&](svc::Services& services) { body(services, options); });
+}
+
+int runMain(const std::string& program, int argc, char** argv, const ProgramBodyWithOptions& body) {
+    return runMain(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), body);
+}
 
 }  // namespace app

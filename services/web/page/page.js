@@ -12,6 +12,15 @@ function rfPageOptions(search) {
   return { clock: clock, lockstep: params.get("lockstep") === "1" };
 }
 
+// ?computer=1|2|both&level=1..5: the computer plays those sides (the game's --computer, --level).
+function rfProgramArguments(search) {
+  var params = new URLSearchParams(search);
+  var args = [];
+  if (params.get("computer")) args.push("--computer", params.get("computer"));
+  if (params.get("level")) args.push("--level", params.get("level"));
+  return args;
+}
+
 function rfStamp(date) {
   function two(n) { return String(n).padStart(2, "0"); }
   return "" + date.getFullYear() + two(date.getMonth() + 1) + two(date.getDate()) + "-" +
@@ -25,6 +34,7 @@ var Module = (function () {
   var module = {
     canvas: canvas,
     rfPage: rfPageOptions(location.search),
+    arguments: rfProgramArguments(location.search),
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) { if (text) say(text); },
