@@ -1,14 +1,17 @@
 #include "app/run_program.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
+#include "app/run_body.h"
 #include "services/headless/headless_backend.h"
 #include "services/headless/key_script.h"
 #include "services/window/window_backend.h"
@@ -20,65 +23,47 @@
 namespace app {
 namespace {
 
-// Runs `body` on `backend` and turns the way it ends into the exit status. Files are closed on
-// every path; the caller's backend object shuts the display down when it goes out of scope.
-int runBody(const std::string& program, svc::Backend& backend, const ProgramBody& body) {
-    svc::Services services(backend);
-    std::string fatal;
-    int status = 0;
-    try {
-        body(services);
-    } catch (const svc::ProgramEnd& end) {
-        status = end.status;
-    } catch (const svc::FatalError& e) {
-        fatal = e.what();
-    } catch (const svc::ServiceError& e) {
-        fatal = e.what();
-    } catch (const std::bad_alloc&) {
-        fatal = "out of memory";
-    } catch (const std::exception& e) {
-        fatal = std::string("internal error: ") + e.what();
-    } catch (...) {
-        fatal = "internal error";
-    }
-    services.files().closeAll();
-    if (fatal.empty()) return status;
-    std::cerr << program << ": " << fatal << std::endl;
-    try {
-        backend.showFatal(fatal, services.screen());
-    } catch (...) {
-        // Closing the window while the message shows ends the program the same way.
-    }
-    return 1;
-}
-
-bool readWholeFile(const std::string& path, std::string& text, std::string& problem) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        problem = "missing";
+// The key script's text, read whole: a file, or a pipe such as a shell's <(...). A folder, and
+// anything larger than a key script may be (an endless device included), is refused unread.
+bool readKeyScriptFile(const std::string& path, std::string& text, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = errno == ENOENT ? "missing" : std::string("unreadable: ") + std::strerror(errno);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = std::string("unreadable: ") + std::strerror(errno);
+    const auto fail = [&](std::string why) {
+        problem = std::move(why);
+        ::close(fd);
         return false;
+    };
+    const std::string tooLarge = "larger than " + std::to_string(svc::kLargestKeyScript) +
+                                 " bytes, the most a key script may hold";
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(std::string("unreadable: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return fail("a folder, not a key script");
+    if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > svc::kLargestKeyScript)
+        return fail(tooLarge);
+    text.clear();
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail(std::string("unreadable: ") + std::strerror(errno));
+        if (got == 0) break;
+        if (text.size() + static_cast<size_t>(got) > svc::kLargestKeyScript) return fail(tooLarge);
+        text.append(chunk, static_cast<size_t>(got));
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) {
-        problem = "unreadable";
-        return false;
-    }
-    text = s.str();
+    ::close(fd);
     return true;
 }
 
-}  // namespace
-
-int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+int runMainUnguarded(const std::string& program, const std::vector<std::string>& args,
+                     const ProgramBodyWithOptions& body) {
     Options options;
     try {
         options = parseOptions(args);
+        if (program == "pixsmith" && (options.computerSide1 || options.computerSide2))
+            throw std::invalid_argument("--computer: only rumblefort has a computer opponent");
     } catch (const std::invalid_argument& e) {
         std::cerr << program << ": " << e.what() << " (see " << program << " --help)" << std::endl;
         return 2;
@@ -92,10 +77,10 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
         return 0;
     }
     if (options.headless) {
-        std::vector<svc::ScriptStep> script;
+        svc::KeyScript script;
         if (options.keysFile) {
             std::string text, problem;
-            if (!readWholeFile(*options.keysFile, text, problem)) {
+            if (!readKeyScriptFile(*options.keysFile, text, problem)) {
                 std::cerr << program << ": " << *options.keysFile << ": " << problem << std::endl;
                 return 2;
             }
@@ -112,7 +97,7 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
             return 2;
         }
         svc::HeadlessBackend backend(std::move(script), options.snapshotDir, options.clockSeconds);
-        return runBody(program, backend, body);
+        return runBody(program, backend, [&](svc::Services& services) { body(services, options); });
     }
     std::unique_ptr<svc::WindowBackend> window;
     try {
@@ -122,12 +107,54 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
                   << std::endl;
         return 1;
     }
-    return runBody(program, *window, body);
+    return runBody(program, *window, [&](svc::Services& services) { body(services, options); });
+}
+
+// Whatever goes wrong outside the program body (which runBody guards) still ends with a message
+// and a status, never with an uncaught exception.
+template <typename Run>
+int guarded(const std::string& program, const Run& run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        std::cerr << program << ": out of memory" << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << program << ": internal error: " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << program << ": internal error" << std::endl;
+    }
+    return 1;
+}
+
+ProgramBodyWithOptions ignoringOptions(const ProgramBody& body) {
+    return [&body](svc::Services& services, const Options&) { body(services); };
+}
+
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+}  // namespace
+
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+    return runMain(program, args, ignoringOptions(body));
+}
+
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBodyWithOptions& body) {
+    return guarded(program, [&] { return runMainUnguarded(program, args, body); });
+}
+
+int runMain(const std::string& program, int argc, char** argv, const ProgramBody& body) {
+    return runMain(program, argumentsOf(argc, argv), ignoringOptions(body));
+}
+
+int runMain(const std::string& program, int argc, char** argv, const ProgramBodyWithOptions& body) {
+    return runMain(program, argumentsOf(argc, argv), body);
 }
 
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
                 double clockSeconds) {
-    std::vector<svc::ScriptStep> script;
+    svc::KeyScript script;
     try {
         script = svc::parseKeyScript(keyScript);
     } catch (const svc::KeyScriptError& e) {

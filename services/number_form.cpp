@@ -1,11 +1,16 @@
 // The two number forms of the services (display and file) and the reader of numbers in text.
+#include "services/number_form.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
-
-#include "services/screen.h"
+#include <version>
 
 namespace svc {
 
@@ -58,6 +63,24 @@ std::string magnitude(float value) {
 
 bool negative(float v) { return v < 0; }  // -0 shows as 0
 
+// Whether the number `body` (digits, maybe a point, maybe "e" and an exponent) is below 1 in
+// magnitude: the power of ten of its first significant digit is negative.
+bool belowOne(const std::string& body) {
+    const size_t e = std::min(body.find('e'), body.size());
+    const size_t point = std::min(body.find('.'), e);
+    const size_t first = body.find_first_of("123456789");
+    if (first >= e) return true;  // all zeros
+    long power = first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
+    long exponent = 0;
+    bool minus = false;
+    for (size_t i = e + 1; i < body.size(); ++i) {
+        if (body[i] == '-') minus = true;
+        if (std::isdigit(static_cast<unsigned char>(body[i])) && exponent < 1000000) exponent = exponent * 10 + (body[i] - '0');
+    }
+    power += minus ? -exponent : exponent;
+    return power < 0;
+}
+
 }  // namespace
 
 std::string displayNumber(float v) { return (negative(v) ? "-" : " ") + magnitude(v) + " "; }
@@ -98,9 +121,34 @@ std::optional<float> parseNumber(const std::string& text) {
     }
     if (i != s.size()) return std::nullopt;
     float value = 0;
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;  // out of range too
+    const bool complete = end == body.data() + body.size();
+    const bool outOfRange = ec == std::errc::result_out_of_range;
+    if (ec != std::errc() && !outOfRange) return std::nullopt;
+#else
+    // The browser build's C++ library has no from_chars for reals; strtof rounds the same way in
+    // the "C" locale the programs run in, and says ERANGE when the value is out of range.
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtof(body.c_str(), &end);
+    const bool complete = end == body.c_str() + body.size();
+    const bool outOfRange = errno == ERANGE;
+#endif
+    if (!complete) return std::nullopt;
+    // Too small for a single-precision real: 0. Too large is not a number that can be held.
+    if (outOfRange) {
+        if (!belowOne(body)) return std::nullopt;
+        value = 0;
+    }
     return minus ? -value : value;
+}
+
+std::optional<float> sevenDigitSingle(double v) {
+    if (!std::isfinite(v)) return std::nullopt;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.6e", v);  // correctly rounded
+    return parseNumber(digits);
 }
 
 }  // namespace svc

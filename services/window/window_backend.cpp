@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "services/errors.h"
+#include "services/fatal_screen.h"
 #include "services/png_writer.h"
 #include "services/screen.h"
 #include "services/window/key_mapping.h"
@@ -19,13 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Pacing: the emulated clock may run this far ahead of the wall clock before the backend sleeps,
-// and fall this far behind before it skips forward instead of racing.
-constexpr double kAheadLimit = 0.005;
-constexpr double kBehindLimit = 0.050;
-constexpr double kFrameInterval = 1.0 / 70;  // at most 70 presented frames a second
 constexpr double kPumpInterval = 0.001;      // events are read at least this often while running
-constexpr double kClockReadInterval = 0.0005;  // emulated seconds between two wall-clock reads
 // Closing the window ends the program at its next keyboard poll, where it waits and no file is
 // half written; a program busy with an animation that does not poll ends after this much longer.
 constexpr double kCloseGrace = 1.0;
@@ -40,52 +35,7 @@ double localTimeOfDay() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
-// Word-wraps `text` into lines of at most `width` characters.
-std::vector<std::string> wrap(const std::string& text, size_t width) {
-    std::vector<std::string> lines;
-    std::string line, word;
-    const auto flushWord = [&]() {
-        while (word.size() > width) {  // a word longer than a line is cut
-            if (!line.empty()) lines.push_back(line), line.clear();
-            lines.push_back(word.substr(0, width));
-            word.erase(0, width);
-        }
-        if (word.empty()) return;
-        if (line.empty()) line = word;
-        else if (line.size() + 1 + word.size() <= width) line += " " + word;
-        else lines.push_back(line), line = word;
-        word.clear();
-    };
-    for (char c : text) {
-        if (c == '\n') {
-            flushWord();
-            lines.push_back(line);
-            line.clear();
-        } else if (c == ' ' || c == '\t') {
-            flushWord();
-        } else {
-            word += c;
-        }
-    }
-    flushWord();
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 }  // namespace
-
-double pacingSleep(double emulatedSeconds, double wallSeconds) {
-    const double ahead = emulatedSeconds - wallSeconds;
-    return ahead > kAheadLimit ? ahead : 0;
-}
-
-double pacingSkip(double emulatedSeconds, double wallSeconds) {
-    return emulatedSeconds < wallSeconds - kBehindLimit ? wallSeconds : emulatedSeconds;
-}
-
-bool frameDue(bool changed, double lastPresent, double wallSeconds) {
-    return changed && (lastPresent < 0 || wallSeconds - lastPresent >= kFrameInterval);
-}
 
 PictureRect pictureRect(int outputWidth, int outputHeight) {
     if (outputWidth <= 0 || outputHeight <= 0) return PictureRect{0, 0, 0, 0};
@@ -271,9 +221,8 @@ double WindowBackend::service(double emulatedSeconds, const Screen& screen) {
     impl_->lastServiced = emulatedSeconds;
     // Reading the wall clock has its cost too (a busy poll loop calls here 20000 times a second):
     // between reads the emulated clock stands in for it, so the pacing decisions are at most
-    // kClockReadInterval of emulated time late. SDL's queue is still drained at every call.
-    const double sinceRead = emulatedSeconds - impl_->clockReadAt;
-    if (impl_->clockReadAt >= 0 && sinceRead >= 0 && sinceRead < kClockReadInterval) {
+    // half a millisecond of emulated time late. SDL's queue is still drained at every call.
+    if (!wallClockReadDue(emulatedSeconds, impl_->clockReadAt)) {
         pumpEvents(screen, false, impl_->lastWall);
         return impl_->lastWall;
     }
@@ -354,17 +303,7 @@ std::string WindowBackend::pollKey(double emulatedSeconds, const Screen& screen)
 }
 
 void WindowBackend::showFatal(const std::string& message, Screen& screen) {
-    screen.setScreenMode(ScreenMode::LowRes256);
-    screen.setTextColor(15);
-    std::vector<std::string> lines = wrap(message, 38);
-    if (lines.size() > 21) lines.resize(21);
-    int row = 2;
-    for (const std::string& line : lines) {
-        screen.locateText(row++, 2);
-        screen.printText(line, PrintEnd::Stay);
-    }
-    screen.locateText(row + 1, 2);
-    screen.printText("Press a key.", PrintEnd::Stay);
+    drawFatalMessage(message, screen);
     impl_->present(screen, impl_->wallSeconds());
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);  // only a key pressed from now on ends it

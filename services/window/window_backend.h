@@ -2,13 +2,14 @@
 // The period PC in a desktop window (SDL2). This header stays free of SDL: only the .cpp files of
 // this folder see it.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "services/backend.h"
+#include "services/key_queue.h"
+#include "services/pacing.h"
 #include "services/palette.h"
 
 namespace svc {
@@ -36,35 +37,6 @@ PictureRect pictureRect(int outputWidth, int outputHeight);
 // The window size at start: scale*320 x scale*240 when scale > 0, else 960 x 720 or the largest
 // 4:3 size that fits in the usable desktop area.
 void initialWindowSize(int scale, int desktopWidth, int desktopHeight, int& width, int& height);
-
-// Pacing of the emulated clock against the wall clock (both in seconds since the start).
-// How long to sleep: the whole lead when the emulated clock is more than 5 ms ahead, else 0.
-double pacingSleep(double emulatedSeconds, double wallSeconds);
-// The emulated time to go on with: the wall clock when the emulated one is more than 50 ms behind
-// (skip forward instead of racing to catch up), else the emulated time itself.
-double pacingSkip(double emulatedSeconds, double wallSeconds);
-// Whether to present now: the screen changed since the last frame and the last frame is at least
-// 1/70 s old (lastPresent < 0: none yet).
-bool frameDue(bool changed, double lastPresent, double wallSeconds);
-
-// The keyboard queue of the period PC: 15 keys; further keys are dropped until it is read.
-class KeyQueue {
-public:
-    static constexpr size_t kCapacity = 15;
-    void push(const std::string& key) {
-        if (keys_.size() < kCapacity) keys_.push_back(key);
-    }
-    std::string pop() {
-        if (keys_.empty()) return "";
-        std::string k = std::move(keys_.front());
-        keys_.pop_front();
-        return k;
-    }
-    size_t size() const { return keys_.size(); }
-
-private:
-    std::deque<std::string> keys_;
-};
 
 class WindowBackend : public Backend {
 public:

@@ -7,10 +7,13 @@
 #include "app/cli.h"
 #include "app/run_program.h"
 #include "png_read.h"
+#include "services/headless/key_script.h"
 #include "services/services.h"
-#include "test_dir.h"
+#include "scratch_folder.h"
 
 namespace {
+
+using rftest::ScratchFolder;
 
 using app::Options;
 using app::parseOptions;
@@ -26,6 +29,29 @@ TEST(Cli, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.clockGiven);
     EXPECT_EQ(o.scale, 0);
     EXPECT_FALSE(o.fullscreen);
+    EXPECT_FALSE(o.computerSide1);
+    EXPECT_FALSE(o.computerSide2);
+    EXPECT_EQ(o.level, 3);
+}
+
+TEST(Cli, ComputerSidesAndLevels) {
+    const struct {
+        std::vector<std::string> args;
+        bool side1, side2;
+        int level;
+    } cases[] = {
+        {{"--computer", "2"}, false, true, 3},
+        {{"--computer=1"}, true, false, 3},
+        {{"--computer", "both", "--level", "5"}, true, true, 5},
+        {{"--level=1", "--computer", "2"}, false, true, 1},
+        {{"--headless", "--computer", "both"}, true, true, 3},
+    };
+    for (const auto& c : cases) {
+        const Options o = parseOptions(c.args);
+        EXPECT_EQ(o.computerSide1, c.side1) << c.args[0];
+        EXPECT_EQ(o.computerSide2, c.side2) << c.args[0];
+        EXPECT_EQ(o.level, c.level) << c.args[0];
+    }
 }
 
 TEST(Cli, HeadlessOptionsInBothSpellings) {
@@ -80,6 +106,14 @@ TEST(Cli, BadCommandLines) {
         {{"--keys", "k.txt"}, "--keys needs --headless"},
         {{"--snapshots", "out"}, "--snapshots needs --headless"},
         {{"--clock", "10:00:00"}, "--clock needs --headless"},
+        {{"--computer", "3"}, "--computer 3"},
+        {{"--computer", "Both"}, "--computer Both"},
+        {{"--computer"}, "--computer"},
+        {{"--computer", "2", "--level", "0"}, "--level 0"},
+        {{"--computer", "2", "--level", "6"}, "--level 6"},
+        {{"--computer", "2", "--level", "3.5"}, "--level 3.5"},
+        {{"--computer", "2", "--level", "03"}, "--level 03"},
+        {{"--level", "2"}, "--level needs --computer"},
     };
     for (const auto& c : cases) {
         try {
@@ -96,9 +130,15 @@ TEST(Cli, BadCommandLines) {
 TEST(Cli, HelpListsEveryOptionAndTheScriptTokens) {
     const std::string help = app::helpText("rumblefort");
     for (const char* word : {"--help", "--version", "--headless", "--keys", "--snapshots", "--clock", "--scale",
-                             "--fullscreen", "wait S", "snap NAME", "\"TEXT\"", "pgdn", "f10", "#"})
+                             "--fullscreen", "--computer 1|2|both", "--level N", "wait S", "snap NAME", "\"TEXT\"",
+                             "pgdn", "f10", "#", "at most 86400", "1048576 bytes"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(help.rfind("Usage: rumblefort", 0), 0u);
+    // The editor has no computer opponent: its help does not offer one, and it refuses the option.
+    EXPECT_EQ(app::helpText("pixsmith").find("--computer"), std::string::npos);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::runMain("pixsmith", {"--computer", "2"}, [](svc::Services&) { ADD_FAILURE() << "ran"; }), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("only rumblefort"), std::string::npos);
 }
 
 TEST(RunMain, CommandLineOutcomes) {
@@ -116,11 +156,17 @@ TEST(RunMain, CommandLineOutcomes) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(app::runMain("pixsmith", {"--version"}, body), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("pixsmith ", 0), 0u);
+    // main's own arguments: the program's name first, then the options.
+    char name[] = "/usr/games/pixsmith", version[] = "--version";
+    char* argv[] = {name, version, nullptr};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app::runMain("pixsmith", 2, argv, body), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("pixsmith ", 0), 0u);
     EXPECT_FALSE(ran);
 }
 
 TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
-    TestDir dir;
+    ScratchFolder dir;
     {
         std::ofstream(dir.file("keys.txt")) << "# two keys\n\"x\" wait 2\nsnap last\n";
     }
@@ -143,7 +189,11 @@ TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
 }
 
 TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
-    TestDir dir;
+    ScratchFolder dir;
+    const std::string tooLarge = "larger than 1048576 bytes, the most a key script may hold\n";
+    {
+        std::ofstream(dir.file("huge.txt")) << std::string(svc::kLargestKeyScript + 1, ' ');
+    }
     const app::ProgramBody body = [](svc::Services&) { ADD_FAILURE() << "ran"; };
     const struct {
         std::vector<std::string> args;
@@ -151,6 +201,9 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
     } cases[] = {
         {{"--headless", "--keys", dir.file("none.txt")}, "rumblefort: " + dir.file("none.txt") + ": missing\n"},
         {{"--headless", "--snapshots", dir.file("nofolder")}, "rumblefort: --snapshots " + dir.file("nofolder") + ": not a folder\n"},
+        {{"--headless", "--keys", dir.str()}, "rumblefort: " + dir.str() + ": a folder, not a key script\n"},
+        {{"--headless", "--keys", "/dev/zero"}, "rumblefort: /dev/zero: " + tooLarge},
+        {{"--headless", "--keys", dir.file("huge.txt")}, "rumblefort: " + dir.file("huge.txt") + ": " + tooLarge},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
@@ -164,6 +217,23 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
     EXPECT_EQ(app::runMain("rumblefort", {"--headless", "--keys", dir.file("bad.txt")}, body), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "rumblefort: " + dir.file("bad.txt") + " line 3: unknown key 'pgdown'\n");
+}
+
+// The largest script that may be given runs; it is read whole however it arrives.
+TEST(RunMain, AKeyScriptOfTheLargestSizeRuns) {
+    ScratchFolder dir;
+    std::string script = "\"ab\"\n";
+    script += std::string(svc::kLargestKeyScript - script.size() - 3, ' ') + "up\n";
+    {
+        std::ofstream(dir.file("keys.txt")) << script;
+    }
+    std::string keys;
+    const int status = app::runMain("rumblefort", {"--headless", "--keys", dir.file("keys.txt"), "--snapshots", dir.str()},
+                                    [&](svc::Services& s) {
+                                        for (;;) keys += s.pollKey();
+                                    });
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(keys, "ab" + svc::keys::kUp);
 }
 
 }  // namespace
