@@ -1,16 +1,21 @@
 #include "app/run_program.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "app/data_folder.h"
 #include "services/headless/headless_backend.h"
 #include "services/headless/key_script.h"
+#include "services/recording/recording_backend.h"
+#include "services/recording/replay_backend.h"
 #include "services/window/window_backend.h"
 
 #ifndef RF_VERSION
@@ -73,6 +78,61 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& prob
     return true;
 }
 
+// The key script in `file`, or nullopt after a message naming the file and the problem.
+std::optional<std::vector<svc::ScriptStep>> loadKeyScript(const std::string& program, const std::string& file) {
+    std::string text, problem;
+    if (!readWholeFile(file, text, problem)) {
+        std::cerr << program << ": " << file << ": " << problem << std::endl;
+        return std::nullopt;
+    }
+    try {
+        return svc::parseKeyScript(text, file);
+    } catch (const svc::KeyScriptError& e) {
+        std::cerr << program << ": " << e.what() << std::endl;
+        return std::nullopt;
+    }
+}
+
+// Runs `body` on `base`, wrapped in the replay and the recording the options ask for.
+int runWrapped(const std::string& program, const Options& options, svc::Backend& base,
+               std::optional<std::vector<svc::ScriptStep>> replayScript, const ProgramBody& body) {
+    std::optional<svc::ReplayBackend> replay;
+    svc::Backend* backend = &base;
+    if (replayScript) {
+        replay.emplace(base, std::move(*replayScript), options.clockSeconds);
+        backend = &*replay;
+    }
+    if (!options.recordFile) return runBody(program, *backend, body);
+
+    const std::string& file = *options.recordFile;
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    if (!out) {
+        std::cerr << program << ": --record " << file << ": cannot be written: " << std::strerror(errno) << std::endl;
+        return 2;
+    }
+    // The clock starts at a time --clock can name exactly, so that a replay starts where this did.
+    const std::string clock = clockText(backend->startTimeOfDay());
+    const std::string header = "# " + program + " recording. Replay it with: " + program +
+                               " --headless --keys FILE --clock " + clock + "\n# or in the window: " + program +
+                               " --replay FILE --clock " + clock + "\n";
+    int status = 1;
+    try {
+        svc::RecordingBackend recorder(*backend, out, file, parseClock(clock), header);
+        status = runBody(program, recorder, body);
+    } catch (const svc::ServiceError& e) {
+        std::cerr << program << ": " << e.what() << std::endl;
+    }
+    if (std::fclose(out) != 0) {
+        std::cerr << program << ": " << file << ": could not be written: " << std::strerror(errno) << std::endl;
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+std::string absoluteFrom(const std::filesystem::path& base, const std::string& path) {
+    return (base / path).lexically_normal().string();
+}
+
 }  // namespace
 
 int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
@@ -83,36 +143,60 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
         std::cerr << program << ": " << e.what() << " (see " << program << " --help)" << std::endl;
         return 2;
     }
+    const Surroundings surroundings = currentSurroundings();
     if (options.help) {
-        std::cout << helpText(program);
+        std::string folder;
+        try {
+            folder = chooseDataFolder(options.dataDir, surroundings).folder.string();
+        } catch (const DataFolderError&) {
+            // The help is shown all the same; the folder is reported when the program starts.
+        }
+        std::cout << helpText(program, folder);
         return 0;
     }
     if (options.version) {
         std::cout << program << " " << RF_VERSION << "\n";
         return 0;
     }
+    // Files named on the command line are where the player started the program, not in the data
+    // folder it runs in.
+    const std::filesystem::path started = surroundings.workingDir;
+    for (std::optional<std::string>* file : {&options.keysFile, &options.recordFile, &options.replayFile})
+        if (*file) **file = absoluteFrom(started, **file);
+    options.snapshotDir = absoluteFrom(started, options.snapshotDir);
+
+    std::vector<svc::ScriptStep> script;
+    if (options.keysFile) {
+        auto loaded = loadKeyScript(program, *options.keysFile);
+        if (!loaded) return 2;
+        script = std::move(*loaded);
+    }
+    std::optional<std::vector<svc::ScriptStep>> replayScript;
+    if (options.replayFile) {
+        replayScript = loadKeyScript(program, *options.replayFile);
+        if (!replayScript) return 2;
+    }
+    std::error_code ec;
+    if (options.headless && !std::filesystem::is_directory(options.snapshotDir, ec)) {
+        std::cerr << program << ": --snapshots " << options.snapshotDir << ": not a folder" << std::endl;
+        return 2;
+    }
+
+    // The data folder is made ready once the display is: a failure is then shown like any other.
+    const ProgramBody inDataFolder = [&](svc::Services& services) {
+        try {
+            std::filesystem::current_path(prepareDataFolder(options.dataDir, surroundings));
+        } catch (const DataFolderError& e) {
+            throw svc::FatalError(e.what());
+        } catch (const std::filesystem::filesystem_error& e) {
+            throw svc::FatalError("data folder " + e.path1().string() + ": " + e.code().message());
+        }
+        body(services);
+    };
+
     if (options.headless) {
-        std::vector<svc::ScriptStep> script;
-        if (options.keysFile) {
-            std::string text, problem;
-            if (!readWholeFile(*options.keysFile, text, problem)) {
-                std::cerr << program << ": " << *options.keysFile << ": " << problem << std::endl;
-                return 2;
-            }
-            try {
-                script = svc::parseKeyScript(text, *options.keysFile);
-            } catch (const svc::KeyScriptError& e) {
-                std::cerr << program << ": " << e.what() << std::endl;
-                return 2;
-            }
-        }
-        std::error_code ec;
-        if (!std::filesystem::is_directory(options.snapshotDir, ec)) {
-            std::cerr << program << ": --snapshots " << options.snapshotDir << ": not a folder" << std::endl;
-            return 2;
-        }
         svc::HeadlessBackend backend(std::move(script), options.snapshotDir, options.clockSeconds);
-        return runBody(program, backend, body);
+        return runWrapped(program, options, backend, std::nullopt, inDataFolder);
     }
     std::unique_ptr<svc::WindowBackend> window;
     try {
@@ -122,7 +206,7 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
                   << std::endl;
         return 1;
     }
-    return runBody(program, *window, body);
+    return runWrapped(program, options, *window, std::move(replayScript), inDataFolder);
 }
 
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,

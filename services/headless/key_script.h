@@ -32,6 +32,10 @@ std::vector<ScriptStep> parseKeyScript(const std::string& text, const std::strin
 // The key string of a named key ("up", "f10", ...), or "" for an unknown name.
 std::string namedKey(const std::string& name);
 
+// The token that types `key` in a key script ("\"x\"", "up", "ctrl-c"), or "" for a string no
+// key press gives.
+std::string keyScriptToken(const std::string& key);
+
 // Snapshot names stay inside the snapshot folder: letters, digits, '-', '_' and '.', not leading '.'.
 bool isSafeSnapshotName(const std::string& name);
 

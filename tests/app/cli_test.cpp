@@ -126,9 +126,10 @@ TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
     }
     std::string keys;
     float clock = 0;
+    const ScopedChdir restored(dir.str());  // the run moves into its data folder
     const int status = app::runMain("rumblefort",
                                     {"--headless", "--keys", dir.file("keys.txt"), "--snapshots", dir.str(), "--clock",
-                                     "08:00:00"},
+                                     "08:00:00", "--data", dir.str()},
                                     [&](svc::Services& s) {
                                         clock = s.secondsSinceMidnight();
                                         for (;;) {
