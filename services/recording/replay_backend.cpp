@@ -18,8 +18,9 @@ std::string ReplayBackend::pollKey(double emulatedSeconds, const Screen& screen)
     if (!playing_) return typed;
     bool ranOut = false;
     const std::string key = player_.poll(emulatedSeconds, [](const std::string&) {}, ranOut);
-    if (ranOut) playing_ = false;
-    return key;
+    if (!ranOut) return key;
+    playing_ = false;
+    return typed;
 }
 
 }  // namespace svc
