@@ -3,6 +3,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY       ?= play
+PREFIX     ?= /usr/local
 
 # `make` alone builds; sub-makes (cmake --build) do not announce every directory they enter.
 .DEFAULT_GOAL := build
@@ -11,11 +12,11 @@ MAKEFLAGS += --no-print-directory
 # Debian packages that the build and the tests need (the window tests use SDL's offscreen video
 # driver, part of libsdl2; the fonts come from console-setup-linux).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
-           libbenchmark-dev console-setup-linux
+           libbenchmark-dev console-setup-linux desktop-file-utils appstream dpkg-dev fakeroot
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test test-asan bench run edit seed-play clean
+.PHONY: deps configure build test test-asan bench run edit seed-play install uninstall deb clean
 
 deps:
 	@command -v dpkg-query >/dev/null || { echo "make deps: needs a Debian system (dpkg, apt-get)"; exit 1; }
@@ -59,6 +60,20 @@ run: seed-play
 
 edit: seed-play
 	cd $(PLAY) && $(abspath $(BUILD))/bin/pixsmith $(ARGS)
+
+# Installs under PREFIX (default /usr/local), below DESTDIR when it is given (packaging, tests).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Removes what the last `make install` put there (the list it wrote), never the players' folders.
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "make uninstall: nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
+
+# The Debian package, in $(BUILD)/package/.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@ls -l $(BUILD)/package/*.deb
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
