@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "services/headless/key_script.h"
+
 namespace app {
 namespace {
 
@@ -174,8 +176,10 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "  shift-tab ctrl-a ... ctrl-z\n"
            "  \"TEXT\"      each character of TEXT as one key (\"Q\", \"abc\", \"a b\")\n"
            "  wait S      what follows comes S seconds of emulated time after the previous key was read\n"
+           "              (S at most " + std::to_string(static_cast<long>(svc::kLongestWait)) + ", a day)\n"
            "  snap NAME   at the next keyboard poll write NAME.png and NAME.txt into the snapshot folder\n"
-           "When the script has run out, the next keyboard poll ends the program.\n"
+           "When the script has run out, the next keyboard poll ends the program. A key script holds at\n"
+           "most " + std::to_string(svc::kLargestKeyScript) + " bytes (1 MiB); a UTF-8 byte-order mark at its start is skipped.\n"
            "\n"
            "Exit status: 0 ended normally, 1 fatal failure (also a data folder that cannot be\n"
            "created or written), 2 bad command line or key script, 3 the key script ran out.\n";

@@ -54,9 +54,11 @@ const std::vector<std::string>& pieceFileNames() {
 }
 
 bool holdsPieceFiles(const fs::path& folder) {
+    // Whatever stands under the name counts (a link, even a pipe): the game reports what is wrong
+    // with it, in this folder, rather than going elsewhere.
     std::error_code ec;
     for (const std::string& name : pieceFileNames())
-        if (!fs::is_regular_file(folder / name, ec)) return false;
+        if (fs::symlink_status(folder / name, ec).type() == fs::file_type::not_found) return false;
     return true;
 }
 

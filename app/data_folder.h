@@ -32,7 +32,7 @@ struct DataFolderChoice {
     bool asFound = false;  // the working folder with its data files: used as it is, nothing copied
 };
 
-// The 24 piece pictures and masks both programs need.
+// The 24 piece pictures and masks both programs need; a folder holds them when each name is there.
 const std::vector<std::string>& pieceFileNames();
 bool holdsPieceFiles(const std::filesystem::path& folder);
 

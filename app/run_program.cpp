@@ -1,14 +1,17 @@
 #include "app/run_program.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <iostream>
+#include <cstdio>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "app/data_folder.h"
@@ -27,11 +30,15 @@ namespace {
 
 // Runs `body` on `backend` and turns the way it ends into the exit status. Files are closed on
 // every path; the caller's backend object shuts the display down when it goes out of scope.
-int runBody(const std::string& program, svc::Backend& backend, const ProgramBody& body) {
+// `enter` moves into the data folder first (its failures are fatal like the body's).
+int runBody(const std::string& program, svc::Backend& backend, const ProgramBody& body,
+            const std::function<void()>& enter = {}) {
     svc::Services services(backend);
     std::string fatal;
     int status = 0;
     try {
+        if (enter) enter();
+        services.completeInterruptedSaves();
         body(services);
     } catch (const svc::ProgramEnd& end) {
         status = end.status;
@@ -46,7 +53,7 @@ int runBody(const std::string& program, svc::Backend& backend, const ProgramBody
     } catch (...) {
         fatal = "internal error";
     }
-    services.files().closeAll();
+    services.closeAllFiles();
     if (fatal.empty()) return status;
     std::cerr << program << ": " << fatal << std::endl;
     try {
@@ -57,31 +64,44 @@ int runBody(const std::string& program, svc::Backend& backend, const ProgramBody
     return 1;
 }
 
-bool readWholeFile(const std::string& path, std::string& text, std::string& problem) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        problem = "missing";
+// The key script's text, read whole: a file, or a pipe such as a shell's <(...). A folder, and
+// anything larger than a key script may be (an endless device included), is refused unread.
+bool readKeyScriptFile(const std::string& path, std::string& text, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = errno == ENOENT ? "missing" : std::string("unreadable: ") + std::strerror(errno);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = std::string("unreadable: ") + std::strerror(errno);
+    const auto fail = [&](std::string why) {
+        problem = std::move(why);
+        ::close(fd);
         return false;
+    };
+    const std::string tooLarge = "larger than " + std::to_string(svc::kLargestKeyScript) +
+                                 " bytes, the most a key script may hold";
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(std::string("unreadable: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return fail("a folder, not a key script");
+    if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > svc::kLargestKeyScript)
+        return fail(tooLarge);
+    text.clear();
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail(std::string("unreadable: ") + std::strerror(errno));
+        if (got == 0) break;
+        if (text.size() + static_cast<size_t>(got) > svc::kLargestKeyScript) return fail(tooLarge);
+        text.append(chunk, static_cast<size_t>(got));
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) {
-        problem = "unreadable";
-        return false;
-    }
-    text = s.str();
+    ::close(fd);
     return true;
 }
 
 // The key script in `file`, or nullopt after a message naming the file and the problem.
-std::optional<std::vector<svc::ScriptStep>> loadKeyScript(const std::string& program, const std::string& file) {
+std::optional<svc::KeyScript> loadKeyScript(const std::string& program, const std::string& file) {
     std::string text, problem;
-    if (!readWholeFile(file, text, problem)) {
+    if (!readKeyScriptFile(file, text, problem)) {
         std::cerr << program << ": " << file << ": " << problem << std::endl;
         return std::nullopt;
     }
@@ -95,14 +115,14 @@ std::optional<std::vector<svc::ScriptStep>> loadKeyScript(const std::string& pro
 
 // Runs `body` on `base`, wrapped in the replay and the recording the options ask for.
 int runWrapped(const std::string& program, const Options& options, svc::Backend& base,
-               std::optional<std::vector<svc::ScriptStep>> replayScript, const ProgramBody& body) {
+               std::optional<svc::KeyScript> replayScript, const ProgramBody& body, const std::function<void()>& enter) {
     std::optional<svc::ReplayBackend> replay;
     svc::Backend* backend = &base;
     if (replayScript) {
         replay.emplace(base, std::move(*replayScript), options.clockSeconds);
         backend = &*replay;
     }
-    if (!options.recordFile) return runBody(program, *backend, body);
+    if (!options.recordFile) return runBody(program, *backend, body, enter);
 
     const std::string& file = *options.recordFile;
     std::FILE* out = std::fopen(file.c_str(), "w");
@@ -118,7 +138,7 @@ int runWrapped(const std::string& program, const Options& options, svc::Backend&
     int status = 1;
     try {
         svc::RecordingBackend recorder(*backend, out, file, parseClock(clock), header);
-        status = runBody(program, recorder, body);
+        status = runBody(program, recorder, body, enter);
     } catch (const svc::ServiceError& e) {
         std::cerr << program << ": " << e.what() << std::endl;
     }
@@ -133,9 +153,7 @@ std::string absoluteFrom(const std::filesystem::path& base, const std::string& p
     return (base / path).lexically_normal().string();
 }
 
-}  // namespace
-
-int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+int runMainUnguarded(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
     Options options;
     try {
         options = parseOptions(args);
@@ -165,13 +183,13 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
         if (*file) **file = absoluteFrom(started, **file);
     options.snapshotDir = absoluteFrom(started, options.snapshotDir);
 
-    std::vector<svc::ScriptStep> script;
+    svc::KeyScript script;
     if (options.keysFile) {
         auto loaded = loadKeyScript(program, *options.keysFile);
         if (!loaded) return 2;
         script = std::move(*loaded);
     }
-    std::optional<std::vector<svc::ScriptStep>> replayScript;
+    std::optional<svc::KeyScript> replayScript;
     if (options.replayFile) {
         replayScript = loadKeyScript(program, *options.replayFile);
         if (!replayScript) return 2;
@@ -183,7 +201,7 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
     }
 
     // The data folder is made ready once the display is: a failure is then shown like any other.
-    const ProgramBody inDataFolder = [&](svc::Services& services) {
+    const std::function<void()> enterDataFolder = [&] {
         try {
             std::filesystem::current_path(prepareDataFolder(options.dataDir, surroundings));
         } catch (const DataFolderError& e) {
@@ -191,12 +209,11 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
         } catch (const std::filesystem::filesystem_error& e) {
             throw svc::FatalError("data folder " + e.path1().string() + ": " + e.code().message());
         }
-        body(services);
     };
 
     if (options.headless) {
         svc::HeadlessBackend backend(std::move(script), options.snapshotDir, options.clockSeconds);
-        return runWrapped(program, options, backend, std::nullopt, inDataFolder);
+        return runWrapped(program, options, backend, std::nullopt, body, enterDataFolder);
     }
     std::unique_ptr<svc::WindowBackend> window;
     try {
@@ -206,12 +223,40 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
                   << std::endl;
         return 1;
     }
-    return runWrapped(program, options, *window, std::move(replayScript), inDataFolder);
+    return runWrapped(program, options, *window, std::move(replayScript), body, enterDataFolder);
+}
+
+// Whatever goes wrong outside the program body (which runBody guards) still ends with a message
+// and a status, never with an uncaught exception.
+template <typename Run>
+int guarded(const std::string& program, const Run& run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        std::cerr << program << ": out of memory" << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << program << ": internal error: " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << program << ": internal error" << std::endl;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+    return guarded(program, [&] { return runMainUnguarded(program, args, body); });
+}
+
+int runMain(const std::string& program, int argc, char** argv, const ProgramBody& body) {
+    return guarded(program, [&] {
+        return runMainUnguarded(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), body);
+    });
 }
 
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
                 double clockSeconds) {
-    std::vector<svc::ScriptStep> script;
+    svc::KeyScript script;
     try {
         script = svc::parseKeyScript(keyScript);
     } catch (const svc::KeyScriptError& e) {

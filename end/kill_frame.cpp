@@ -14,17 +14,19 @@ constexpr int kBlueChannel = 2;
 struct PictureChannel {
     Game& g;
     int channel;
-    bool ok = false;
+    bool open = false;
+    bool ok = false;  // open, and no read has failed yet
 
+    // A file that cannot be opened (missing, unreadable, not a regular file) gives no numbers.
     PictureChannel(Game& game, const char* name, int ch) : g(game), channel(ch) {
         try {
             g.svc.openTextFile(name, svc::FileMode::Read, channel);
-            ok = true;
+            open = ok = true;
         } catch (const svc::ServiceError&) {
         }
     }
     ~PictureChannel() {
-        if (!g.svc.files().isOpen(channel)) return;
+        if (!open) return;
         try {
             g.svc.closeFile(channel);
         } catch (const svc::ServiceError&) {

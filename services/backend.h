@@ -1,5 +1,6 @@
 #pragma once
 // What the services need from the machine around them: the window (SDL) or the headless runner.
+#include <optional>
 #include <string>
 
 namespace svc {
@@ -23,6 +24,11 @@ public:
     // A fatal failure: the window shows `message` on screen until a key (or closing); headless does
     // nothing. The caller has already printed it on standard error.
     virtual void showFatal(const std::string& message, Screen& screen) = 0;
+
+    // The emulated time from which the next keyboard poll gets something (a key, a snapshot, the end
+    // of a key script), when the backend knows it in advance; the window cannot (a key may come at
+    // any moment). Services lets a program that only waits skip the clock on to it.
+    virtual std::optional<double> nextInputTime() const { return std::nullopt; }
 
     // Time of day in seconds at which the emulated clock starts.
     virtual double startTimeOfDay() const = 0;

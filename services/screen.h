@@ -58,6 +58,7 @@ public:
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     int textColor() const { return textColor_; }
+    bool scrollPending() const { return scrollPending_; }  // the next character scrolls first
     // Bumped by every change of pixels or palette, so a backend presents only changed frames.
     uint64_t generation() const { return generation_; }
 

@@ -40,7 +40,7 @@ void writeSnapshot(const Screen& screen, const std::string& dir, const std::stri
     writeTextFile(base + ".txt", textSnapshot(screen));
 }
 
-HeadlessBackend::HeadlessBackend(std::vector<ScriptStep> script, std::string snapshotDir, double startTimeOfDay)
+HeadlessBackend::HeadlessBackend(KeyScript script, std::string snapshotDir, double startTimeOfDay)
     : player_(std::move(script)), snapshotDir_(std::move(snapshotDir)), startTimeOfDay_(startTimeOfDay) {}
 
 double HeadlessBackend::advance(double emulatedSeconds, const Screen&) { return emulatedSeconds; }
@@ -52,6 +52,8 @@ std::string HeadlessBackend::pollKey(double emulatedSeconds, const Screen& scree
     if (ranOut) throw ProgramEnd{3};
     return key;
 }
+
+std::optional<double> HeadlessBackend::nextInputTime() const { return player_.nextInputTime(); }
 
 void HeadlessBackend::showFatal(const std::string&, Screen&) {}
 

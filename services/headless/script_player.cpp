@@ -16,16 +16,22 @@ std::string ScriptPlayer::poll(double emulatedSeconds, const std::function<void(
         if (emulatedSeconds < lastKeyRead_ + waited_) return "";
         ++next_;
         if (step.kind == ScriptStep::Kind::Snap) {
-            snap(step.name);
+            snap(script_.snapName(step));
             continue;
         }
         lastKeyRead_ = emulatedSeconds;
         waited_ = 0;
-        return step.key;
+        return step.key();
     }
     if (emulatedSeconds < lastKeyRead_ + waited_) return "";
     ranOut = true;
     return "";
+}
+
+double ScriptPlayer::nextInputTime() const {
+    double due = lastKeyRead_ + waited_;
+    for (size_t k = next_; k < script_.size() && script_[k].kind == ScriptStep::Kind::Wait; ++k) due += script_[k].seconds;
+    return due;
 }
 
 }  // namespace svc

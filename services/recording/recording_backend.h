@@ -4,6 +4,7 @@
 // run (with the same start time) reaches the same screens. The script is written and flushed key
 // by key, so a crash keeps everything played up to it.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "services/backend.h"
@@ -21,6 +22,8 @@ public:
     double advance(double emulatedSeconds, const Screen& screen) override;
     std::string pollKey(double emulatedSeconds, const Screen& screen) override;
     void showFatal(const std::string& message, Screen& screen) override { inner_.showFatal(message, screen); }
+    // A recorded headless run lets its idle waits be skipped as it would unrecorded.
+    std::optional<double> nextInputTime() const override { return inner_.nextInputTime(); }
     double startTimeOfDay() const override { return startTimeOfDay_; }
 
 private:
@@ -33,13 +36,18 @@ private:
     bool ended_ = false;
 
     void write(const std::string& line);
-    void recordEnd(double emulatedSeconds, double previousPoll);  // the wait up to where the run ended
+    // The wait that brings a replay's next input to `emulatedSeconds`: exactly to `due` when the
+    // recorded backend knew it, so that a replay skips its idle waits as the run did.
+    std::string waitFor(double emulatedSeconds, std::optional<double> due) const;
+    void recordEnd(double emulatedSeconds, std::optional<double> due);  // the wait up to where the run ended
 };
 
 // The seconds to write after `wait` so that a replay, which gives the next key at the first poll
 // at or after lastKeyRead + wait, gives it at the poll at `keyPoll` and not at the poll before it
 // (at `previousPoll`): the shortest plain decimal whose value w has previousPoll < lastKeyRead + w
-// <= keyPoll in the replay's own arithmetic.
+// <= keyPoll in the replay's own arithmetic, well inside that interval where one is.
 std::string waitText(double lastKeyRead, double previousPoll, double keyPoll);
+// The shortest plain decimal w with lastKeyRead + w == due exactly, if there is one.
+std::optional<std::string> exactWaitText(double lastKeyRead, double due);
 
 }  // namespace svc

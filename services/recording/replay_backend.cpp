@@ -4,7 +4,7 @@
 
 namespace svc {
 
-ReplayBackend::ReplayBackend(Backend& inner, std::vector<ScriptStep> script, double startTimeOfDay)
+ReplayBackend::ReplayBackend(Backend& inner, KeyScript script, double startTimeOfDay)
     : inner_(inner), player_(std::move(script)), startTimeOfDay_(startTimeOfDay) {}
 
 double ReplayBackend::advance(double emulatedSeconds, const Screen& screen) {

@@ -2,7 +2,6 @@
 // Plays a key script in the window at its recorded pace: the keys come from the script as in a
 // headless run, while the window shows the game and keeps to the wall clock. Keys typed meanwhile
 // are dropped; once the script has run out the keyboard is the player's again.
-#include <vector>
 
 #include "services/backend.h"
 #include "services/headless/script_player.h"
@@ -12,7 +11,7 @@ namespace svc {
 class ReplayBackend : public Backend {
 public:
     // The program's clock starts at `startTimeOfDay` (the recorded run's), whatever `inner` says.
-    ReplayBackend(Backend& inner, std::vector<ScriptStep> script, double startTimeOfDay);
+    ReplayBackend(Backend& inner, KeyScript script, double startTimeOfDay);
 
     // While the script plays, the emulated clock never skips forward, so that the keys meet the
     // program where they met it when it was recorded.

@@ -1,5 +1,6 @@
 // Which folder the programs work in, and how the player's own folder is filled from the defaults.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -49,7 +50,10 @@ TEST(DataFolder, TheChoice) {
     fillWithDefaults(dir.file("full"));
     fillWithDefaults(dir.file("lacking"));
     fs::remove(dir.file("lacking") + "/blupawn.msk");
-    const fs::path full = dir.file("full"), lacking = dir.file("lacking");
+    fillWithDefaults(dir.file("odd"));
+    fs::remove(dir.file("odd") + "/redking.fac");
+    ASSERT_EQ(mkfifo((dir.file("odd") + "/redking.fac").c_str(), 0644), 0);
+    const fs::path full = dir.file("full"), lacking = dir.file("lacking"), odd = dir.file("odd");
     const struct {
         const char* what;
         std::optional<std::string> data;
@@ -60,6 +64,7 @@ TEST(DataFolder, TheChoice) {
     } cases[] = {
         {"a folder of data files is used as it is", {}, full, "/x", "/h", full, true},
         {"one piece file missing: the player's own folder", {}, lacking, "/x", "/h", "/x/rumblefort", false},
+        {"a pipe under a piece file's name is there: the game reports it", {}, odd, "/x", "/h", odd, true},
         {"without XDG_DATA_HOME: under the home folder", {}, lacking, {}, "/h", "/h/.local/share/rumblefort", false},
         {"a relative XDG_DATA_HOME is ignored", {}, lacking, "rel", "/h", "/h/.local/share/rumblefort", false},
         {"--data wins over a folder of data files", "/d", full, "/x", "/h", "/d", false},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/run_program.h"
@@ -51,6 +52,16 @@ TEST(HeadlessBackend, WaitsAddUpAndDelayTheEnd) {
     EXPECT_EQ(b.pollKey(1.5, screen), "x");
     EXPECT_EQ(b.pollKey(4.4, screen), "");
     EXPECT_EQ(endStatus(b, 4.5, screen), 3);
+}
+
+TEST(HeadlessBackend, TellsWhenTheNextInputIsDue) {
+    Screen screen;
+    HeadlessBackend b = backendFor("wait 1 \"a\" wait 2 wait 0.5 snap s");
+    EXPECT_DOUBLE_EQ(b.nextInputTime().value(), 1);
+    EXPECT_EQ(b.pollKey(1.25, screen), "a");
+    EXPECT_DOUBLE_EQ(b.nextInputTime().value(), 3.75);  // the snapshot, 2.5 s after the read
+    EXPECT_EQ(b.pollKey(2, screen), "");
+    EXPECT_DOUBLE_EQ(b.nextInputTime().value(), 3.75);
 }
 
 TEST(HeadlessBackend, EmptyScriptEndsAtTheFirstPoll) {
@@ -209,6 +220,68 @@ TEST(RunHeadless, ProgramSeesTheScriptedKeysAtTheirTimes) {
     const std::string text = slurp(dir.file("done.txt"));
     EXPECT_EQ(text.substr(0, 41 * 3), "READY" + std::string(35, ' ') + "\nq" + std::string(39, ' ') + "\nENTER" +
                                            std::string(35, ' ') + "\n");
+}
+
+// A loop that only waits for a key gets through a day-long wait in a few turns, and reads the key
+// when it comes; a loop that reads the clock, draws something new or draws random numbers turns
+// as often as ever, since skipping its turns would change what it does.
+TEST(RunHeadless, OnlyALoopThatChangesNothingSkipsAWait) {
+    using Turn = std::function<void(svc::Services&, long turn)>;
+    constexpr long kStepsEveryTurn = 0;
+    const struct {
+        const char* loop;
+        Turn turn;
+        long mostTurns;  // kStepsEveryTurn: not skipped, every turn is made
+    } cases[] = {
+        {"polls only", [](svc::Services&, long) {}, 3},
+        {"repaints the same text",
+         [](svc::Services& s, long) {
+             s.locateText(2, 15);
+             s.printText("Chose piece");
+         },
+         4},
+        {"repaints the same pixel", [](svc::Services& s, long) { s.setPixel(5, 5, 9); }, 4},
+        // The line fills the screen first; from then on every scroll leaves the same screen.
+        {"scrolls the same line", [](svc::Services& s, long) { s.printText("again"); }, 25 + 4},
+        {"draws a new pixel", [](svc::Services& s, long turn) { s.setPixel(turn % 320, turn / 320 % 200, 1 + turn % 200); },
+         kStepsEveryTurn},
+        {"draws random numbers", [](svc::Services& s, long) { s.randomUnit(); }, kStepsEveryTurn},
+        {"reads the clock", [](svc::Services& s, long) { s.secondsSinceMidnight(); }, kStepsEveryTurn},
+    };
+    for (const auto& c : cases) {
+        TestDir dir;
+        const bool skips = c.mostTurns != kStepsEveryTurn;
+        const double wait = skips ? 86400 : 2;
+        long turns = 0;
+        double readAt = -1;
+        app::runHeadless("wait " + std::to_string(wait) + " \"x\"", dir.str(), [&](svc::Services& s) {
+            for (;; ++turns) {
+                c.turn(s, turns);
+                if (!s.pollKey().empty()) break;
+            }
+            readAt = s.emulatedSeconds();
+        });
+        // The key is read at the first poll after it is due, skipped or not; no turn costs 5 ms.
+        EXPECT_GE(readAt, wait) << c.loop;
+        EXPECT_LT(readAt, wait + 5e-3) << c.loop;
+        if (skips) EXPECT_LE(turns, c.mostTurns) << c.loop;
+        else EXPECT_GT(turns, wait / 200e-6) << c.loop;  // none of these turns costs 200 us
+    }
+}
+
+// A program that waits with a timeout of its own still sees the timeout, however long the wait.
+TEST(RunHeadless, AWaitDoesNotSkipPastATimeoutThatReadsTheClock) {
+    TestDir dir;
+    bool timedOut = false;
+    app::runHeadless("wait 86400 \"x\"", dir.str(), [&](svc::Services& s) {
+        const float start = s.secondsSinceMidnight();
+        while (s.pollKey().empty())
+            if (s.secondsSinceMidnight() - start >= 5) {
+                timedOut = true;
+                s.endProgram();
+            }
+    });
+    EXPECT_TRUE(timedOut);
 }
 
 TEST(RunHeadless, FilesAreClosedOnEveryPath) {

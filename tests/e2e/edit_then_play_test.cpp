@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../app/png_read.h"
+#include "../support/data_folder.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ std::vector<int> readNumbers(const fs::path& file) {
 
 class EditThenPlay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "edit-then-play-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        for (const auto& entry : fs::directory_iterator(RF_DATA_DIR))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_ / entry.path().filename());
-    }
+    void SetUp() override { dir_ = testsupport::folderWithDataFiles("edit-then-play"); }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir_, ec);

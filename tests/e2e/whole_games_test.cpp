@@ -63,6 +63,7 @@ public:
     }
     // The scene's own key (pawn and queen), the winner line's, the statistics screen's.
     void endOfGame(bool sceneWaits) { text_ << (sceneWaits ? "wait 0.5 \"k\" " : "") << "\"k\" \"k\"\n"; }
+    void wait(int seconds) { text_ << "wait " << seconds << "\n"; }
     std::string text() const { return text_.str(); }
 
 private:
@@ -161,6 +162,23 @@ TEST(WholeGames, AKingTakenByEveryKindForEachSideIsRecorded) {
             }
         }
     }
+}
+
+// The hour passes in a few turns of the waiting loop, and still counts in full as side 1's time.
+TEST(WholeGames, AnHourOfThinkingCountsInTheTurnTime) {
+    GameFolder folder;
+    Script script;
+    script.wait(3600);
+    script.play({{1, 2}, {8, 5}});
+    script.endOfGame(false);
+    ASSERT_EQ(3, runGame(script.text())) << script.text();
+    const std::vector<float> rec = readRecords();
+    ASSERT_EQ(40u, rec.size());
+    EXPECT_EQ(1, rec[29]) << "the knight took the king";
+    // The wait counts from the read of "1"; the board is drawn before the turn's clock starts.
+    EXPECT_GT(rec[1], 3599);
+    EXPECT_LT(rec[1], 3601);
+    EXPECT_EQ(0, rec[2]);
 }
 
 TEST(WholeGames, APawnCapturesItsWayToThePromotionAndTheGameGoesOn) {

@@ -1,6 +1,9 @@
 // The king-kill scenes: where the pictures go, the message and the kill counter of each scene,
 // resting places, missing or short picture files, and how long each scene runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "end/finish_game.h"
 #include "end/kill_frame.h"
@@ -149,19 +152,32 @@ TEST(KillScenes, EachSceneShowsItsMessageCountsItsKillAndEndsTheGame) {
     }
 }
 
-TEST(KillScenes, MissingPicturesStillEndTheGameAndKeepTheRecords) {
-    TempFolder folder;
-    std::string records;
-    for (int i = 1; i <= 39; ++i) records += std::to_string(i) + "\r\n";
-    writeFile("records.sav", records);
-    TestGame t;
-    for (int i = 1; i <= 39; ++i) t.g.state.recordsTable[i] = static_cast<float>(i);
-    t.g.state.currentColor = kBlue;
-    t.press({"winner", "stats"});
-    EXPECT_THROW(rf::killByRook(t.g), rf::GameOver);
-    const std::string saved = readFile("records.sav");
-    EXPECT_NE(std::string::npos, saved.find("\r\n38\r\n")) << "entry 37 went from 37 to 38:\n" << saved;
-    EXPECT_EQ(0u, saved.find("1\r\n2\r\n3\r\n"));
+// Pictures that cannot be read at all (missing, or pipes that would never give a number) leave
+// the scene black; it still ends, and the kill and the game are counted.
+TEST(KillScenes, UnreadablePicturesStillEndTheGameAndKeepTheRecords) {
+    for (const bool pipes : {false, true}) {
+        SCOPED_TRACE(pipes ? "every picture a pipe" : "no pictures");
+        TempFolder folder;
+        std::string records;
+        for (int i = 1; i <= 39; ++i) records += std::to_string(i) + "\r\n";
+        writeFile("records.sav", records);
+        if (pipes) {
+            for (const char* name : {"redking.end", "blueking.end", "redrook.end", "bluerook.end"}) {
+                ASSERT_EQ(::mkfifo(name, 0644), 0) << name;
+            }
+        }
+        TestGame t;
+        for (int i = 1; i <= 39; ++i) t.g.state.recordsTable[i] = static_cast<float>(i);
+        t.g.state.currentColor = kBlue;
+        t.press({"winner", "stats"});
+        EXPECT_THROW(rf::killByRook(t.g), rf::GameOver);
+        const std::string saved = readFile("records.sav");
+        EXPECT_NE(std::string::npos, saved.find("\r\n38\r\n")) << "entry 37 went from 37 to 38:\n" << saved;
+        EXPECT_EQ(0u, saved.find("1\r\n2\r\n3\r\n"));
+        if (pipes) {
+            EXPECT_TRUE(std::filesystem::is_fifo("redking.end"));
+        }
+    }
 }
 
 }  // namespace

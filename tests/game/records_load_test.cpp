@@ -2,7 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+
+#include "../support/closing_backend.h"
+#include "services/safe_save.h"
 
 #include "core/startup.h"
 #include "end/records_file.h"
@@ -110,7 +117,84 @@ TEST(LoadRecords, ADiskThatFillsUpDuringTheRecoveryLosesNoFile) {
     rf::loadRecords(rig.game);
     EXPECT_EQ(readFile("records.sav"), zerosFile());
     EXPECT_EQ(readFile("records.bad"), damaged);
-    EXPECT_FALSE(std::filesystem::exists("records.new"));
+    EXPECT_FALSE(std::filesystem::exists(svc::temporaryFileName("records.sav")));
+}
+
+// The window closed at any step of the loading: while a file is read the program ends at once;
+// during the recovery's save it ends at the next keyboard poll, after the fresh file has been
+// made in full and the damaged one kept as records.bad. Either way no temporary file is left and
+// the folder holds the old file alone or both.
+TEST(LoadRecords, TheWindowClosedAtAnyStepOfTheRecoveryLosesNoFile) {
+    ScratchDir dir;
+    std::vector<std::string> edited(39, "4");
+    edited[20] = "four";
+    const std::string zeros = zerosFile();
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(".")) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Runs the loading with the window closed at `closeAt`; true when it ended the program at once.
+    long reports = 0;
+    auto load = [&](long closeAt) {
+        testsupport::ClosingBackend backend;
+        svc::Services services(backend);
+        rf::Game game(services);
+        backend.closeAt = closeAt;
+        bool endedAtOnce = false;
+        try {
+            rf::loadRecords(game);
+        } catch (const svc::ProgramEnd&) {
+            endedAtOnce = true;
+        }
+        reports = backend.reports;
+        if (!endedAtOnce && closeAt > 0) {
+            EXPECT_THROW(services.pollKey(), svc::ProgramEnd);
+        }
+        return endedAtOnce;
+    };
+    writeLines("records.sav", edited);
+    const std::string damaged = readFile("records.sav");
+    ASSERT_FALSE(load(-1));
+    const long perLoad = reports;
+    int heldBack = 0;
+    for (long closeAt = 1; closeAt <= perLoad; ++closeAt) {
+        SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perLoad));
+        std::filesystem::remove("records.bad");
+        writeLines("records.sav", edited);
+        const bool endedAtOnce = load(closeAt);
+        heldBack += endedAtOnce ? 0 : 1;
+        if (names().size() == 1) {
+            EXPECT_TRUE(endedAtOnce) << "the old file alone is left only by an end before the recovery";
+            EXPECT_EQ(readFile("records.sav"), damaged);
+            continue;
+        }
+        EXPECT_EQ(readFile("records.sav"), zeros);
+        EXPECT_EQ(readFile("records.bad"), damaged);
+        EXPECT_EQ(names(), (std::vector<std::string>{"records.bad", "records.sav"}));
+    }
+    EXPECT_GT(heldBack, 3) << "the window was closed during the recovery's save";
+}
+
+// A pipe in place of records.sav is neither read (it would wait for ever) nor replaced: the
+// drive is reported unusable, the reason goes to standard error, and the pipe stays.
+TEST(LoadRecords, APipeInPlaceOfTheFileIsReportedAndLeftAlone) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo("records.sav", 0644), 0);
+    Rig rig;
+    rig.backend.keys.push_back("x");
+    testing::internal::CaptureStderr();
+    try {
+        rf::loadRecords(rig.game);
+        ADD_FAILURE() << "loadRecords returned";
+    } catch (const svc::ProgramEnd& end) {
+        EXPECT_EQ(end.status, 1);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("records.sav: not a regular file"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::is_fifo("records.sav"));
+    EXPECT_FALSE(std::filesystem::exists("records.bad"));
 }
 
 // A working directory that has been removed: nothing can be created in it, not even by root.

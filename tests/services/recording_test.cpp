@@ -20,7 +20,7 @@ using svc::ScriptStep;
 
 // The seconds a key script's `wait TEXT` holds, read by the script parser itself.
 double parsedWait(const std::string& text) {
-    const std::vector<ScriptStep> steps = svc::parseKeyScript("wait " + text);
+    const svc::KeyScript steps = svc::parseKeyScript("wait " + text);
     EXPECT_EQ(steps.size(), 1u) << text;
     return steps.empty() ? -1 : steps[0].seconds;
 }
@@ -73,9 +73,9 @@ TEST(RecordingKeys, EveryKeyHasATokenThatTypesIt) {
     for (const std::string& key : keys) {
         const std::string token = svc::keyScriptToken(key);
         ASSERT_FALSE(token.empty()) << static_cast<int>(key.back());
-        const std::vector<ScriptStep> steps = svc::parseKeyScript(token + " # after");
+        const svc::KeyScript steps = svc::parseKeyScript(token + " # after");
         ASSERT_EQ(steps.size(), 1u) << token;
-        EXPECT_EQ(steps[0].key, key) << token;
+        EXPECT_EQ(steps[0].key(), key) << token;
     }
     EXPECT_EQ(svc::keyScriptToken("\b"), "backspace");
     EXPECT_EQ(svc::keyScriptToken("\r"), "enter");

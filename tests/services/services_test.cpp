@@ -3,7 +3,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
+#include <unistd.h>
+
+#include "../support/closing_backend.h"
 #include "fake_backend.h"
 #include "services/costs.h"
 #include "services/services.h"
@@ -213,15 +218,53 @@ TEST(Services, AnEndAskedForWhileAFileIsWrittenWaitsForTheNextPoll) {
     for (int i = 0; i < 20; ++i) s.writeNumber(2, i);
     EXPECT_FALSE(b.endAtNextAdvance) << "the backend was asked while the file was open";
     s.closeFile(2);
-    s.renameFile(name, name + ".done");  // what a save does after closing still runs
-    s.fillBox(0, 0, 319, 199, 4);        // and so does drawing
+    s.fillBox(0, 0, 319, 199, 4);  // drawing after the file is closed still runs
     EXPECT_THROW(s.pollKey(), ProgramEnd);
-    s.openTextFile(name + ".done", FileMode::Read, 2);
+    s.openTextFile(name, FileMode::Read, 2);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(s.readNumber(2), i);
     s.closeFile(2);
     // With no file being written, the end comes at once.
     b.endAtNextAdvance = true;
     EXPECT_THROW(s.fillBox(0, 0, 319, 199, 5), ProgramEnd);
+    std::filesystem::remove_all(dir);
+}
+
+// The window closed at any step of a save of two files: the save runs to its end, and the end
+// comes at the first keyboard poll after it.
+TEST(Services, AnEndAskedForDuringASaveComesAtTheFirstPollAfterIt) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rf_services_save_end_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string a = (dir / "a.sav").string(), b2 = (dir / "b.sav").string();
+    auto save = [&](long closeAt) {
+        testsupport::ClosingBackend backend;
+        Services s(backend);
+        backend.closeAt = closeAt;
+        EXPECT_NO_THROW(s.saveFiles({{a, 1}, {b2, 2}}, [&] {
+            for (int i = 0; i < 20; ++i) {
+                s.writeNumber(1, static_cast<float>(closeAt + i));
+                s.writeNumber(2, static_cast<float>(-i));
+            }
+        }));
+        const long reports = backend.reports;
+        backend.closeAt = -1;
+        if (closeAt > 0) {
+            s.fillBox(0, 0, 319, 199, 4);  // whatever comes before the next poll still runs
+            EXPECT_THROW(s.pollKey(), ProgramEnd);
+        }
+        for (const auto& [name, first] : {std::pair{a, closeAt}, std::pair{b2, 0L}}) {
+            s.openTextFile(name, FileMode::Read, 3);
+            for (int i = 0; i < 20; ++i) EXPECT_EQ(s.readNumber(3), first ? first + i : -i);
+            s.closeFile(3);
+        }
+        return reports;
+    };
+    const long perSave = save(-1);
+    ASSERT_GT(perSave, 5);
+    for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
+        SCOPED_TRACE("closed at clock report " + std::to_string(closeAt));
+        save(closeAt);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+    }
     std::filesystem::remove_all(dir);
 }
 
@@ -238,35 +281,6 @@ TEST(Services, EndProgramReportsAWrittenFileThatCannotBeCompleted) {
         EXPECT_EQ(std::string(e.what()).rfind("/dev/full: could not be written: ", 0), 0u) << e.what();
     }
     EXPECT_FALSE(s.files().isOpen(4));
-}
-
-TEST(Services, RenameRemoveAndExists) {
-    const auto dir = std::filesystem::temp_directory_path() / "rf_services_rename";
-    std::filesystem::create_directories(dir);
-    const std::string a = (dir / "a.tmp").string(), b2 = (dir / "b.sav").string();
-    FakeBackend b;
-    Services s(b);
-    s.openTextFile(a, FileMode::Write, 1);
-    s.writeNumber(1, 5);
-    s.closeFile(1);
-    s.openTextFile(b2, FileMode::Write, 1);
-    s.closeFile(1);
-    EXPECT_TRUE(s.fileExists(a));
-    s.renameFile(a, b2);  // replaces the old file
-    EXPECT_FALSE(s.fileExists(a));
-    s.openTextFile(b2, FileMode::Read, 1);
-    EXPECT_EQ(s.readNumber(1), 5.0f);
-    s.closeFile(1);
-    try {
-        s.renameFile(a, b2);
-        FAIL();
-    } catch (const ServiceError& e) {
-        EXPECT_EQ(e.subject(), a);
-    }
-    s.removeFile(b2);
-    EXPECT_FALSE(s.fileExists(b2));
-    EXPECT_THROW(s.removeFile(b2), ServiceError);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
