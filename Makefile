@@ -12,9 +12,11 @@ PREFIX     ?= /usr/local
 MAKEFLAGS += --no-print-directory
 
 # Debian packages that the build and the tests need (the window tests use SDL's offscreen video
-# driver, part of libsdl2; the fonts come from console-setup-linux).
+# driver, part of libsdl2; the fonts come from console-setup-linux; the layer check is python3;
+# .ci/check-format uses clang-format).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
-           libbenchmark-dev console-setup-linux desktop-file-utils appstream dpkg-dev fakeroot
+           libbenchmark-dev console-setup-linux python3 clang-format desktop-file-utils appstream \
+           dpkg-dev fakeroot
 
 # The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
@@ -38,8 +40,11 @@ deps deps-fuzz:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	else echo "make $@: all packages present"; fi
 
+# WERROR=ON makes every compiler warning an error (continuous integration sets it).
+WERROR ?= OFF
+
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRF_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -48,7 +53,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON >/dev/null
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON -DRF_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp ctest --output-on-failure --no-tests=error -j $(JOBS)

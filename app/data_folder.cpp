@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/seed_files.h"
+#include "assets/data_files.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -45,9 +46,11 @@ Surroundings currentSurroundings() {
 const std::vector<std::string>& pieceFileNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
-        for (const char* side : {"red", "blu"})
-            for (const char* kind : {"king", "quen", "rook", "bish", "nite", "pawn"})
-                for (const char* ext : {".fac", ".msk"}) v.push_back(std::string(side) + kind + ext);
+        for (int side = 1; side <= 2; ++side)
+            for (const datafiles::KindFiles& k : datafiles::kKinds) {
+                v.push_back(datafiles::pictureFile(side, k.kind));
+                v.push_back(datafiles::maskFile(side, k.kind));
+            }
         return v;
     }();
     return names;

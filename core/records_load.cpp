@@ -1,4 +1,6 @@
-#include "core/startup.h"
+#include "core/records_load.h"
+
+#include "core/records_table.h"
 #include "end/records_file.h"
 
 namespace rf {
@@ -12,8 +14,8 @@ constexpr const char* kSetAsideFile = "records.bad";
 bool readRecordsFile(Game& g, std::string& problem) {
     try {
         g.svc.openTextFile(kRecordsFile, svc::FileMode::Read, kRecordsChannel);
-        std::array<float, 40> values{};
-        for (int i = 1; i <= kRecordCount; ++i) values[i] = g.svc.readNumber(kRecordsChannel);
+        RecordsTable values{};
+        for (int i = 1; i <= records::kEntryCount; ++i) values[i] = g.svc.readNumber(kRecordsChannel);
         g.svc.closeFile(kRecordsChannel);  // anything after the 39th number is ignored
         g.state.recordsTable = values;
         return true;
@@ -39,7 +41,7 @@ void recoverRecords(Game& g) {
         // the file that really needs keeping. A damaged or hand-edited file is kept beside the new
         // one instead of being overwritten.
         g.svc.saveFiles({{kRecordsFile, kRecordsChannel, kSetAsideFile}}, [&] {
-            for (int i = 1; i <= kRecordCount; ++i) g.svc.writeNumber(kRecordsChannel, 0);
+            for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kRecordsChannel, 0);
         });
     } catch (const svc::ServiceError& e) {
         g.svc.printError(std::string("rumblefort: ") + kRecordsFile + " could not be made anew (" + e.what() + ")");

@@ -37,7 +37,7 @@ void saveRecords(Game& g) {
     // crash never leaves a damaged records file; a window closed meanwhile waits for the save.
     try {
         g.svc.saveFiles({{kRecordsFile, kChannel}}, [&] {
-            for (int i = 1; i <= kRecordCount; ++i) g.svc.writeNumber(kChannel, g.state.recordsTable[i]);
+            for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kChannel, g.state.recordsTable[i]);
         });
     } catch (const svc::ServiceError& e) {
         // The table stays in memory as it is and is saved after the next game.

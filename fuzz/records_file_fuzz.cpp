@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the game holds is what records.sav now says.
     svc::FileChannels files;
     files.open(rf::kRecordsFile, svc::FileMode::Read, 1);
-    for (int i = 1; i <= rf::kRecordCount; ++i) {
+    for (int i = 1; i <= rf::records::kEntryCount; ++i) {
         const float value = files.readNumber(1);
         const float held = game->state.recordsTable[i];
         if (!(value == held || (value != value && held != held))) std::abort();

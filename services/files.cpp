@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "services/errors.h"
-#include "services/screen.h"
+#include "services/number_form.h"
 
 namespace svc {
 

@@ -1,4 +1,6 @@
 // The two number forms of the services (display and file) and the reader of numbers in text.
+#include "services/number_form.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -6,8 +8,6 @@
 #include <cstdio>
 #include <limits>
 #include <string>
-
-#include "services/screen.h"
 
 namespace svc {
 

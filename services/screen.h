@@ -94,14 +94,4 @@ private:
     void plot(int x, int y, uint8_t c);        // clipped write
 };
 
-// Rounding used everywhere a real becomes an integer: nearest, ties to even.
-int roundToInt(double v);
-// Number forms: display "-3 " / " 44 " / " .25 " and file "-3" / "44" / ".25".
-std::string displayNumber(float v);
-std::string displayNumber(int32_t v);
-std::string fileNumber(float v);
-// Reads one number of the file form (and the exponent form fileNumber writes); nullopt if the text
-// is not a number.
-std::optional<float> parseNumber(const std::string& text);
-
 }  // namespace svc

@@ -324,6 +324,8 @@ void Services::printError(const std::string& line) {
     std::cerr << line << std::endl;
 }
 
+bool Services::isFileOpen(int channel) const { return files_.isOpen(channel); }
+
 void Services::endProgram() {
     // Close every file; a written file that cannot be completed is reported, not lost silently.
     std::string failure;

@@ -13,6 +13,7 @@
 #include "services/file_system.h"
 #include "services/files.h"
 #include "services/safe_save.h"
+#include "services/number_form.h"
 #include "services/screen.h"
 #include "services/types.h"
 
@@ -58,6 +59,7 @@ public:
     void writeNumber(int channel, float value);
     void closeFile(int channel);
     void closeAllFiles() noexcept;  // closes every channel, ignoring failures
+    bool isFileOpen(int channel) const;
 
     // Not period services. saveFiles saves the files together (services/safe_save.h): `write`
     // writes each through its channel. The program's end is held back meanwhile: an end asked

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "assets/data_files.h"
 #include "services/palette.h"
 #include "services/png_writer.h"
 
 namespace {
 
-constexpr int kPieceWidth = 29, kPieceHeight = 19;  // piece pictures, stored column by column
+using datafiles::kPieceHeight;
+using datafiles::kPieceWidth;
 
 std::vector<int> readPiece(const std::string& path) {
     std::ifstream in(path);

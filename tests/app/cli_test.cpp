@@ -9,9 +9,11 @@
 #include "png_read.h"
 #include "services/headless/key_script.h"
 #include "services/services.h"
-#include "test_dir.h"
+#include "scratch_folder.h"
 
 namespace {
+
+using rftest::ScratchFolder;
 
 using app::Options;
 using app::parseOptions;
@@ -128,13 +130,13 @@ TEST(RunMain, CommandLineOutcomes) {
 }
 
 TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
-    TestDir dir;
+    ScratchFolder dir;
     {
         std::ofstream(dir.file("keys.txt")) << "# two keys\n\"x\" wait 2\nsnap last\n";
     }
     std::string keys;
     float clock = 0;
-    const ScopedChdir restored(dir.str());  // the run moves into its data folder
+    const rftest::ScopedChdir restored(dir.str());  // the run moves into its data folder
     const int status = app::runMain("rumblefort",
                                     {"--headless", "--keys", dir.file("keys.txt"), "--snapshots", dir.str(), "--clock",
                                      "08:00:00", "--data", dir.str()},
@@ -152,7 +154,7 @@ TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
 }
 
 TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
-    TestDir dir;
+    ScratchFolder dir;
     const std::string tooLarge = "larger than 1048576 bytes, the most a key script may hold\n";
     {
         std::ofstream(dir.file("huge.txt")) << std::string(svc::kLargestKeyScript + 1, ' ');
@@ -184,7 +186,7 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
 
 // The largest script that may be given runs; it is read whole however it arrives.
 TEST(RunMain, AKeyScriptOfTheLargestSizeRuns) {
-    TestDir dir;
+    ScratchFolder dir;
     std::string script = "\"ab\"\n";
     script += std::string(svc::kLargestKeyScript - script.size() - 3, ' ') + "up\n";
     {

@@ -5,11 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/data_folder.h"
 #include "app/seed_files.h"
-#include "test_dir.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -17,21 +16,17 @@ namespace fs = std::filesystem;
 using app::DataFolderError;
 using app::Surroundings;
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using rftest::readFile;
+using rftest::ScratchFolder;
 
 void fillWithDefaults(const fs::path& folder) {
     fs::create_directories(folder);
-    for (const auto& entry : fs::directory_iterator(RF_DATA_DIR)) fs::copy_file(entry.path(), folder / entry.path().filename());
+    rftest::copyDefaultDataFiles(folder);
 }
 
 // An installed tree: prefix/bin/rumblefort and the defaults in prefix/share/rumblefort.
 struct InstalledTree {
-    TestDir dir;
+    ScratchFolder dir;
     fs::path prefix = dir.file("prefix");
     fs::path program = prefix / "bin" / "rumblefort";
     fs::path defaults = prefix / "share" / "rumblefort";
@@ -46,7 +41,7 @@ struct InstalledTree {
 };
 
 TEST(DataFolder, TheChoice) {
-    TestDir dir;
+    ScratchFolder dir;
     fillWithDefaults(dir.file("full"));
     fillWithDefaults(dir.file("lacking"));
     fs::remove(dir.file("lacking") + "/blupawn.msk");
@@ -79,7 +74,7 @@ TEST(DataFolder, TheChoice) {
 }
 
 TEST(DataFolder, TheDefaultsAreFoundBesideTheProgram) {
-    TestDir dir;
+    ScratchFolder dir;
     const fs::path program = dir.file("p/bin/rumblefort");
     fs::create_directories(program.parent_path());
     EXPECT_EQ(app::findDefaults(program), std::nullopt);
@@ -100,7 +95,7 @@ TEST(DataFolder, TheFirstStartCreatesTheFolderWithEveryDefaultFile) {
     EXPECT_EQ(folder, fs::path(tree.dir.file("deep/down/data/rumblefort")));
     size_t files = 0;
     for (const auto& entry : fs::directory_iterator(tree.defaults)) {
-        EXPECT_EQ(read(folder / entry.path().filename()), read(entry.path())) << entry.path().filename();
+        EXPECT_EQ(readFile(folder / entry.path().filename()), readFile(entry.path())) << entry.path().filename();
         ++files;
     }
     size_t copied = 0;
@@ -118,12 +113,12 @@ TEST(DataFolder, SeedingNeverReplacesAFile) {
     std::ofstream(folder / "records.sav") << "mine\n";
     fs::create_symlink("/nonexistent", folder / "bluking.fac");
     const std::vector<std::string> copied = app::seedMissingFiles(tree.defaults, folder);
-    EXPECT_EQ(read(folder / "redking.fac"), "edited\n");
-    EXPECT_EQ(read(folder / "records.sav"), "mine\n");
+    EXPECT_EQ(readFile(folder / "redking.fac"), "edited\n");
+    EXPECT_EQ(readFile(folder / "records.sav"), "mine\n");
     EXPECT_TRUE(fs::is_symlink(folder / "bluking.fac"));
     EXPECT_EQ(std::count(copied.begin(), copied.end(), "redking.fac"), 0);
     EXPECT_EQ(std::count(copied.begin(), copied.end(), "redking.msk"), 1);
-    EXPECT_EQ(read(folder / "redking.msk"), read(tree.defaults / "redking.msk"));
+    EXPECT_EQ(readFile(folder / "redking.msk"), readFile(tree.defaults / "redking.msk"));
     EXPECT_TRUE(app::seedMissingFiles(tree.defaults, folder).empty()) << "a second start copies nothing";
 }
 
@@ -142,7 +137,7 @@ TEST(DataFolder, AFullDiskLeavesNoHalfCopiedFile) {
     }
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "redking.fac")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "redking.fac.seed.tmp")));
-    EXPECT_EQ(read(folder / "blupawn.fac"), read(tree.defaults / "blupawn.fac")) << "the copies before it are whole";
+    EXPECT_EQ(readFile(folder / "blupawn.fac"), readFile(tree.defaults / "blupawn.fac")) << "the copies before it are whole";
 }
 
 // A folder that cannot be used is named with the reason, and nothing in it changes.
@@ -169,7 +164,7 @@ TEST(DataFolder, AFolderThatCannotBeUsed) {
             EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
         }
     }
-    EXPECT_EQ(read(tree.dir.file("plain")), "a file\n");
+    EXPECT_EQ(readFile(tree.dir.file("plain")), "a file\n");
     EXPECT_TRUE(fs::is_empty(tree.dir.file("bare")));
 }
 
@@ -194,7 +189,7 @@ TEST(DataFolder, AFolderThatCannotBeWritten) {
         },
         testing::ExitedWithCode(0), "");
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(read(folder / "records.sav"), "mine\n");
+    EXPECT_EQ(readFile(folder / "records.sav"), "mine\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 

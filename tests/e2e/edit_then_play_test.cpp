@@ -10,28 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "../app/png_read.h"
-#include "../support/data_folder.h"
+#include "png_read.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<int> readNumbers(const fs::path& file) {
-    std::ifstream f(file, std::ios::binary);
-    std::vector<int> values;
-    int v;
-    while (f >> v) values.push_back(v);
-    return values;
-}
+using rftest::readNumbers;
 
 class EditThenPlay : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = testsupport::folderWithDataFiles("edit-then-play"); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { rftest::copyDefaultDataFiles(dir_); }
 
     // Runs a program headless in the folder with a key script; returns its exit status.
     int runProgram(const std::string& program, const std::string& keys) {
@@ -49,7 +39,8 @@ protected:
         return s.str();
     }
 
-    fs::path dir_;
+    rftest::ScratchFolder folder_;
+    fs::path dir_ = folder_.path();
 };
 
 TEST_F(EditThenPlay, EditedKingPixelShowsOnTheBoard) {

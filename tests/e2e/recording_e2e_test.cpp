@@ -8,24 +8,20 @@
 #include <sstream>
 #include <string>
 
-#include "../app/test_dir.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using rftest::readFile;
+using rftest::ScratchFolder;
 
 // A folder of data files in which rumblefort runs headless.
 struct GameFolder {
-    GameFolder(const TestDir& dir, const std::string& name) : root(dir.file(name)) {
+    GameFolder(const ScratchFolder& dir, const std::string& name) : root(dir.file(name)) {
         fs::create_directories(root);
-        for (const auto& entry : fs::directory_iterator(RF_DATA_DIR)) fs::copy_file(entry.path(), root / entry.path().filename());
+        rftest::copyDefaultDataFiles(root);
     }
     fs::path root;
     int run(const std::string& options) {
@@ -43,29 +39,29 @@ TEST(Recording, AReplayedRecordingEndsWhereTheGameDid) {
         "wait 0.73 \"x\" wait 0.2 up wait 0.11 down left wait 0.05 right enter\n"
         "wait 1.3 \"1\" wait 2.07 right enter wait 0.4 down down down down down down down wait 0.9 right right right\n"
         "wait 0.61 enter wait 3 \"k\" wait 1.5 \"k\" wait 2 snap final\n";
-    TestDir dir;
+    ScratchFolder dir;
     GameFolder original(dir, "original"), replayed(dir, "replayed");
     std::ofstream(original.root / "game.txt") << game;
-    ASSERT_EQ(original.run("--keys game.txt --snapshots . --record ../recording.txt"), 3) << read(original.root / "err.txt");
+    ASSERT_EQ(original.run("--keys game.txt --snapshots . --record ../recording.txt"), 3) << readFile(original.root / "err.txt");
     ASSERT_TRUE(fs::exists(original.root / "records.sav"));
-    const std::string records = read(original.root / "records.sav");
+    const std::string records = readFile(original.root / "records.sav");
     EXPECT_NE(records.substr(0, 2), "0\r") << "side 1's turn time is counted";
 
-    const std::string recording = read(dir.file("recording.txt"));
+    const std::string recording = readFile(dir.file("recording.txt"));
     EXPECT_NE(recording.find("--headless --keys FILE --clock 13:14:15.5\n"), std::string::npos) << recording;
     EXPECT_EQ(recording.find("snap"), std::string::npos) << "keys and waits only";
     std::ofstream(replayed.root / "replay.txt") << recording << "snap final\n";
-    ASSERT_EQ(replayed.run("--keys replay.txt --snapshots ."), 3) << read(replayed.root / "err.txt");
+    ASSERT_EQ(replayed.run("--keys replay.txt --snapshots ."), 3) << readFile(replayed.root / "err.txt");
 
-    EXPECT_EQ(read(replayed.root / "records.sav"), records);
-    EXPECT_EQ(read(replayed.root / "final.txt"), read(original.root / "final.txt"));
-    EXPECT_EQ(read(replayed.root / "final.png"), read(original.root / "final.png"));
-    EXPECT_NE(read(replayed.root / "final.txt").find("Records"), std::string::npos) << "back at the menu";
+    EXPECT_EQ(readFile(replayed.root / "records.sav"), records);
+    EXPECT_EQ(readFile(replayed.root / "final.txt"), readFile(original.root / "final.txt"));
+    EXPECT_EQ(readFile(replayed.root / "final.png"), readFile(original.root / "final.png"));
+    EXPECT_NE(readFile(replayed.root / "final.txt").find("Records"), std::string::npos) << "back at the menu";
 }
 
 // A recording without the uneven waits replays differently: the comparison above can fail.
 TEST(Recording, TheTurnTimesDependOnTheWaits) {
-    TestDir dir;
+    ScratchFolder dir;
     GameFolder slow(dir, "slow"), quick(dir, "quick");
     const std::string moves = "\"x\" up down left right enter \"1\" right enter down down down down down down down "
                               "right right right";
@@ -73,7 +69,7 @@ TEST(Recording, TheTurnTimesDependOnTheWaits) {
     std::ofstream(quick.root / "game.txt") << moves << " enter \"k\" \"k\"\n";
     ASSERT_EQ(slow.run("--keys game.txt"), 3);
     ASSERT_EQ(quick.run("--keys game.txt"), 3);
-    EXPECT_NE(read(slow.root / "records.sav"), read(quick.root / "records.sav"));
+    EXPECT_NE(readFile(slow.root / "records.sav"), readFile(quick.root / "records.sav"));
 }
 
 }  // namespace

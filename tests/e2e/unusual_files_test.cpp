@@ -12,26 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "../support/data_folder.h"
+#include "scratch_folder.h"
 #include "services/save_steps.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& file) {
-    std::ifstream f(file, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 class UnusualFiles : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = testsupport::folderWithDataFiles("rf-unusual"); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+    void SetUp() override { rftest::copyDefaultDataFiles(dir_); }
+    // Empties the folder and copies the data files in again.
+    void freshFolder() {
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+        rftest::copyDefaultDataFiles(dir_);
     }
     // Runs a program headless in the folder on a key script; its exit status, standard error in
     // `errors`. A program that hangs is stopped, so that the test fails instead of waiting.
@@ -40,7 +35,7 @@ protected:
         const std::string command = "cd '" + dir_.string() + "' && timeout -k 5 120 '" + std::string(RF_BIN_DIR) + "/" +
                                     program + "' --headless --keys keys.txt --snapshots . > out.txt 2> err.txt";
         const int raw = std::system(command.c_str());
-        errors = slurp(dir_ / "err.txt");
+        errors = rftest::readFile(dir_ / "err.txt");
         fs::remove(dir_ / "keys.txt");
         fs::remove(dir_ / "out.txt");
         fs::remove(dir_ / "err.txt");
@@ -58,7 +53,7 @@ protected:
             const std::string name = entry.path().filename().string();
             if (excepted(name)) continue;
             ASSERT_TRUE(fs::exists(fs::path(RF_DATA_DIR) / name)) << name << " was added";
-            EXPECT_EQ(slurp(entry.path()), slurp(fs::path(RF_DATA_DIR) / name)) << name;
+            EXPECT_EQ(rftest::readFile(entry.path()), rftest::readFile(fs::path(RF_DATA_DIR) / name)) << name;
         }
         for (const auto& entry : fs::directory_iterator(RF_DATA_DIR)) {
             const std::string name = entry.path().filename().string();
@@ -67,7 +62,8 @@ protected:
             }
         }
     }
-    fs::path dir_;
+    rftest::ScratchFolder folder_;
+    fs::path dir_ = folder_.path();
 };
 
 // A pipe in place of a file the start reads: the game ends with a message naming the file
@@ -76,8 +72,7 @@ TEST_F(UnusualFiles, APipeInPlaceOfAFileTheStartReadsEndsTheGameWithAMessage) {
     const std::string startKeys = "\"x\" up down left right enter \"5\"";
     for (const char* name : {"redking.fac", "blupawn.msk", "logo.fac", "records.sav"}) {
         SCOPED_TRACE(name);
-        TearDown();  // a fresh folder for each
-        SetUp();
+        freshFolder();  // a fresh folder for each
         makePipe(name);
         std::string errors;
         EXPECT_EQ(run("rumblefort", startKeys, errors), 1);
@@ -99,7 +94,7 @@ TEST_F(UnusualFiles, PipesInPlaceOfAKillScenesPicturesLeaveItBlackAndTheGameCoun
     std::string errors;
     EXPECT_EQ(run("rumblefort", keys, errors), 0) << errors;
     std::vector<std::string> records;
-    std::istringstream lines(slurp(dir_ / "records.sav"));
+    std::istringstream lines(rftest::readFile(dir_ / "records.sav"));
     for (std::string line; std::getline(lines, line);) records.push_back(line);
     ASSERT_EQ(records.size(), 39u);
     EXPECT_EQ(records[27 - 1], "1\r") << "games played";
@@ -134,8 +129,7 @@ TEST_F(UnusualFiles, EitherProgramFinishesASaveCutShortAtItsStart) {
     };
     for (const char* program : {"rumblefort", "pixsmith"}) {
         SCOPED_TRACE(program);
-        TearDown();  // a fresh folder for each
-        SetUp();
+        freshFolder();  // a fresh folder for each
         std::ofstream(dir_ / "bluking.fac.tmp", std::ios::binary) << picture;
         std::ofstream(dir_ / "bluking.msk.tmp", std::ios::binary) << mask;
         std::ofstream(dir_ / "bluking.fac.pair", std::ios::binary)
@@ -143,8 +137,8 @@ TEST_F(UnusualFiles, EitherProgramFinishesASaveCutShortAtItsStart) {
                                       {"bluking.msk.tmp", "bluking.msk", hashOf(mask)}});
         std::string errors;
         EXPECT_EQ(run(program, "", errors), 3) << errors;  // the key script runs out at the first wait
-        EXPECT_EQ(slurp(dir_ / "bluking.fac"), picture);
-        EXPECT_EQ(slurp(dir_ / "bluking.msk"), mask);
+        EXPECT_EQ(rftest::readFile(dir_ / "bluking.fac"), picture);
+        EXPECT_EQ(rftest::readFile(dir_ / "bluking.msk"), mask);
         expectDataFilesUntouched({"bluking.fac", "bluking.msk", "records.sav"});
     }
 }

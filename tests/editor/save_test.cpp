@@ -12,8 +12,8 @@
 #include "app/run_program.h"
 #include "editor/edit_loop.h"
 #include "editor/pixsmith.h"
-#include "../support/closing_backend.h"
-#include "../support/faulty_file_system.h"
+#include "faulty_file_system.h"
+#include "scripted_backend.h"
 #include "editor_harness.h"
 #include "services/safe_save.h"
 
@@ -198,13 +198,14 @@ TEST_F(SaveTest, WindowClosedAtAnyStepOfASaveLeavesTheNewPictureAndMask) {
     // How many clock reports one save makes, so that the window can be closed at each of them.
     long perSave = 0;
     {
-        testsupport::ClosingBackend backend;
+        rftest::ScriptedBackend backend;
+        backend.endWhenKeysRunOut = false;  // no key is ever waiting
         svc::Services s(backend);
         pix::Editor ed(s);
         showPicture(s, ed, edited);
-        backend.reports = 0;
+        backend.advances.clear();
         pix::savePictureAndMask(ed);
-        perSave = backend.reports;
+        perSave = backend.advanceCount();
     }
     ASSERT_GT(perSave, 10);
     std::printf("[ figures  ] one save of picture and mask: %ld clock reports, the window closed at each\n", perSave);
@@ -212,12 +213,13 @@ TEST_F(SaveTest, WindowClosedAtAnyStepOfASaveLeavesTheNewPictureAndMask) {
         SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perSave));
         pixtest::writeNumbers("redpawn.fac", picture_);
         pixtest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
-        testsupport::ClosingBackend backend;
+        rftest::ScriptedBackend backend;
+        backend.endWhenKeysRunOut = false;  // no key is ever waiting
         svc::Services s(backend);
         pix::Editor ed(s);
         showPicture(s, ed, edited);
-        backend.reports = 0;
-        backend.closeAt = closeAt;
+        backend.advances.clear();
+        backend.closeAtAdvance = closeAt;
         // The save runs to its end; the program ends at the editor's next poll.
         EXPECT_NO_THROW(pix::savePictureAndMask(ed));
         EXPECT_THROW(s.pollKey(), svc::ProgramEnd);
@@ -239,7 +241,8 @@ TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
     auto save = [&](testsupport::FaultyFileSystem& faulty, std::string& fatal) {
         pixtest::writeNumbers("redpawn.fac", picture_);
         pixtest::writeNumbers("redpawn.msk", oldMask);
-        testsupport::ClosingBackend backend;
+        rftest::ScriptedBackend backend;
+        backend.endWhenKeysRunOut = false;  // no key is ever waiting
         svc::Services s(backend);
         s.useFileSystem(faulty);
         pix::Editor ed(s);

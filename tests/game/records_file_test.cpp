@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "../support/closing_backend.h"
-#include "../support/faulty_file_system.h"
-#include "core/startup.h"
+#include "core/records_load.h"
+#include "faulty_file_system.h"
 #include "end/records_file.h"
 #include "game_fixture.h"
+#include "scratch_folder.h"
+#include "scripted_backend.h"
+#include "screen_text.h"
 
 namespace rftest {
 namespace {
@@ -54,7 +56,7 @@ std::string zeros(int n) {
 }
 
 TEST(RecordsFile, ThirtyNineLinesInTheFileNumberForm) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     auto& rec = t.g.state.recordsTable;
     const float values[] = {0, 12, 83.25f, 0.5f, 1234.5678f, -3, 2, 0.25f, -0.5f, 7};
@@ -69,7 +71,7 @@ TEST(RecordsFile, ThirtyNineLinesInTheFileNumberForm) {
 }
 
 TEST(RecordsFile, ReadsBackToSevenDigitsIncludingTheExponentForm) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     auto& rec = t.g.state.recordsTable;
     const float values[] = {12345678.0f, 1e12f, 3.0e-9f, 0.1f, 99999.99f, -2.5e8f};
@@ -91,7 +93,7 @@ TEST(RecordsFile, ReadsBackToSevenDigitsIncludingTheExponentForm) {
 }
 
 TEST(RecordsFile, AFileOfMoreThanThirtyNineLinesLoadsAndIsSavedAsExactlyThirtyNine) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     std::string content;
     for (int i = 1; i <= 45; ++i) content += std::to_string(i) + "\r\n";
     writeFile("records.sav", content);
@@ -120,7 +122,7 @@ void expectFailedSaveKeepsTheOldFile(TestGame& t, const std::string& oldContent)
 }
 
 TEST(RecordsFileFailure, TheTemporaryFileCannotBeCreated) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     const std::string old = zeros(39);
     writeFile("records.sav", old);
     fs::create_directory(kTemporary);  // something in the way that is not ours to remove
@@ -140,7 +142,7 @@ TEST(RecordsFileFailure, AFullDiskOrAFailingDisk) {
                           {FaultyFileSystem::Call::Rename, EIO, "Input/output error"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(FaultyFileSystem::name(c.call));
-        TempFolder folder;
+        ScratchFolder folder(ScratchFolder::Enter);
         const std::string old = lines({"1", "2", "3"}) + zeros(36);
         writeFile("records.sav", old);
         FaultyFileSystem faulty;
@@ -157,7 +159,7 @@ TEST(RecordsFileFailure, AFullDiskOrAFailingDisk) {
 // Only the folder could not be synced: the new file is in place, but the save is not reported
 // as done, since it may not be on the disk.
 TEST(RecordsFileFailure, AFolderThatCannotBeSyncedIsAFailedSave) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     writeFile("records.sav", zeros(39));
     FaultyFileSystem faulty;
     faulty.failAt(FaultyFileSystem::Call::Sync, 2, EIO);  // the file's sync is the first, the folder's the second
@@ -175,7 +177,7 @@ TEST(RecordsFileFailure, AFolderThatCannotBeSyncedIsAFailedSave) {
 }
 
 TEST(RecordsFileFailure, AFolderThatCannotBeWritten) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     const std::string old = zeros(39);
     writeFile("records.sav", old);
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -193,7 +195,7 @@ TEST(RecordsFileFailure, AFolderThatCannotBeWritten) {
 }
 
 TEST(RecordsFileFailure, TheNextSaveWritesTheFiguresKeptInMemory) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     writeFile("records.sav", zeros(39));
     fs::create_directory(kTemporary);
     TestGame t;
@@ -210,18 +212,19 @@ TEST(RecordsFileFailure, TheNextSaveWritesTheFiguresKeptInMemory) {
 // game's results and no temporary file is left; the program ends at its next keyboard poll.
 TEST(RecordsFile, TheWindowClosedAtAnyStepOfTheSaveKeepsTheGamesResults) {
     auto runSave = [](long closeAt, long& reports) {
-        testsupport::ClosingBackend backend;
+        rftest::ScriptedBackend backend;
+        backend.endWhenKeysRunOut = false;  // no key is ever waiting
         svc::Services services(backend);
         rf::Game g(services);
         for (int i = 1; i <= 39; ++i) g.state.recordsTable[i] = static_cast<float>(i) + 0.5f;
-        backend.closeAt = closeAt;
+        backend.closeAtAdvance = closeAt;
         EXPECT_NO_THROW(rf::saveRecords(g)) << "the save runs to its end";
-        reports = backend.reports;
+        reports = backend.advanceCount();
         if (closeAt > 0) {
             EXPECT_THROW(services.pollKey(), svc::ProgramEnd);
         }
     };
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     std::string expected;
     for (int i = 1; i <= 39; ++i) expected += std::to_string(i) + ".5\r\n";
     long perSave = 0;

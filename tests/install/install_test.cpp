@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../app/png_read.h"
-#include "../app/test_dir.h"
+#include "png_read.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,7 @@ std::vector<int> numbers(const fs::path& file) {
 // One installed tree: `prefix` inside `root`, a home folder and an empty folder to start in.
 struct Installed {
     fs::path root, prefix, home, empty, scripts;
-    Installed(const TestDir& dir, const std::string& prefixInRoot)
+    Installed(const rftest::ScratchFolder& dir, const std::string& prefixInRoot)
         : root(dir.file("root")), prefix(root / prefixInRoot), home(root / "home/player"), empty(root / "somewhere"),
           scripts(dir.file("scripts")) {
         fs::create_directories(home);
@@ -86,7 +86,7 @@ void expectPlaysFromTheHomeFolder(Installed& tree) {
 
 class InstallTree : public ::testing::Test {
 protected:
-    TestDir dir;
+    rftest::ScratchFolder dir;
     Installed tree{dir, "usr/local"};
     void SetUp() override {
         std::string output;
@@ -190,7 +190,7 @@ TEST_F(InstallTree, AnUnusableDataFolderEndsTheStartWithAMessage) {
 
 // The Debian package, built into a folder of its own and unpacked: the same game, under /usr.
 TEST(DebianPackage, UnpackedItPlaysFromAnEmptyFolder) {
-    TestDir dir;
+    rftest::ScratchFolder dir;
     std::string output;
     ASSERT_EQ(shell("cpack --config '" RF_BUILD_DIR "/CPackConfig.cmake' -G DEB -B '" + dir.file("package") + "'", &output), 0)
         << output;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scratch_folder.h"
 #include "services/errors.h"
 #include "services/files.h"
 
@@ -18,18 +19,7 @@ namespace fs = std::filesystem;
 // Each test runs in a fresh working directory, since the services address files by plain names.
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("rf_files_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
+    rftest::ScratchFolder folder_{rftest::ScratchFolder::Enter};
     static void put(const std::string& name, const std::string& bytes) {
         std::ofstream(name, std::ios::binary) << bytes;
     }
@@ -54,7 +44,6 @@ protected:
     FileChannels files;
 
 private:
-    fs::path old_, dir_;
 };
 
 TEST_F(Files, WritesTheFileFormWithCrLf) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_backend.h"
+#include "scripted_backend.h"
 #include "services/headless/key_script.h"
 #include "services/headless/script_player.h"
 #include "services/recording/recording_backend.h"
@@ -104,7 +104,8 @@ private:
 // the run ended, and the clock of the recording is the one given.
 TEST(Recording, AReplayMeetsEveryPollTheRecordingDid) {
     svc::Screen screen;
-    svc::test::FakeBackend inner;
+    rftest::ScriptedBackend inner;
+    inner.endWhenKeysRunOut = false;
     inner.keys = {"", "x", "", "", svc::keys::kUp, std::string(1, '\x03'), "\"", "", " ", svc::keys::extended(0x0F), "#"};
     Scratch out;
     std::vector<double> polls;
@@ -141,7 +142,8 @@ TEST(Recording, AReplayMeetsEveryPollTheRecordingDid) {
 
 TEST(Replay, PlaysTheScriptThenGivesTheKeyboardBack) {
     svc::Screen screen;
-    svc::test::FakeBackend inner;
+    rftest::ScriptedBackend inner;
+    inner.endWhenKeysRunOut = false;
     inner.keys = {"t", "y", "p", "e", "d", "q", "z"};  // typed at each poll
     inner.skipTo = 50;
     svc::ReplayBackend replay(inner, svc::parseKeyScript("wait 1 \"a\" wait 0.5 \"b\" wait 1"), 999.0);
@@ -157,7 +159,7 @@ TEST(Replay, PlaysTheScriptThenGivesTheKeyboardBack) {
         EXPECT_EQ(replay.pollKey(p.at, screen), p.key) << p.at;
         EXPECT_EQ(replay.playing(), p.playing) << p.at;
     }
-    EXPECT_EQ(inner.polls.size(), std::size(polls)) << "the window is polled at every poll";
+    EXPECT_EQ(inner.polls(), std::size(polls)) << "the window is polled at every poll";
     EXPECT_EQ(replay.advance(4, screen), 50) << "the window's own pacing once the script is over";
 }
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../support/faulty_file_system.h"
+#include "faulty_file_system.h"
 #include "services/errors.h"
 #include "services/safe_save.h"
 #include "services/save_steps.h"

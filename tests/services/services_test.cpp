@@ -6,17 +6,22 @@
 #include <iterator>
 #include <utility>
 
-#include <unistd.h>
-
-#include "../support/closing_backend.h"
-#include "fake_backend.h"
+#include "scratch_folder.h"
+#include "scripted_backend.h"
 #include "services/costs.h"
 #include "services/services.h"
 
 namespace svc {
 namespace {
 
-using test::FakeBackend;
+using rftest::ScriptedBackend;
+
+// A keyboard without a script: polls after the last key find none.
+ScriptedBackend keyboard() {
+    ScriptedBackend b;
+    b.endWhenKeysRunOut = false;
+    return b;
+}
 
 TEST(Services, WorkloadsCostWhatTheTableSays) {
     struct Case {
@@ -47,7 +52,7 @@ TEST(Services, WorkloadsCostWhatTheTableSays) {
         {"colour and locate", [](Services& s) { s.setTextColor(3); s.locateText(2, 2); }, 2 * kCallOverhead},
     };
     for (const Case& c : cases) {
-        FakeBackend b;
+        ScriptedBackend b = keyboard();
         Services s(b);
         c.run(s);
         EXPECT_NEAR(s.emulatedSeconds(), c.expected, 1e-9) << c.name;
@@ -55,10 +60,10 @@ TEST(Services, WorkloadsCostWhatTheTableSays) {
 }
 
 TEST(Services, FileOperationsCostWhatTheTableSays) {
-    const auto dir = std::filesystem::temp_directory_path() / "rf_services_cost";
-    std::filesystem::create_directories(dir);
+    const rftest::ScratchFolder folder;
+    const std::filesystem::path& dir = folder.path();
     const std::string name = (dir / "n.txt").string();
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     s.openTextFile(name, FileMode::Write, 1);
     for (int i = 0; i < 10; ++i) s.writeNumber(1, i);
@@ -73,7 +78,7 @@ TEST(Services, FileOperationsCostWhatTheTableSays) {
 }
 
 TEST(Services, BackendHearsOfTheClockEveryMillisecondAndAtEveryPoll) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     for (int i = 0; i < 100; ++i) s.setPixel(1, 1, 1);  // 100 x 21 us = 2.1 ms
     ASSERT_EQ(b.advances.size(), 2u);
@@ -81,8 +86,8 @@ TEST(Services, BackendHearsOfTheClockEveryMillisecondAndAtEveryPoll) {
     EXPECT_LT(b.advances[0], 1e-3 + 22e-6);
     for (size_t i = 1; i < b.advances.size(); ++i) EXPECT_GE(b.advances[i] - b.advances[i - 1], 1e-3 - 1e-12);
     s.pollKey();
-    ASSERT_EQ(b.polls.size(), 1u);
-    EXPECT_DOUBLE_EQ(b.polls[0], s.emulatedSeconds());
+    ASSERT_EQ(b.pollTimes.size(), 1u);
+    EXPECT_DOUBLE_EQ(b.pollTimes[0], s.emulatedSeconds());
     EXPECT_DOUBLE_EQ(b.advances.back(), s.emulatedSeconds());
     const size_t before = b.advances.size();
     s.secondsSinceMidnight();
@@ -90,20 +95,20 @@ TEST(Services, BackendHearsOfTheClockEveryMillisecondAndAtEveryPoll) {
 }
 
 TEST(Services, ClockSkipsForwardWhenTheBackendSaysSo) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     b.skipTo = 5.0;
     s.pollKey();
     EXPECT_DOUBLE_EQ(s.emulatedSeconds(), 5.0);
-    EXPECT_DOUBLE_EQ(b.polls[0], 5.0);
+    EXPECT_DOUBLE_EQ(b.pollTimes[0], 5.0);
     b.skipTo = 1.0;  // an earlier time never turns the clock back
     s.spendLoopPasses(1000);
     EXPECT_GT(s.emulatedSeconds(), 5.0);
 }
 
 TEST(Services, SecondsSinceMidnightWrapsAtMidnight) {
-    FakeBackend b;
-    b.startOfDay = 86400 - 1;
+    ScriptedBackend b = keyboard();
+    b.timeOfDay = 86400 - 1;
     Services s(b);
     const float first = s.secondsSinceMidnight();
     EXPECT_NEAR(first, 86399.0f, 0.01f);
@@ -116,7 +121,7 @@ TEST(Services, SecondsSinceMidnightWrapsAtMidnight) {
 // The game measures its delay unit by counting clock reads until two seconds have passed; what that
 // yields follows from the cost table alone and must give a usable animation step.
 TEST(Services, CalibrationLoopYieldsAUsableDelayUnit) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     const float start = s.secondsSinceMidnight();
     long passes = 0;
@@ -131,7 +136,7 @@ TEST(Services, CalibrationLoopYieldsAUsableDelayUnit) {
 }
 
 TEST(Services, KeysComeFromTheBackend) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     b.keys = {keys::kRight, "Q", std::string(1, '\0')};
     Services s(b);
     const std::string right = s.pollKey();
@@ -148,7 +153,7 @@ TEST(Services, KeysComeFromTheBackend) {
 }
 
 TEST(Services, RandomIsUniformInTheHalfOpenUnitInterval) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     s.seedRandom(43210.5);
     std::vector<float> first;
@@ -177,7 +182,7 @@ __attribute__((noinline)) int32_t freeAtDepth(Services& s, int depth) {
 }
 
 TEST(Services, FreeStackShrinksWithDepth) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     const int32_t shallow = s.freeStackBytes();
     const int32_t deep = freeAtDepth(s, 8);
@@ -186,10 +191,10 @@ TEST(Services, FreeStackShrinksWithDepth) {
 }
 
 TEST(Services, EndProgramClosesFilesAndFailThrows) {
-    const auto dir = std::filesystem::temp_directory_path() / "rf_services_end";
-    std::filesystem::create_directories(dir);
+    const rftest::ScratchFolder folder;
+    const std::filesystem::path& dir = folder.path();
     const std::string name = (dir / "e.txt").string();
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     s.openTextFile(name, FileMode::Write, 3);
     s.writeNumber(3, 42);
@@ -208,10 +213,10 @@ TEST(Services, EndProgramClosesFilesAndFailThrows) {
 }
 
 TEST(Services, AnEndAskedForWhileAFileIsWrittenWaitsForTheNextPoll) {
-    const auto dir = std::filesystem::temp_directory_path() / "rf_services_late_end";
-    std::filesystem::create_directories(dir);
+    const rftest::ScratchFolder folder;
+    const std::filesystem::path& dir = folder.path();
     const std::string name = (dir / "w.txt").string();
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     s.openTextFile(name, FileMode::Write, 2);
     b.endAtNextAdvance = true;  // the window is closed in the middle of the writing
@@ -232,21 +237,22 @@ TEST(Services, AnEndAskedForWhileAFileIsWrittenWaitsForTheNextPoll) {
 // The window closed at any step of a save of two files: the save runs to its end, and the end
 // comes at the first keyboard poll after it.
 TEST(Services, AnEndAskedForDuringASaveComesAtTheFirstPollAfterIt) {
-    const auto dir = std::filesystem::temp_directory_path() / ("rf_services_save_end_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const rftest::ScratchFolder folder;
+    const std::filesystem::path& dir = folder.path();
     const std::string a = (dir / "a.sav").string(), b2 = (dir / "b.sav").string();
     auto save = [&](long closeAt) {
-        testsupport::ClosingBackend backend;
+        rftest::ScriptedBackend backend;
+        backend.endWhenKeysRunOut = false;  // no key is ever waiting
         Services s(backend);
-        backend.closeAt = closeAt;
+        backend.closeAtAdvance = closeAt;
         EXPECT_NO_THROW(s.saveFiles({{a, 1}, {b2, 2}}, [&] {
             for (int i = 0; i < 20; ++i) {
                 s.writeNumber(1, static_cast<float>(closeAt + i));
                 s.writeNumber(2, static_cast<float>(-i));
             }
         }));
-        const long reports = backend.reports;
-        backend.closeAt = -1;
+        const long reports = backend.advanceCount();
+        backend.closeAtAdvance = -1;
         if (closeAt > 0) {
             s.fillBox(0, 0, 319, 199, 4);  // whatever comes before the next poll still runs
             EXPECT_THROW(s.pollKey(), ProgramEnd);
@@ -265,12 +271,11 @@ TEST(Services, AnEndAskedForDuringASaveComesAtTheFirstPollAfterIt) {
         save(closeAt);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
     }
-    std::filesystem::remove_all(dir);
-}
+    }
 
 TEST(Services, EndProgramReportsAWrittenFileThatCannotBeCompleted) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     s.openTextFile("/dev/full", FileMode::Write, 4);
     s.writeNumber(4, 1);  // buffered: the full disk shows when the file is completed
