@@ -77,8 +77,10 @@ DataFolderChoice chooseDataFolder(const std::optional<std::string>& dataOption, 
     if (dataOption) return {fs::absolute(s.workingDir / *dataOption).lexically_normal(), false};
     if (holdsPieceFiles(s.workingDir)) return {s.workingDir, true};
     // The XDG rule: a relative $XDG_DATA_HOME is ignored.
-    if (s.xdgDataHome && fs::path(*s.xdgDataHome).is_absolute()) return {fs::path(*s.xdgDataHome) / "rumblefort", false};
-    if (!s.home) throw DataFolderError("no home folder is known ($HOME is not set); name a data folder with --data DIR");
+    if (s.xdgDataHome && fs::path(*s.xdgDataHome).is_absolute())
+        return {fs::path(*s.xdgDataHome) / "rumblefort", false};
+    if (!s.home)
+        throw DataFolderError("no home folder is known ($HOME is not set); name a data folder with --data DIR");
     return {fs::path(*s.home) / ".local" / "share" / "rumblefort", false};
 }
 
@@ -96,7 +98,8 @@ fs::path prepareDataFolder(const std::optional<std::string>& dataOption, const S
     } else if (status.type() != fs::file_type::directory) {
         throw problem(folder, "is not a folder");
     }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) throw problem(folder, std::string("cannot be written: ") + std::strerror(errno));
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        throw problem(folder, std::string("cannot be written: ") + std::strerror(errno));
 
     const std::optional<fs::path> defaults = findDefaults(s.programFile);
     if (defaults) {

@@ -46,13 +46,15 @@ int main(int argc, char** argv) {
         if (right < 0) throw std::runtime_error(std::string(argv[1]) + ": the picture is empty");
         const int w = right - left + 1, h = bottom - top + 1;
         const int factor = std::max(1, size / std::max(w, h));
-        if (w * factor > size || h * factor > size) throw std::runtime_error("the figure does not fit in " + std::to_string(size));
+        if (w * factor > size || h * factor > size)
+            throw std::runtime_error("the figure does not fit in " + std::to_string(size));
 
         std::vector<uint8_t> pixels(static_cast<size_t>(size) * size, 0);
         const int x0 = (size - w * factor) / 2, y0 = (size - h * factor) / 2;
         for (int y = 0; y < h * factor; ++y)
             for (int x = 0; x < w * factor; ++x)
-                pixels[static_cast<size_t>(y0 + y) * size + x0 + x] = static_cast<uint8_t>(at(left + x / factor, top + y / factor));
+                pixels[static_cast<size_t>(y0 + y) * size + x0 + x] =
+                    static_cast<uint8_t>(at(left + x / factor, top + y / factor));
         svc::writeIndexedPng(argv[3], size, size, pixels, svc::defaultPalette256(), 0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rf_icongen: %s\n", e.what());

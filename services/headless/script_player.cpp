@@ -30,7 +30,8 @@ std::string ScriptPlayer::poll(double emulatedSeconds, const std::function<void(
 
 double ScriptPlayer::nextInputTime() const {
     double due = lastKeyRead_ + waited_;
-    for (size_t k = next_; k < script_.size() && script_[k].kind == ScriptStep::Kind::Wait; ++k) due += script_[k].seconds;
+    for (size_t k = next_; k < script_.size() && script_[k].kind == ScriptStep::Kind::Wait; ++k)
+        due += script_[k].seconds;
     return due;
 }
 

@@ -15,7 +15,8 @@ class RecordingBackend : public Backend {
 public:
     // Writes `header` (comment lines) first. `out` stays owned by the caller and open while this
     // backend lives. The program's clock starts at `startTimeOfDay`, whatever `inner` says.
-    RecordingBackend(Backend& inner, std::FILE* out, std::string outName, double startTimeOfDay, const std::string& header);
+    RecordingBackend(Backend& inner, std::FILE* out, std::string outName, double startTimeOfDay,
+                     const std::string& header);
 
     // The emulated clock never skips forward while recording (a headless replay could not follow);
     // after a stall the program catches up with the wall clock instead.

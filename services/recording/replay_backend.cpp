@@ -17,7 +17,8 @@ std::string ReplayBackend::pollKey(double emulatedSeconds, const Screen& screen)
     const std::string typed = inner_.pollKey(emulatedSeconds, screen);
     if (!playing_) return typed;
     bool ranOut = false;
-    const std::string key = player_.poll(emulatedSeconds, [](const std::string&) {}, ranOut);
+    const std::string key = player_.poll(
+        emulatedSeconds, [](const std::string&) {}, ranOut);
     if (!ranOut) return key;
     playing_ = false;
     return typed;

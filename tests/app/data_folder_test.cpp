@@ -66,7 +66,8 @@ TEST(DataFolder, TheChoice) {
         {"--data relative to the working folder", "sub/../d2", full, {}, {}, full / "d2", false},
     };
     for (const auto& c : cases) {
-        const app::DataFolderChoice choice = app::chooseDataFolder(c.data, {c.working, c.xdg, c.home, "/usr/bin/rumblefort"});
+        const app::DataFolderChoice choice =
+            app::chooseDataFolder(c.data, {c.working, c.xdg, c.home, "/usr/bin/rumblefort"});
         EXPECT_EQ(choice.folder, c.folder) << c.what;
         EXPECT_EQ(choice.asFound, c.asFound) << c.what;
     }
@@ -132,12 +133,14 @@ TEST(DataFolder, AFullDiskLeavesNoHalfCopiedFile) {
         app::seedMissingFiles(tree.defaults, folder);
         ADD_FAILURE() << "the copy should have failed";
     } catch (const app::SeedError& e) {
-        EXPECT_NE(std::string(e.what()).find("redking.fac: cannot be written: No space left on device"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("redking.fac: cannot be written: No space left on device"),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "redking.fac")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "redking.fac.seed.tmp")));
-    EXPECT_EQ(readFile(folder / "blupawn.fac"), readFile(tree.defaults / "blupawn.fac")) << "the copies before it are whole";
+    EXPECT_EQ(readFile(folder / "blupawn.fac"), readFile(tree.defaults / "blupawn.fac"))
+        << "the copies before it are whole";
 }
 
 // A folder that cannot be used is named with the reason, and nothing in it changes.
@@ -152,9 +155,11 @@ TEST(DataFolder, AFolderThatCannotBeUsed) {
         Surroundings s;
         std::string message;
     } cases[] = {
-        {tree.dir.file("plain/sub"), tree.surroundings(), "data folder " + tree.dir.file("plain/sub") + ": cannot be created: Not a directory"},
+        {tree.dir.file("plain/sub"), tree.surroundings(),
+         "data folder " + tree.dir.file("plain/sub") + ": cannot be created: Not a directory"},
         {tree.dir.file("plain"), tree.surroundings(), "data folder " + tree.dir.file("plain") + ": is not a folder"},
-        {tree.dir.file("bare"), noDefaults, "data folder " + tree.dir.file("bare") + ": lacks the piece files, and no default data files were found"},
+        {tree.dir.file("bare"), noDefaults,
+         "data folder " + tree.dir.file("bare") + ": lacks the piece files, and no default data files were found"},
     };
     for (const auto& c : cases) {
         try {
@@ -173,8 +178,8 @@ TEST(DataFolder, AFolderThatCannotBeWritten) {
     const fs::path folder = tree.dir.file("locked");
     fs::create_directories(folder);
     std::ofstream(folder / "records.sav") << "mine\n";
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(tree.dir.str(), fs::perms::all);
     // Root may write into any folder, so the check runs in a child process as an ordinary user.
     EXPECT_EXIT(
@@ -183,7 +188,10 @@ TEST(DataFolder, AFolderThatCannotBeWritten) {
             try {
                 app::prepareDataFolder(folder.string(), tree.surroundings());
             } catch (const DataFolderError& e) {
-                std::_Exit(std::string(e.what()) == "data folder " + folder.string() + ": cannot be written: Permission denied" ? 0 : 3);
+                std::_Exit(std::string(e.what()) ==
+                                   "data folder " + folder.string() + ": cannot be written: Permission denied"
+                               ? 0
+                               : 3);
             }
             std::_Exit(4);
         },

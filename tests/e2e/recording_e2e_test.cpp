@@ -25,8 +25,9 @@ struct GameFolder {
     }
     fs::path root;
     int run(const std::string& options) {
-        const std::string command = "cd '" + root.string() + "' && '" RF_BIN_DIR "/rumblefort' --headless --clock 13:14:15.5 " +
-                                    options + " > out.txt 2> err.txt";
+        const std::string command = "cd '" + root.string() +
+                                    "' && '" RF_BIN_DIR "/rumblefort' --headless --clock 13:14:15.5 " + options +
+                                    " > out.txt 2> err.txt";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -42,7 +43,8 @@ TEST(Recording, AReplayedRecordingEndsWhereTheGameDid) {
     ScratchFolder dir;
     GameFolder original(dir, "original"), replayed(dir, "replayed");
     std::ofstream(original.root / "game.txt") << game;
-    ASSERT_EQ(original.run("--keys game.txt --snapshots . --record ../recording.txt"), 3) << readFile(original.root / "err.txt");
+    ASSERT_EQ(original.run("--keys game.txt --snapshots . --record ../recording.txt"), 3)
+        << readFile(original.root / "err.txt");
     ASSERT_TRUE(fs::exists(original.root / "records.sav"));
     const std::string records = readFile(original.root / "records.sav");
     EXPECT_NE(records.substr(0, 2), "0\r") << "side 1's turn time is counted";
@@ -63,8 +65,9 @@ TEST(Recording, AReplayedRecordingEndsWhereTheGameDid) {
 TEST(Recording, TheTurnTimesDependOnTheWaits) {
     ScratchFolder dir;
     GameFolder slow(dir, "slow"), quick(dir, "quick");
-    const std::string moves = "\"x\" up down left right enter \"1\" right enter down down down down down down down "
-                              "right right right";
+    const std::string moves =
+        "\"x\" up down left right enter \"1\" right enter down down down down down down down "
+        "right right right";
     std::ofstream(slow.root / "game.txt") << moves << " wait 5 enter \"k\" \"k\"\n";
     std::ofstream(quick.root / "game.txt") << moves << " enter \"k\" \"k\"\n";
     ASSERT_EQ(slow.run("--keys game.txt"), 3);

@@ -38,7 +38,10 @@ std::vector<int> numbers(const fs::path& file) {
 struct Installed {
     fs::path root, prefix, home, empty, scripts;
     Installed(const rftest::ScratchFolder& dir, const std::string& prefixInRoot)
-        : root(dir.file("root")), prefix(root / prefixInRoot), home(root / "home/player"), empty(root / "somewhere"),
+        : root(dir.file("root")),
+          prefix(root / prefixInRoot),
+          home(root / "home/player"),
+          empty(root / "somewhere"),
           scripts(dir.file("scripts")) {
         fs::create_directories(home);
         fs::create_directories(empty);
@@ -90,9 +93,10 @@ protected:
     Installed tree{dir, "usr/local"};
     void SetUp() override {
         std::string output;
-        ASSERT_EQ(shell("DESTDIR='" + tree.root.string() + "' cmake --install '" RF_BUILD_DIR "' --prefix /usr/local --strip",
-                        &output),
-                  0)
+        ASSERT_EQ(
+            shell("DESTDIR='" + tree.root.string() + "' cmake --install '" RF_BUILD_DIR "' --prefix /usr/local --strip",
+                  &output),
+            0)
             << output;
     }
 };
@@ -106,15 +110,19 @@ TEST_F(InstallTree, EverythingIsInItsPlace) {
     }
     size_t data = 0;
     for (const auto& entry : fs::directory_iterator(RF_DATA_DIR)) {
-        EXPECT_EQ(slurp((tree.prefix / "share/rumblefort" / entry.path().filename()).string()), slurp(entry.path().string()))
+        EXPECT_EQ(slurp((tree.prefix / "share/rumblefort" / entry.path().filename()).string()),
+                  slurp(entry.path().string()))
             << entry.path().filename();
         ++data;
     }
-    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(tree.prefix / "share/rumblefort"), fs::directory_iterator())), data);
+    EXPECT_EQ(static_cast<size_t>(
+                  std::distance(fs::directory_iterator(tree.prefix / "share/rumblefort"), fs::directory_iterator())),
+              data);
     for (const char* id : {"org.rumblefort.Rumblefort", "org.rumblefort.Pixsmith"})
         for (int size : {32, 64, 128, 256}) {
-            const fs::path icon = tree.prefix / "share/icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) /
-                                  "apps" / (std::string(id) + ".png");
+            const fs::path icon = tree.prefix / "share/icons/hicolor" /
+                                  (std::to_string(size) + "x" + std::to_string(size)) / "apps" /
+                                  (std::string(id) + ".png");
             ASSERT_TRUE(fs::exists(icon)) << icon;
             const DecodedPng png = decodePng(icon.string());
             EXPECT_EQ(png.width, size) << icon;
@@ -146,7 +154,8 @@ TEST_F(InstallTree, TheDesktopFilesAndMetainfoAreValid) {
 TEST_F(InstallTree, TheGamePlaysFromAnEmptyFolderAndKeepsItsRecordsInTheHomeFolder) {
     expectPlaysFromTheHomeFolder(tree);
     // What was copied into the player's folder is the installed defaults.
-    EXPECT_EQ(slurp((tree.ownFolder() / "logo.fac").string()), slurp((tree.prefix / "share/rumblefort/logo.fac").string()));
+    EXPECT_EQ(slurp((tree.ownFolder() / "logo.fac").string()),
+              slurp((tree.prefix / "share/rumblefort/logo.fac").string()));
 }
 
 TEST_F(InstallTree, WithoutXdgDataHomeTheFolderIsUnderHome) {
@@ -170,7 +179,8 @@ TEST_F(InstallTree, AnEditedPictureShowsInTheInstalledGame) {
     EXPECT_EQ(numbers(tree.ownFolder() / "bluking.fac")[19 * 1 + 1], colour);
     EXPECT_EQ(numbers(tree.prefix / "share/rumblefort/bluking.fac"), before) << "the installed default is untouched";
 
-    ASSERT_EQ(tree.run("rumblefort", "\"x\" up down left right enter \"1\" snap board", tree.playerEnvironment(), errors), 3)
+    ASSERT_EQ(
+        tree.run("rumblefort", "\"x\" up down left right enter \"1\" snap board", tree.playerEnvironment(), errors), 3)
         << errors;
     const DecodedPng board = decodePng((tree.scripts / "board.png").string());
     ASSERT_EQ(board.width, 320);
@@ -192,7 +202,9 @@ TEST_F(InstallTree, AnUnusableDataFolderEndsTheStartWithAMessage) {
 TEST(DebianPackage, UnpackedItPlaysFromAnEmptyFolder) {
     rftest::ScratchFolder dir;
     std::string output;
-    ASSERT_EQ(shell("cpack --config '" RF_BUILD_DIR "/CPackConfig.cmake' -G DEB -B '" + dir.file("package") + "'", &output), 0)
+    ASSERT_EQ(
+        shell("cpack --config '" RF_BUILD_DIR "/CPackConfig.cmake' -G DEB -B '" + dir.file("package") + "'", &output),
+        0)
         << output;
     fs::path deb;
     for (const auto& entry : fs::directory_iterator(dir.file("package")))

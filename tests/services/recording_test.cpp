@@ -106,7 +106,8 @@ TEST(Recording, AReplayMeetsEveryPollTheRecordingDid) {
     svc::Screen screen;
     rftest::ScriptedBackend inner;
     inner.endWhenKeysRunOut = false;
-    inner.keys = {"", "x", "", "", svc::keys::kUp, std::string(1, '\x03'), "\"", "", " ", svc::keys::extended(0x0F), "#"};
+    inner.keys = {"", "x", "", "", svc::keys::kUp, std::string(1, '\x03'), "\"", "", " ", svc::keys::extended(0x0F),
+                  "#"};
     Scratch out;
     std::vector<double> polls;
     std::vector<std::string> read;
@@ -134,7 +135,8 @@ TEST(Recording, AReplayMeetsEveryPollTheRecordingDid) {
     svc::ScriptPlayer player(svc::parseKeyScript(text));
     for (size_t i = 0; i < polls.size(); ++i) {
         bool ranOut = false;
-        const std::string key = player.poll(polls[i], [](const std::string&) {}, ranOut);
+        const std::string key = player.poll(
+            polls[i], [](const std::string&) {}, ranOut);
         EXPECT_EQ(key, i < read.size() ? read[i] : "") << "poll " << i << "\n" << text;
         EXPECT_EQ(ranOut, i == polls.size() - 1) << "poll " << i << "\n" << text;
     }
@@ -153,8 +155,8 @@ TEST(Replay, PlaysTheScriptThenGivesTheKeyboardBack) {
         double at;
         std::string key;
         bool playing;
-    } polls[] = {{0.9, "", true}, {1.0, "a", true}, {1.4, "", true}, {1.6, "b", true}, {2.5, "", true},
-                 {2.7, "q", false}, {3.0, "z", false}};
+    } polls[] = {{0.9, "", true}, {1.0, "a", true},  {1.4, "", true},  {1.6, "b", true},
+                 {2.5, "", true}, {2.7, "q", false}, {3.0, "z", false}};
     for (const auto& p : polls) {
         EXPECT_EQ(replay.pollKey(p.at, screen), p.key) << p.at;
         EXPECT_EQ(replay.playing(), p.playing) << p.at;
