@@ -91,13 +91,17 @@ edit: seed-play
 	cd $(PLAY) && $(abspath $(BUILD))/bin/pixsmith $(ARGS)
 
 # Installs under PREFIX (default /usr/local), below DESTDIR when it is given (packaging, tests).
+# Its list of files (with DESTDIR, which cmake's own list leaves out) is kept apart from cmake's,
+# which every install, the tests' too, rewrites.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
 
-# Removes what the last `make install` put there (the list it wrote), never the players' folders.
+# Removes what the last `make install` put there, never the players' own data folders.
 uninstall:
-	@[ -f $(BUILD)/install_manifest.txt ] || { echo "make uninstall: nothing installed from $(BUILD)"; exit 1; }
-	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
+	@[ -f $(BUILD)/installed-files.txt ] || { echo "make uninstall: nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
+	rm $(BUILD)/installed-files.txt
 
 # The Debian package, in $(BUILD)/package/.
 deb: build
