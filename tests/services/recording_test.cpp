@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "scripted_backend.h"
 #include "services/headless/key_script.h"
 #include "services/headless/script_player.h"
@@ -140,6 +141,26 @@ TEST(Recording, AReplayMeetsEveryPollTheRecordingDid) {
         EXPECT_EQ(key, i < read.size() ? read[i] : "") << "poll " << i << "\n" << text;
         EXPECT_EQ(ranOut, i == polls.size() - 1) << "poll " << i << "\n" << text;
     }
+}
+
+// Each key is on disk as soon as it is read: a crash keeps everything played up to it.
+TEST(Recording, EveryKeyIsWrittenOutAsItIsRead) {
+    rftest::ScratchFolder dir;
+    const std::string path = dir.file("rec.txt");
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    svc::Screen screen;
+    rftest::ScriptedBackend inner;
+    inner.endWhenKeysRunOut = false;
+    inner.keys = {"a", "", "b"};
+    svc::RecordingBackend recorder(inner, out, path, 0, "# header\n");
+    EXPECT_EQ(rftest::readFile(path), "# header\n");
+    recorder.pollKey(0.5, screen);
+    EXPECT_EQ(rftest::readFile(path), "# header\nwait 0.5 \"a\"\n");
+    recorder.pollKey(0.75, screen);
+    recorder.pollKey(1.5, screen);
+    EXPECT_EQ(rftest::readFile(path), "# header\nwait 0.5 \"a\"\nwait 1.0 \"b\"\n");
+    std::fclose(out);
 }
 
 TEST(Replay, PlaysTheScriptThenGivesTheKeyboardBack) {
