@@ -75,4 +75,28 @@ TEST(Recording, TheTurnTimesDependOnTheWaits) {
     EXPECT_NE(readFile(slow.root / "records.sav"), readFile(quick.root / "records.sav"));
 }
 
+// The window (SDL's offscreen driver) replays a key script and records what it read; the
+// recording, replayed headless, edits the picture just as the script itself does.
+TEST(Recording, TheWindowReplaysAScriptAndItsRecordingRepeatsIt) {
+    ScratchFolder dir;
+    rftest::writeFile(dir.file("keys.txt"), "\"1\" \"1\" \"wwww\" space right space down \"c\" space enter\n");
+    const auto run = [&](const std::string& environment, const std::string& options) {
+        const std::string command =
+            "cd '" + dir.str() + "' && " + environment + " '" RF_BIN_DIR "/pixsmith' " + options + " 2>> err.txt";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    ASSERT_EQ(
+        run("SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software", "--replay keys.txt --record rec.txt --data window"),
+        0)
+        << readFile(dir.file("err.txt"));
+    ASSERT_EQ(run("", "--headless --keys rec.txt --data replayed"), 0) << readFile(dir.file("err.txt"));
+    ASSERT_EQ(run("", "--headless --keys keys.txt --data scripted"), 0) << readFile(dir.file("err.txt"));
+    const std::string edited = readFile(dir.file("window/bluking.fac"));
+    EXPECT_NE(edited, readFile(std::string(RF_DATA_DIR) + "/bluking.fac")) << "the replay edited the picture";
+    EXPECT_EQ(readFile(dir.file("replayed/bluking.fac")), edited);
+    EXPECT_EQ(readFile(dir.file("scripted/bluking.fac")), edited);
+    EXPECT_EQ(readFile(dir.file("replayed/bluking.msk")), readFile(dir.file("window/bluking.msk")));
+}
+
 }  // namespace
