@@ -86,9 +86,9 @@ TEST(Recording, TheWindowReplaysAScriptAndItsRecordingRepeatsIt) {
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     };
-    ASSERT_EQ(
-        run("SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software", "--replay keys.txt --record rec.txt --data window"),
-        0)
+    ASSERT_EQ(run("SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0",
+                  "--replay keys.txt --record rec.txt --data window"),
+              0)
         << readFile(dir.file("err.txt"));
     ASSERT_EQ(run("", "--headless --keys rec.txt --data replayed"), 0) << readFile(dir.file("err.txt"));
     ASSERT_EQ(run("", "--headless --keys keys.txt --data scripted"), 0) << readFile(dir.file("err.txt"));
