@@ -68,9 +68,26 @@ std::string clockText(double seconds) {
     return text(seconds, 2);
 }
 
+namespace {
+
+void parseComputer(const std::string& text, Options& o) {
+    if (text != "1" && text != "2" && text != "both")
+        throw std::invalid_argument("--computer " + text + ": expected 1, 2 or both (the sides it plays)");
+    o.computerSide1 = text != "2";
+    o.computerSide2 = text != "1";
+}
+
+int parseLevel(const std::string& text) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '5')
+        throw std::invalid_argument("--level " + text + ": expected a whole number from 1 to 5");
+    return text[0] - '0';
+}
+
+}  // namespace
+
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    bool keysGiven = false, snapshotsGiven = false;
+    bool keysGiven = false, snapshotsGiven = false, levelGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -119,6 +136,11 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.recordFile = value();
         } else if (name == "--replay") {
             o.replayFile = value();
+        } else if (name == "--computer") {
+            parseComputer(value(), o);
+        } else if (name == "--level") {
+            o.level = parseLevel(value());
+            levelGiven = true;
         } else if (name.rfind("-", 0) == 0) {
             throw std::invalid_argument("unknown option " + name);
         } else {
@@ -126,6 +148,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.help || o.version) return o;
+    if (levelGiven && !o.computerSide1 && !o.computerSide2) throw std::invalid_argument("--level needs --computer");
     // The headless options would be silently ignored in the window; say so instead.
     if (!o.headless) {
         if (keysGiven) throw std::invalid_argument("--keys needs --headless");
@@ -145,6 +168,16 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
     const std::string what = program == "pixsmith"
                                  ? "The piece editor: edits one of the game's piece pictures in the data folder."
                                  : "The two-player chess game.";
+    const std::string computerOptions =
+        program == "pixsmith" ? ""
+                              : "  --computer 1|2|both the computer plays side 1 (red), side 2 (blue) or both (a\n"
+                                "                      demonstration that runs by itself, game after game)\n"
+                                "  --level N           the computer's strength, 1 (gentle) to 5 (strongest); default 3\n";
+    const std::string computerScript =
+        program == "pixsmith" ? ""
+                              : "With --computer the script types only the person's keys: during the computer's turn\n"
+                                "a key waits in the keyboard for the person's next poll, except \"Q\", which ends\n"
+                                "the program.\n";
     return "Usage: " + program + " [options]\n" + what +
            "\n"
            "\n"
@@ -155,6 +188,7 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "                      it lacks when needed)\n"
            "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16)\n"
            "  --fullscreen        start full screen (Alt+Enter toggles)\n"
+           + computerOptions +
            "  --record FILE       write every key read, with the time between keys, as a key script\n"
            "  --replay FILE       the window plays the key script FILE at its pace, then the keyboard\n"
            "                      is yours again\n"
@@ -180,6 +214,7 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "  snap NAME   at the next keyboard poll write NAME.png and NAME.txt into the snapshot folder\n"
            "When the script has run out, the next keyboard poll ends the program. A key script holds at\n"
            "most " + std::to_string(svc::kLargestKeyScript) + " bytes (1 MiB); a UTF-8 byte-order mark at its start is skipped.\n"
+           + computerScript +
            "\n"
            "Exit status: 0 ended normally, 1 fatal failure (also a data folder that cannot be\n"
            "created or written), 2 bad command line or key script, 3 the key script ran out.\n";

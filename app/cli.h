@@ -20,6 +20,10 @@ struct Options {
     std::optional<std::string> dataDir;     // --data DIR: the folder of the data files
     std::optional<std::string> recordFile;  // --record FILE: write the keys read as a key script
     std::optional<std::string> replayFile;  // --replay FILE: the window types this key script
+    // --computer 1|2|both: the sides the computer plays (none without the option)
+    bool computerSide1 = false;
+    bool computerSide2 = false;
+    int level = 3;                        // --level 1..5: the computer's strength
 };
 
 // Throws std::invalid_argument with a one-line message for an unknown option or a bad value.

@@ -113,6 +113,13 @@ std::optional<svc::KeyScript> loadKeyScript(const std::string& program, const st
     }
 }
 
+// The options that change the game itself, which a replay needs as well: "" or " --computer 2 --level 3".
+std::string gameOptionsText(const Options& options) {
+    if (!options.computerSide1 && !options.computerSide2) return "";
+    const char* sides = options.computerSide1 && options.computerSide2 ? "both" : options.computerSide1 ? "1" : "2";
+    return std::string(" --computer ") + sides + " --level " + std::to_string(options.level);
+}
+
 // Runs `body` on `base`, wrapped in the replay and the recording the options ask for.
 int runWrapped(const std::string& program, const Options& options, svc::Backend& base,
                std::optional<svc::KeyScript> replayScript, const ProgramBody& body, const std::function<void()>& enter) {
@@ -132,9 +139,9 @@ int runWrapped(const std::string& program, const Options& options, svc::Backend&
     }
     // The clock starts at a time --clock can name exactly, so that a replay starts where this did.
     const std::string clock = clockText(backend->startTimeOfDay());
-    const std::string header = "# " + program + " recording. Replay it with: " + program +
-                               " --headless --keys FILE --clock " + clock + "\n# or in the window: " + program +
-                               " --replay FILE --clock " + clock + "\n";
+    const std::string same = "--clock " + clock + gameOptionsText(options);
+    const std::string header = "# " + program + " recording. Replay it with: " + program + " --headless --keys FILE " +
+                               same + "\n# or in the window: " + program + " --replay FILE " + same + "\n";
     int status = 1;
     try {
         svc::RecordingBackend recorder(*backend, out, file, parseClock(clock), header);
@@ -153,10 +160,13 @@ std::string absoluteFrom(const std::filesystem::path& base, const std::string& p
     return (base / path).lexically_normal().string();
 }
 
-int runMainUnguarded(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+int runMainUnguarded(const std::string& program, const std::vector<std::string>& args,
+                     const ProgramBodyWithOptions& body) {
     Options options;
     try {
         options = parseOptions(args);
+        if (program == "pixsmith" && (options.computerSide1 || options.computerSide2))
+            throw std::invalid_argument("--computer: only rumblefort has a computer opponent");
     } catch (const std::invalid_argument& e) {
         std::cerr << program << ": " << e.what() << " (see " << program << " --help)" << std::endl;
         return 2;
@@ -211,9 +221,11 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
         }
     };
 
+    const ProgramBody withOptions = [&](svc::Services& services) { body(services, options); };
+
     if (options.headless) {
         svc::HeadlessBackend backend(std::move(script), options.snapshotDir, options.clockSeconds);
-        return runWrapped(program, options, backend, std::nullopt, body, enterDataFolder);
+        return runWrapped(program, options, backend, std::nullopt, withOptions, enterDataFolder);
     }
     std::unique_ptr<svc::WindowBackend> window;
     try {
@@ -223,7 +235,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
                   << std::endl;
         return 1;
     }
-    return runWrapped(program, options, *window, std::move(replayScript), body, enterDataFolder);
+    return runWrapped(program, options, *window, std::move(replayScript), withOptions, enterDataFolder);
 }
 
 // Whatever goes wrong outside the program body (which runBody guards) still ends with a message
@@ -242,16 +254,30 @@ int guarded(const std::string& program, const Run& run) {
     return 1;
 }
 
+ProgramBodyWithOptions ignoringOptions(const ProgramBody& body) {
+    return [&body](svc::Services& services, const Options&) { body(services); };
+}
+
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 }  // namespace
 
 int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+    return runMain(program, args, ignoringOptions(body));
+}
+
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBodyWithOptions& body) {
     return guarded(program, [&] { return runMainUnguarded(program, args, body); });
 }
 
 int runMain(const std::string& program, int argc, char** argv, const ProgramBody& body) {
-    return guarded(program, [&] {
-        return runMainUnguarded(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), body);
-    });
+    return runMain(program, argumentsOf(argc, argv), ignoringOptions(body));
+}
+
+int runMain(const std::string& program, int argc, char** argv, const ProgramBodyWithOptions& body) {
+    return runMain(program, argumentsOf(argc, argv), body);
 }
 
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
