@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "scratch_folder.h"
 
@@ -59,6 +60,30 @@ TEST(Recording, AReplayedRecordingEndsWhereTheGameDid) {
     EXPECT_EQ(readFile(replayed.root / "final.txt"), readFile(original.root / "final.txt"));
     EXPECT_EQ(readFile(replayed.root / "final.png"), readFile(original.root / "final.png"));
     EXPECT_NE(readFile(replayed.root / "final.txt").find("Records"), std::string::npos) << "back at the menu";
+}
+
+// The computer's own keys are not in a recording: the first line names the options under which
+// the replay plays them again, and a replay with those options repeats the games.
+TEST(Recording, AComputerGameRepeatsWithTheOptionsTheRecordingNames) {
+    ScratchFolder dir;
+    GameFolder original(dir, "original"), replayed(dir, "replayed");
+    rftest::writeFile(original.root / "start.txt", "\"x\" up down left right enter\nwait 60\n");
+    ASSERT_EQ(original.run("--computer both --level 2 --keys start.txt --record ../recording.txt"), 3)
+        << readFile(original.root / "err.txt");
+    const std::string recording = readFile(dir.file("recording.txt"));
+    const std::string named = "--keys FILE ";
+    const size_t from = recording.find(named), to = recording.find('\n');
+    ASSERT_NE(from, std::string::npos) << recording;
+    const std::string options = recording.substr(from + named.size(), to - from - named.size());
+    EXPECT_NE(options.find("--computer both --level 2"), std::string::npos) << options;
+    rftest::writeFile(replayed.root / "replay.txt", recording);
+    ASSERT_EQ(replayed.run("--keys replay.txt " + options), 3) << readFile(replayed.root / "err.txt");
+    std::istringstream numbers(readFile(original.root / "records.sav"));
+    std::vector<double> records;
+    for (double v; numbers >> v;) records.push_back(v);
+    ASSERT_GE(records.size(), 27u);
+    EXPECT_GE(records[26], 1) << "at least one whole game";
+    EXPECT_EQ(readFile(replayed.root / "records.sav"), readFile(original.root / "records.sav"));
 }
 
 // A recording without the uneven waits replays differently: the comparison above can fail.
