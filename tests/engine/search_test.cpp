@@ -85,8 +85,8 @@ TEST(Search, PollIsCalledAndMayAbortTheSearch) {
 TEST(Search, ScoresAForcedKingCaptureByItsDistance) {
     // Two rooks on rows 7 and 6 against a king on row 8 with nowhere to go: whatever side 2 does,
     // side 1 takes the king on its next move.
-    const engine::Position p = parse(
-        "K.......\n........\n........\n........\n........\n.R......\nR.......\n.......k\n1\n");
+    const engine::Position p =
+        parse("K.......\n........\n........\n........\n........\n.R......\nR.......\n.......k\n1\n");
     for (int level = 3; level <= engine::kMaxLevel; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const engine::SearchResult r = engine::chooseMove(p, level);
@@ -114,8 +114,7 @@ TEST(Search, AheadItDoesNotReturnToAnEarlierPosition) {
 // first, so only steady progress wins, and a side that shuffles would run out of plies.
 TEST(Search, AWonEndingIsPlayedOutToTheKing) {
     std::vector<engine::Position> game;
-    engine::Position p = parse(
-        "K.......\n........\n........\n...Q....\n........\n........\n........\n....k...\n1\n");
+    engine::Position p = parse("K.......\n........\n........\n...Q....\n........\n........\n........\n....k...\n1\n");
     int takenBy = 0;
     for (int ply = 0; ply < 80 && takenBy == 0; ++ply) {
         const engine::Move m = engine::chooseMoveInGame(game, p, p.sideToMove == 1 ? 3 : 2).move;

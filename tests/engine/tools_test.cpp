@@ -55,8 +55,9 @@ TEST(PerftTool, PrintsEveryDepthFromTheStart) {
     ASSERT_EQ(0, r.status);
     ASSERT_EQ(3u, r.lines.size());
     for (int depth = 1; depth <= 3; ++depth)
-        EXPECT_EQ("depth " + std::to_string(depth) + ": " + std::to_string(engine::perft(engine::startPosition(), depth)),
-                  r.lines[depth - 1]);
+        EXPECT_EQ(
+            "depth " + std::to_string(depth) + ": " + std::to_string(engine::perft(engine::startPosition(), depth)),
+            r.lines[depth - 1]);
 }
 
 TEST(PerftTool, DivideAddsUpAndCountsAKingCaptureOnce) {
@@ -111,7 +112,8 @@ TEST(MatchTool, EndsWithTheResultLineFromTheFirstPlayersSide) {
     ASSERT_EQ(0, r.status);
     ASSERT_FALSE(r.lines.empty());
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(r.lines.back(), m, std::regex(R"(1 vs random: (\d+) wins, (\d+) losses, (\d+) draws)")))
+    ASSERT_TRUE(
+        std::regex_match(r.lines.back(), m, std::regex(R"(1 vs random: (\d+) wins, (\d+) losses, (\d+) draws)")))
         << r.lines.back();
     EXPECT_EQ(4, std::stoi(m[1]) + std::stoi(m[2]) + std::stoi(m[3]));
 }
