@@ -69,8 +69,9 @@ TEST(Search, PollIsCalledAndMayAbortTheSearch) {
     const engine::Position p = parse(kMiddleGame);
     int calls = 0;
     const engine::SearchResult polled = engine::chooseMove(p, engine::kMaxLevel, [&] { ++calls; });
-    EXPECT_GT(calls, 0);
-    EXPECT_EQ(engine::chooseMove(p, engine::kMaxLevel).move, polled.move) << "polling changes nothing";
+    // About one call every 4096 nodes.
+    EXPECT_GE(calls, static_cast<int>(polled.nodes / 4096));
+    EXPECT_LE(calls, static_cast<int>(polled.nodes / 4096) + 1);
 
     int before = 0;
     EXPECT_THROW(engine::chooseMove(p, engine::kMaxLevel,
@@ -79,7 +80,11 @@ TEST(Search, PollIsCalledAndMayAbortTheSearch) {
                                     }),
                  std::runtime_error);
     EXPECT_EQ(3, before);
-    EXPECT_EQ(polled.move, engine::chooseMove(p, engine::kMaxLevel).move) << "an aborted search leaves nothing behind";
+    // Neither the poll nor the aborted search before it changes what the search finds.
+    const engine::SearchResult plain = engine::chooseMove(p, engine::kMaxLevel);
+    EXPECT_EQ(plain.move, polled.move);
+    EXPECT_EQ(plain.score, polled.score);
+    EXPECT_EQ(plain.nodes, polled.nodes);
 }
 
 TEST(Search, ScoresAForcedKingCaptureByItsDistance) {
