@@ -1,12 +1,15 @@
 // rf_tune PAIRS [--nodes N] [--passes P] [--accept SHARE] [--jobs J] [--seed S] [--start FILE]
-//         [--terms FIRST-LAST] [--versus FILE]: tunes the evaluation weights by self-play. One
+//         [--terms FIRST-LAST] [--versus FILE] [--screen SHARE]: tunes the evaluation weights by self-play. One
 // weight at a time, it plays the weights with that one raised, and then lowered, by a step
 // against the current weights: PAIRS pairs of games at N nodes a move, from seeded openings with
 // the colours swapped. A change that scores at least SHARE of the points (0.54 unless given) is
 // kept. Each pass halves the steps. It prints every decision and, at the end, the weights.
 // The weights start from the committed ones, or from FILE (the numbers of the "as code" line it
 // prints, in term order). With --versus it tunes nothing: it plays the start weights against
-// those of FILE over PAIRS pairs and prints the score.
+// those of FILE over PAIRS pairs and prints the score. With --screen, a step is not kept on its
+// own: each step that scores at least SHARE (its better direction) is noted, and at the end of
+// the pass all of them together play the current weights over 4 * PAIRS pairs, kept when they
+// score at least the --accept share.
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +34,7 @@ struct Options {
     int jobs = 1;
     uint64_t seed = 1;
     double accept = 0.54;
+    double screen = 0;  // when set: note steps scoring this much, then try them all together
     std::string start, versus;
     int firstTerm = 1, lastTerm = engine::kEvalTerms - 1;  // the pawn (term 0) is the unit
 };
@@ -57,7 +61,7 @@ constexpr int kMaxStepsOneWay = 4;
 
 int usage() {
     std::cerr << "usage: rf_tune PAIRS [--nodes N] [--passes P] [--accept SHARE] [--jobs J] [--seed S]\n"
-                 "               [--start FILE] [--terms FIRST-LAST] [--versus FILE]\n";
+                 "               [--start FILE] [--terms FIRST-LAST] [--versus FILE] [--screen SHARE]\n";
     return 2;
 }
 
@@ -131,6 +135,8 @@ int main(int argc, char** argv) {
             o.jobs = std::atoi(args[++i].c_str());
         else if (args[i] == "--seed" && hasValue)
             o.seed = std::strtoull(args[++i].c_str(), nullptr, 10);
+        else if (args[i] == "--screen" && hasValue)
+            o.screen = std::atof(args[++i].c_str());
         else if (args[i] == "--start" && hasValue)
             o.start = args[++i];
         else if (args[i] == "--versus" && hasValue)
@@ -173,31 +179,54 @@ int main(int argc, char** argv) {
     }
     std::vector<int> steps;
     for (int i = 0; i < engine::kEvalTerms; ++i) steps.push_back(firstStep(i, current.weight[i]));
-    // A pool of openings, of which every trial takes the next PAIRS, so that no change is kept
+    // A pool of openings, of which every trial takes the next ones, so that no change is kept
     // for one set of openings alone.
-    const std::vector<engine::Position> pool = engine::matchOpenings(o.pairs * 8, o.seed);
+    const std::vector<engine::Position> pool = engine::matchOpenings(o.pairs * 16, o.seed);
     uint64_t round = 0;
+    size_t nextOpening = 0;
+    auto play = [&](const engine::EvalWeights& trial, int pairs) {
+        std::vector<engine::Position> openings;
+        for (int i = 0; i < pairs; ++i) openings.push_back(pool[nextOpening++ % pool.size()]);
+        return score(trial, current, openings, o, ++round * 100003);
+    };
+    auto print = [](int pass, int term, int from, int to, double s, bool keep) {
+        std::cout << "pass " << pass << ": " << engine::evalTermName(term) << " " << from << " -> " << to << ": "
+                  << std::fixed << std::setprecision(3) << s << (keep ? " kept" : "") << std::endl;
+    };
     for (int pass = 1; pass <= o.passes; ++pass) {
+        engine::EvalWeights combined = current;
         for (int term = o.firstTerm; term <= o.lastTerm; ++term) {
             // A kept step is followed by another the same way, so that a weight far from its
-            // best value gets there in one pass.
+            // best value gets there in one pass. When screening, each step is only noted.
+            double best = 0;
             for (int direction : {+1, -1}) {
                 int kept = 0;
                 for (bool keep = true; keep && kept < kMaxStepsOneWay;) {
                     engine::EvalWeights trial = current;
                     trial.weight[term] += direction * steps[term];
-                    ++round;
-                    std::vector<engine::Position> openings;
-                    for (int i = 0; i < o.pairs; ++i) openings.push_back(pool[(round * o.pairs + i) % pool.size()]);
-                    const double s = score(trial, current, openings, o, round * 100003);
-                    keep = s >= o.accept;
-                    std::cout << "pass " << pass << ": " << engine::evalTermName(term) << " " << current.weight[term]
-                              << " -> " << trial.weight[term] << ": " << std::fixed << std::setprecision(3) << s
-                              << (keep ? " kept" : "") << std::endl;
+                    const double s = play(trial, o.pairs);
+                    keep = o.screen == 0 && s >= o.accept;
+                    print(pass, term, current.weight[term], trial.weight[term], s, keep);
                     if (keep) current = trial, ++kept;
+                    if (o.screen > 0 && s >= o.screen && s > best) {
+                        best = s;
+                        combined.weight[term] = trial.weight[term];
+                    }
                 }
                 if (kept > 0) break;
             }
+        }
+        if (o.screen > 0) {
+            // Every step that screened well, all at once, against the current weights over four
+            // times the games.
+            const double s = play(combined, 4 * o.pairs);
+            const bool keep = s >= o.accept;
+            std::cout << "pass " << pass << ": the steps that scored at least " << o.screen
+                      << " together: " << std::fixed << std::setprecision(3) << s << " in " << 8 * o.pairs
+                      << " games" << (keep ? " kept" : "") << std::endl;
+            std::cout << "   ";
+            printCode(combined);
+            if (keep) current = combined;
         }
         for (int& s : steps) s = std::max(1, s / 2);
     }
