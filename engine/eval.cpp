@@ -6,9 +6,11 @@ namespace engine {
 
 namespace {
 
-// Checked by rf_tune (tools/tune_main.cpp): in self-play at 3000 nodes a move no single weight
-// raised or lowered by its step beat these by enough to be kept (54% of 400 games, then 53% of
-// 800); fits of the weights to game results lost to them.
+// Checked by rf_tune (tools/tune_main.cpp) in self-play at 3000 nodes: no single weight raised
+// or lowered by its step beat these by enough to be kept (54% of 400 games), nor did the steps
+// that did best one by one, taken together (53% of 1600); tuning the king and pawn-structure
+// weights up from nothing found less. Against the same weights without those terms they take
+// 57.7% of 800 games at 20000 nodes.
 constexpr EvalWeights kTuned = {{
     100, 600, 330, 500, 900,  // material
     4, 4, 3, 2, 1,            // mobility

@@ -101,11 +101,13 @@ int firstStep(int term, int value) {
     if (term >= engine::kMaterial && term < engine::kMobility) return std::max(10, value / 10);
     if (term == engine::kMobility) return 6;  // the knight's reach counts most here
     if (term < engine::kPawnProgress) return 2;
-    // Counts of squares: many a position, so a small step moves the score a lot.
-    if (term == engine::kKnightsAtKing || term == engine::kLinesAtKing || term == engine::kKingKnightExposure)
-        return 2;
-    if (term == engine::kBishopPair) return 10;
-    return 6;
+    if (term <= engine::kTempo) return 6;
+    // The king's squares are counted by the dozen (exposure) or by the handful (attacks); the
+    // pawn and bishop terms are counted once a pawn, so their steps are bigger.
+    if (term == engine::kKingKnightExposure) return 2;
+    if (term == engine::kKnightsAtKing || term == engine::kLinesAtKing) return 4;
+    if (term == engine::kBishopPair) return 20;
+    return 10;
 }
 
 void printCode(const engine::EvalWeights& w) {
