@@ -46,7 +46,7 @@ int parseScale(const std::string& text) {
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    bool keysGiven = false, snapshotsGiven = false;
+    bool keysGiven = false, snapshotsGiven = false, rendererGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -89,6 +89,11 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.clockGiven = true;
         } else if (name == "--scale") {
             o.scale = parseScale(value());
+        } else if (name == "--renderer") {
+            const std::string text = value();
+            if (!svc::parseRendererChoice(text, o.renderer))
+                throw std::invalid_argument("--renderer " + text + ": expected software, accelerated or auto");
+            rendererGiven = true;
         } else if (name.rfind("-", 0) == 0) {
             throw std::invalid_argument("unknown option " + name);
         } else {
@@ -101,6 +106,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         if (keysGiven) throw std::invalid_argument("--keys needs --headless");
         if (snapshotsGiven) throw std::invalid_argument("--snapshots needs --headless");
         if (o.clockGiven) throw std::invalid_argument("--clock needs --headless");
+    } else if (rendererGiven) {
+        throw std::invalid_argument("--renderer needs a window, not --headless");
     }
     return o;
 }
@@ -117,6 +124,8 @@ std::string helpText(const std::string& program) {
            "  --version           show the version and exit\n"
            "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16)\n"
            "  --fullscreen        start full screen (Alt+Enter toggles)\n"
+           "  --renderer WHICH    software, accelerated or auto (the default: SDL_RENDER_DRIVER when\n"
+           "                      set, else software where OpenGL would draw in software)\n"
            "  --headless          run without a display, on the emulated clock alone\n"
            "  --keys FILE         headless: the key script to type (none: no keys)\n"
            "  --snapshots DIR     headless: an existing folder for snapshots (default: the working folder)\n"

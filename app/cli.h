@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "services/window/renderer_choice.h"
+
 namespace app {
 
 struct Options {
@@ -17,6 +19,7 @@ struct Options {
     bool clockGiven = false;
     int scale = 0;                        // --scale N: window starts at N*320 x N*240 (0 = default)
     bool fullscreen = false;
+    svc::RendererChoice renderer = svc::RendererChoice::Auto;  // --renderer
 };
 
 // Throws std::invalid_argument with a one-line message for an unknown option or a bad value.

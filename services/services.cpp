@@ -18,7 +18,6 @@
 namespace svc {
 
 namespace {
-constexpr double kReportEvery = 1e-3;  // the backend hears of the clock at least every millisecond
 constexpr double kDay = 86400.0;
 }  // namespace
 
@@ -37,20 +36,21 @@ Services::Services(Backend& backend) : backend_(backend) {
 
 void Services::charge(double seconds) {
     elapsed_ += seconds;
-    sinceAdvance_ += seconds;
-    if (sinceAdvance_ >= kReportEvery) advanceBackend(false);
+    // The backend sees the screen of every refresh: it hears of the clock as soon as one passes.
+    if (refreshCount(elapsed_) != reportedRefresh_) advanceBackend(false);
 }
 
 void Services::advanceBackend(bool atPoll) {
-    sinceAdvance_ = 0;
     const bool writing = files_.anyOpenForWriting();
     if (endPending_ && atPoll && !writing) {
         endPending_ = false;
         throw ProgramEnd{endStatus_};
     }
     try {
+        reportedRefresh_ = refreshCount(elapsed_);
         const double now = backend_.advance(elapsed_, screen_);
         if (now > elapsed_) elapsed_ = now;
+        reportedRefresh_ = refreshCount(elapsed_);
     } catch (const ProgramEnd& end) {
         // The program is asked to end (the window was closed) while it writes a file: the file is
         // finished first, and the program ends at its next keyboard poll, where it waits.

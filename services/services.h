@@ -79,14 +79,14 @@ private:
     FileChannels files_;
     std::mt19937 random_;
     double elapsed_ = 0;       // emulated seconds since start
-    double sinceAdvance_ = 0;  // emulated seconds not yet reported to the backend
+    long long reportedRefresh_ = 0;  // the refresh the backend last heard of (refreshCount)
     const char* stackBase_ = nullptr;
     const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
 
     bool endPending_ = false;  // an end that came while a file was being written
     int endStatus_ = 0;
     void advanceBackend(bool atPoll);  // reports the clock to the backend, which may end the program
-    void charge(double seconds);  // adds to the clock; calls backend.advance now and then
+    void charge(double seconds);  // adds to the clock; calls backend.advance when a refresh passes
     void chargeWork(double base);  // overhead + base + the screen's last work
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Pacing: the emulated clock may run this far ahead of the wall clock before the backend sleeps,
-// and fall this far behind before it skips forward instead of racing.
-constexpr double kAheadLimit = 0.005;
-constexpr double kBehindLimit = 0.050;
-constexpr double kFrameInterval = 1.0 / 70;  // at most 70 presented frames a second
-constexpr double kPumpInterval = 0.001;      // events are read at least this often while running
-constexpr double kClockReadInterval = 0.0005;  // emulated seconds between two wall-clock reads
 // Closing the window ends the program at its next keyboard poll, where it waits and no file is
 // half written; a program busy with an animation that does not poll ends after this much longer.
 constexpr double kCloseGrace = 1.0;
@@ -74,19 +68,6 @@ std::vector<std::string> wrap(const std::string& text, size_t width) {
 
 }  // namespace
 
-double pacingSleep(double emulatedSeconds, double wallSeconds) {
-    const double ahead = emulatedSeconds - wallSeconds;
-    return ahead > kAheadLimit ? ahead : 0;
-}
-
-double pacingSkip(double emulatedSeconds, double wallSeconds) {
-    return emulatedSeconds < wallSeconds - kBehindLimit ? wallSeconds : emulatedSeconds;
-}
-
-bool frameDue(bool changed, double lastPresent, double wallSeconds) {
-    return changed && (lastPresent < 0 || wallSeconds - lastPresent >= kFrameInterval);
-}
-
 PictureRect pictureRect(int outputWidth, int outputHeight) {
     if (outputWidth <= 0 || outputHeight <= 0) return PictureRect{0, 0, 0, 0};
     int w = outputWidth, h = outputHeight;
@@ -110,21 +91,25 @@ void initialWindowSize(int scale, int desktopWidth, int desktopHeight, int& widt
 
 struct WindowBackend::Impl {
     std::string program;
+    double idleWait = kIdleWaitSeconds;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
     KeyQueue queue;
     Clock::time_point start = Clock::now();
-    double lastPresent = -1;
-    double lastPump = -1;
-    double lastServiced = -1;
-    double clockReadAt = -1;  // emulated time of the last wall-clock read
-    double lastWall = 0;      // the wall clock then  // emulated time of the last pacing, event and present pass
+    bool started = false;        // the wall clock is lined up with the emulated one
+    long long refresh = -1;      // the last refresh shown (refreshCount)
+    double lastAdvanced = -1;    // emulated time of the last advance
+    double skipTo = -1;          // after a blocked poll: the emulated clock goes on from here
+    int unchangedRefreshes = 0;  // refreshes in a row that showed the picture already on screen
+    int pollsUnchanged = 0;      // keyboard polls since the picture on screen last changed
+    bool keyAnswered = false;    // the last poll gave a key: its answer is shown at the next one
     uint64_t presentedGeneration = 0;
     std::vector<uint8_t> presentedPixels;  // what the window shows, to skip frames that look the same
     const Palette* presentedPalette = nullptr;
     uint64_t presentedFrames = 0;
+    uint64_t eventWaits = 0;
     bool presentedOnce = false;
     bool needsRedraw = true;
     double closeRequestedAt = -1;  // wall clock when the window was closed
@@ -165,11 +150,12 @@ struct WindowBackend::Impl {
         const SDL_Rect dest{r.x, r.y, r.w, r.h};
         SDL_RenderSetViewport(renderer, nullptr);  // the whole output, also right after a resize
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        // Only the bars beside the picture need clearing; the picture covers the rest.
+        if (r.w != ow || r.h != oh) SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &dest);
     }
 
-    void present(const Screen& screen, double now) {
+    void present(const Screen& screen) {
         render(screen);
         SDL_RenderPresent(renderer);
         presentedGeneration = screen.generation();
@@ -178,16 +164,30 @@ struct WindowBackend::Impl {
         ++presentedFrames;
         presentedOnce = true;
         needsRedraw = false;
-        lastPresent = now;
+        unchangedRefreshes = 0;
+        pollsUnchanged = 0;
     }
 
-    // Programs reprint their prompts and repaint pointers on every poll, which marks the screen
-    // changed without changing a pixel; presenting such frames would keep a core busy.
+    // Whether the window shows something else than `screen`. Drawing that puts back the pixels
+    // that were there (a sprite put twice with Xor) leaves nothing new to show.
     bool screenDiffers(const Screen& screen) {
+        if (!presentedOnce || needsRedraw) return true;
         if (screen.generation() == presentedGeneration) return false;
         if (&screen.palette() != presentedPalette || screen.pixels() != presentedPixels) return true;
         presentedGeneration = screen.generation();
         return false;
+    }
+
+    // The picture of a refresh, at the refresh's own time.
+    void showRefresh(const Screen& screen) {
+        if (screenDiffers(screen)) present(screen);
+        else ++unchangedRefreshes;
+    }
+
+    // Sleeps until the wall clock reaches `emulatedSeconds` at the latest.
+    void sleepUntil(double emulatedSeconds) {
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(emulatedSeconds)));
     }
 
     void toggleFullscreen() {
@@ -213,8 +213,64 @@ struct WindowBackend::Impl {
     }
 };
 
+namespace {
+
+int driverIndex(const char* name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == name) return i;
+    }
+    return -1;
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    // SDL would otherwise open a hidden OpenGL window of its own to judge the window surface.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    return SDL_CreateRenderer(window, driverIndex("software"), SDL_RENDERER_SOFTWARE);
+}
+
+// The first accelerated driver that works, in SDL's order (OpenGL first on a desktop).
+SDL_Renderer* createAcceleratedRenderer(SDL_Window* window) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) continue;
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED)) return r;
+    }
+    return nullptr;
+}
+
+// GL_RENDERER of an OpenGL renderer's context ("" when it is no OpenGL one).
+std::string openGlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, RendererChoice choice) {
+    if (choice == RendererChoice::Software) return createSoftwareRenderer(window);
+    if (choice == RendererChoice::Auto) {
+        if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+            if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return r;
+        }
+        if (softwareOpenGlExpected()) return createSoftwareRenderer(window);
+    }
+    SDL_Renderer* r = createAcceleratedRenderer(window);
+    if (r && choice == RendererChoice::Auto && isSoftwareRasteriser(openGlRendererName(r))) {
+        SDL_DestroyRenderer(r);
+        r = nullptr;
+    }
+    return r ? r : createSoftwareRenderer(window);
+}
+
+}  // namespace
+
 WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->program = options.program;
+    impl_->idleWait = options.idleWait;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without XDG_RUNTIME_DIR there is no Wayland desktop to reach, and probing for one prints a
@@ -244,8 +300,7 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
         SDL_Quit();
         throw WindowUnavailable(reason);
     }
-    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED);
-    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    impl_->renderer = createRenderer(impl_->window, options.renderer);
     if (!impl_->renderer) {
         const std::string reason = SDL_GetError();
         SDL_DestroyWindow(impl_->window);
@@ -267,41 +322,34 @@ WindowBackend::~WindowBackend() {
     SDL_Quit();
 }
 
-double WindowBackend::service(double emulatedSeconds, const Screen& screen) {
-    impl_->lastServiced = emulatedSeconds;
-    // Reading the wall clock has its cost too (a busy poll loop calls here 20000 times a second):
-    // between reads the emulated clock stands in for it, so the pacing decisions are at most
-    // kClockReadInterval of emulated time late. SDL's queue is still drained at every call.
-    const double sinceRead = emulatedSeconds - impl_->clockReadAt;
-    if (impl_->clockReadAt >= 0 && sinceRead >= 0 && sinceRead < kClockReadInterval) {
-        pumpEvents(screen, false, impl_->lastWall);
-        return impl_->lastWall;
+double WindowBackend::advance(double emulatedSeconds, const Screen& screen) {
+    Impl& m = *impl_;
+    m.lastAdvanced = emulatedSeconds;
+    if (!m.started) {
+        // The clock starts with the program's first call: what the opening mode switch charged is
+        // not waited for with a black window.
+        m.start = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(emulatedSeconds));
+        m.started = true;
     }
-    impl_->clockReadAt = emulatedSeconds;
-    double now = impl_->wallSeconds();
-    bool pump = impl_->lastPump < 0 || now - impl_->lastPump >= kPumpInterval;
-    if (const double sleep = pacingSleep(emulatedSeconds, now); sleep > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-        now = impl_->wallSeconds();
-        pump = true;  // time has passed: read the desktop's events now
-    }
-    pumpEvents(screen, pump, now);
-    if (impl_->closeRequestedAt >= 0 && now - impl_->closeRequestedAt >= kCloseGrace) throw ProgramEnd{0};
-    // Comparing the pixels is left for when a frame is due anyway.
-    if (frameDue(true, impl_->lastPresent, now) &&
-        (!impl_->presentedOnce || impl_->needsRedraw || impl_->screenDiffers(screen)))
-        impl_->present(screen, now);
-    impl_->lastWall = now;
-    return now;
+    double skip = emulatedSeconds;
+    if (m.skipTo > skip) skip = m.skipTo;
+    m.skipTo = -1;
+    const long long refresh = refreshCount(emulatedSeconds);
+    if (refresh <= m.refresh) return skip;
+    // A refresh has passed: its picture is the screen as it stands, shown at the refresh's time.
+    m.refresh = refresh;
+    if (sleepBeforeRefresh(refresh, m.wallSeconds()) > 0) m.sleepUntil(static_cast<double>(refresh) / kRefreshRate);
+    const double now = m.wallSeconds();
+    pumpEvents(screen, true, now);
+    if (m.closeRequestedAt >= 0 && now - m.closeRequestedAt >= kCloseGrace) throw ProgramEnd{0};
+    m.showRefresh(screen);
+    return std::max(skip, pacingSkip(emulatedSeconds, now));
 }
 
 void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double now) {
-    // Reading the desktop's events costs system calls, so it is done at most once a millisecond
-    // (and after every sleep); SDL's own queue is drained at every call.
-    if (pumpDesktop) {
-        impl_->lastPump = now;
-        SDL_PumpEvents();
-    }
+    // Reading the desktop's events costs system calls, so it is done once a refresh and after a
+    // blocked poll; SDL's own queue is drained at every call.
+    if (pumpDesktop) SDL_PumpEvents();
     // A keypad digit gives its navigation key unless the desktop types a character for it (Num
     // Lock on): the text arrives as the very next event. Deciding by the text, not by SDL's own
     // idea of the Num Lock state, keeps the two from disagreeing.
@@ -342,15 +390,31 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
     flushKeypad();
 }
 
-double WindowBackend::advance(double emulatedSeconds, const Screen& screen) {
-    return pacingSkip(emulatedSeconds, service(emulatedSeconds, screen));
-}
-
 std::string WindowBackend::pollKey(double emulatedSeconds, const Screen& screen) {
-    // A poll usually follows an advance to the same time, which has just done the work.
-    if (emulatedSeconds != impl_->lastServiced) service(emulatedSeconds, screen);
-    if (impl_->closeRequestedAt >= 0) throw ProgramEnd{0};
-    return impl_->queue.pop();
+    Impl& m = *impl_;
+    // The services always advance to the poll's time first; a caller that does not is served here.
+    if (emulatedSeconds != m.lastAdvanced) advance(emulatedSeconds, screen);
+    pumpEvents(screen, false, m.wallSeconds());  // events already in SDL's queue, no system call
+    if (m.closeRequestedAt >= 0) throw ProgramEnd{0};
+    // The answer to a key is shown at once rather than at the next refresh.
+    if (m.keyAnswered && m.screenDiffers(screen)) m.present(screen);
+    m.keyAnswered = false;
+    ++m.pollsUnchanged;
+    if (mayWaitForEvents(m.unchangedRefreshes, m.pollsUnchanged, m.screenDiffers(screen), m.queue.size() > 0)) {
+        // The program only waits: sleep in the window's event wait until a key, a close or a
+        // window event comes, or a while has passed; then the emulated clock catches up.
+        ++m.eventWaits;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(m.idleWait * 1000));
+        const double now = m.wallSeconds();
+        pumpEvents(screen, true, now);
+        if (m.closeRequestedAt >= 0) throw ProgramEnd{0};
+        if (m.needsRedraw) m.present(screen);
+        m.skipTo = now;
+        m.refresh = std::max(m.refresh, refreshCount(now));
+    }
+    std::string key = m.queue.pop();
+    m.keyAnswered = !key.empty();
+    return key;
 }
 
 void WindowBackend::showFatal(const std::string& message, Screen& screen) {
@@ -365,7 +429,7 @@ void WindowBackend::showFatal(const std::string& message, Screen& screen) {
     }
     screen.locateText(row + 1, 2);
     screen.printText("Press a key.", PrintEnd::Stay);
-    impl_->present(screen, impl_->wallSeconds());
+    impl_->present(screen);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);  // only a key pressed from now on ends it
     for (;;) {
@@ -374,13 +438,22 @@ void WindowBackend::showFatal(const std::string& message, Screen& screen) {
         if (e.type == SDL_QUIT || e.type == SDL_TEXTINPUT) return;
         if (e.type == SDL_KEYDOWN && !keyDownString(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).empty())
             return;
-        if (e.type == SDL_WINDOWEVENT) impl_->present(screen, impl_->wallSeconds());
+        if (e.type == SDL_WINDOWEVENT) impl_->present(screen);
     }
 }
 
 uint64_t WindowBackend::presentedFrames() const { return impl_->presentedFrames; }
 
-void WindowBackend::present(const Screen& screen) { impl_->present(screen, impl_->wallSeconds()); }
+const std::vector<uint8_t>& WindowBackend::shownPixels() const { return impl_->presentedPixels; }
+
+uint64_t WindowBackend::eventWaits() const { return impl_->eventWaits; }
+
+std::string WindowBackend::rendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(impl_->renderer, &info) == 0 ? info.name : "";
+}
+
+void WindowBackend::present(const Screen& screen) { impl_->present(screen); }
 
 std::vector<Rgb> WindowBackend::renderAndRead(const Screen& screen, int& width, int& height) {
     impl_->render(screen);

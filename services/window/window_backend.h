@@ -10,6 +10,8 @@
 
 #include "services/backend.h"
 #include "services/palette.h"
+#include "services/window/pacing.h"
+#include "services/window/renderer_choice.h"
 
 namespace svc {
 
@@ -23,6 +25,10 @@ struct WindowOptions {
     std::string program = "rumblefort";  // window title and Print Screen file names
     int scale = 0;                        // window starts at scale*320 x scale*240; 0: 960 x 720 or what fits
     bool fullscreen = false;
+    // Auto: SDL_RENDER_DRIVER when set, else the software renderer where OpenGL would rasterise in
+    // software, else an accelerated one (and software after all if its driver turns out to be).
+    RendererChoice renderer = RendererChoice::Auto;
+    double idleWait = kIdleWaitSeconds;  // longest sleep of a blocked keyboard poll
 };
 
 // Where a picture of the 4:3 display lands in an output of w x h pixels: the largest 4:3
@@ -36,16 +42,6 @@ PictureRect pictureRect(int outputWidth, int outputHeight);
 // The window size at start: scale*320 x scale*240 when scale > 0, else 960 x 720 or the largest
 // 4:3 size that fits in the usable desktop area.
 void initialWindowSize(int scale, int desktopWidth, int desktopHeight, int& width, int& height);
-
-// Pacing of the emulated clock against the wall clock (both in seconds since the start).
-// How long to sleep: the whole lead when the emulated clock is more than 5 ms ahead, else 0.
-double pacingSleep(double emulatedSeconds, double wallSeconds);
-// The emulated time to go on with: the wall clock when the emulated one is more than 50 ms behind
-// (skip forward instead of racing to catch up), else the emulated time itself.
-double pacingSkip(double emulatedSeconds, double wallSeconds);
-// Whether to present now: the screen changed since the last frame and the last frame is at least
-// 1/70 s old (lastPresent < 0: none yet).
-bool frameDue(bool changed, double lastPresent, double wallSeconds);
 
 // The keyboard queue of the period PC: 15 keys; further keys are dropped until it is read.
 class KeyQueue {
@@ -86,15 +82,16 @@ public:
     void windowSize(int& width, int& height) const;
     bool fullscreen() const;
     uint64_t presentedFrames() const;  // frames shown since the window opened
+    const std::vector<uint8_t>& shownPixels() const;  // the picture of the last frame shown
+    uint64_t eventWaits() const;       // keyboard polls that blocked on the window's events
+    std::string rendererName() const;  // SDL's name of the renderer in use ("software", "opengl")
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     double startTimeOfDay_ = 0;
 
-    // Sleeps while the emulated clock is ahead, reads events, presents a changed frame when one is
-    // due; returns the wall-clock time (seconds since start).
-    double service(double emulatedSeconds, const Screen& screen);
+    // Reads the desktop's events (when `pumpDesktop`) and drains SDL's queue into the key queue.
     void pumpEvents(const Screen& screen, bool pumpDesktop, double now);
 };
 

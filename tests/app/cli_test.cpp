@@ -41,6 +41,9 @@ TEST(Cli, WindowOptions) {
     const Options o = parseOptions({"--scale", "4", "--fullscreen"});
     EXPECT_EQ(o.scale, 4);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.renderer, svc::RendererChoice::Auto);
+    EXPECT_EQ(parseOptions({"--renderer", "software"}).renderer, svc::RendererChoice::Software);
+    EXPECT_EQ(parseOptions({"--renderer=accelerated"}).renderer, svc::RendererChoice::Accelerated);
     EXPECT_TRUE(parseOptions({"--help"}).help);
     EXPECT_TRUE(parseOptions({"--version"}).version);
 }
@@ -80,6 +83,9 @@ TEST(Cli, BadCommandLines) {
         {{"--keys", "k.txt"}, "--keys needs --headless"},
         {{"--snapshots", "out"}, "--snapshots needs --headless"},
         {{"--clock", "10:00:00"}, "--clock needs --headless"},
+        {{"--renderer", "opengl"}, "--renderer opengl: expected software, accelerated or auto"},
+        {{"--renderer"}, "--renderer"},
+        {{"--headless", "--renderer", "software"}, "--renderer needs a window"},
     };
     for (const auto& c : cases) {
         try {
@@ -96,7 +102,7 @@ TEST(Cli, BadCommandLines) {
 TEST(Cli, HelpListsEveryOptionAndTheScriptTokens) {
     const std::string help = app::helpText("rumblefort");
     for (const char* word : {"--help", "--version", "--headless", "--keys", "--snapshots", "--clock", "--scale",
-                             "--fullscreen", "wait S", "snap NAME", "\"TEXT\"", "pgdn", "f10", "#"})
+                             "--fullscreen", "--renderer", "wait S", "snap NAME", "\"TEXT\"", "pgdn", "f10", "#"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(help.rfind("Usage: rumblefort", 0), 0u);
 }

@@ -67,18 +67,31 @@ TEST(Services, FileOperationsCostWhatTheTableSays) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Services, BackendHearsOfTheClockEveryMillisecondAndAtEveryPoll) {
+TEST(Services, BackendSeesTheScreenOfEveryRefreshAndHearsAtEveryPoll) {
     FakeBackend b;
     Services s(b);
-    for (int i = 0; i < 100; ++i) s.setPixel(1, 1, 1);  // 100 x 21 us = 2.1 ms
-    ASSERT_EQ(b.advances.size(), 2u);
-    EXPECT_GE(b.advances[0], 1e-3);
-    EXPECT_LT(b.advances[0], 1e-3 + 22e-6);
-    for (size_t i = 1; i < b.advances.size(); ++i) EXPECT_GE(b.advances[i] - b.advances[i - 1], 1e-3 - 1e-12);
+    // 3000 pixels of 21 us each, 63 ms: four refreshes pass. Pixel (1, 1) takes a new colour every
+    // 100 calls, so its colour tells which call the backend saw.
+    constexpr double kCall = costs::kCallOverhead + costs::kPixelWrite;
+    for (int i = 0; i < 3000; ++i) s.setPixel(1, 1, i / 100);
+    ASSERT_EQ(b.advances.size(), 4u);
+    for (size_t k = 1; k <= b.advances.size(); ++k) {
+        // The first call whose cost carries the clock past refresh k, and the screen right after it.
+        const double due = k / kRefreshRate;
+        const int call = static_cast<int>(std::ceil(due / kCall - 1e-9));
+        EXPECT_NEAR(b.advances[k - 1], call * kCall, 1e-9) << "refresh " << k;
+        EXPECT_EQ(b.seenPixels[k - 1], (call - 1) / 100) << "refresh " << k;
+    }
+    // A step drawn and taken back before the next poll is seen when a refresh falls in between.
+    s.setPixel(1, 1, 99);
+    s.spendLoopPasses(1.0 / kRefreshRate / costs::kEmptyLoopPass);
+    s.setPixel(1, 1, 0);
+    EXPECT_EQ(b.seenPixels.back(), 99);
     s.pollKey();
     ASSERT_EQ(b.polls.size(), 1u);
     EXPECT_DOUBLE_EQ(b.polls[0], s.emulatedSeconds());
     EXPECT_DOUBLE_EQ(b.advances.back(), s.emulatedSeconds());
+    EXPECT_EQ(b.seenPixels.back(), 0);
     const size_t before = b.advances.size();
     s.secondsSinceMidnight();
     EXPECT_EQ(b.advances.size(), before + 1);
@@ -210,14 +223,14 @@ TEST(Services, AnEndAskedForWhileAFileIsWrittenWaitsForTheNextPoll) {
     Services s(b);
     s.openTextFile(name, FileMode::Write, 2);
     b.endAtNextAdvance = true;  // the window is closed in the middle of the writing
-    for (int i = 0; i < 20; ++i) s.writeNumber(2, i);
+    for (int i = 0; i < 200; ++i) s.writeNumber(2, i);  // 44 ms: refreshes pass meanwhile
     EXPECT_FALSE(b.endAtNextAdvance) << "the backend was asked while the file was open";
     s.closeFile(2);
     s.renameFile(name, name + ".done");  // what a save does after closing still runs
     s.fillBox(0, 0, 319, 199, 4);        // and so does drawing
     EXPECT_THROW(s.pollKey(), ProgramEnd);
     s.openTextFile(name + ".done", FileMode::Read, 2);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(s.readNumber(2), i);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(s.readNumber(2), i);
     s.closeFile(2);
     // With no file being written, the end comes at once.
     b.endAtNextAdvance = true;
