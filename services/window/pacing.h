@@ -12,9 +12,10 @@ double sleepBeforeRefresh(long long refresh, double wallSeconds);
 double pacingSkip(double emulatedSeconds, double wallSeconds);
 
 // Whether a keyboard poll may block on the window's events: the program polls again and again
-// (`pollsUnchanged` polls since the picture last changed) while refresh after refresh shows the
-// picture already on screen (`unchangedRefreshes`), nothing new is drawn yet (`screenChanged`) and no
-// key waits. A loop that draws something between two polls never blocks, however slowly it draws.
+// without drawing anything (`pollsUnchanged` polls in a row, `unchangedRefreshes` refreshes in a row
+// with no change of the screen at all), the window shows the screen as it is (`screenChanged` false)
+// and no key waits. A loop that draws between two polls never blocks, even when it takes back what
+// it drew before the poll, nor one that polls once after a long still step.
 bool mayWaitForEvents(int unchangedRefreshes, int pollsUnchanged, bool screenChanged, bool keyWaiting);
 
 // How long such a blocked poll sleeps at most when no event comes: a few wake-ups a second.

@@ -102,8 +102,12 @@ struct WindowBackend::Impl {
     long long refresh = -1;      // the last refresh shown (refreshCount)
     double lastAdvanced = -1;    // emulated time of the last advance
     double skipTo = -1;          // after a blocked poll: the emulated clock goes on from here
-    int unchangedRefreshes = 0;  // refreshes in a row that showed the picture already on screen
-    int pollsUnchanged = 0;      // keyboard polls since the picture on screen last changed
+    // A loop that only waits draws nothing at all; one that draws and takes it back before the next
+    // poll (a spark, a bolt) is an animation, even when most refreshes catch it taken back.
+    uint64_t refreshGeneration = 0;  // the screen's generation at the last refresh
+    uint64_t pollGeneration = 0;     // and at the last keyboard poll
+    int unchangedRefreshes = 0;      // refreshes in a row with nothing drawn since the one before
+    int pollsUnchanged = 0;          // keyboard polls in a row with nothing drawn since the one before
     bool keyAnswered = false;    // the last poll gave a key: its answer is shown at the next one
     uint64_t presentedGeneration = 0;
     std::vector<uint8_t> presentedPixels;  // what the window shows, to skip frames that look the same
@@ -164,8 +168,6 @@ struct WindowBackend::Impl {
         ++presentedFrames;
         presentedOnce = true;
         needsRedraw = false;
-        unchangedRefreshes = 0;
-        pollsUnchanged = 0;
     }
 
     // Whether the window shows something else than `screen`. Drawing that puts back the pixels
@@ -180,8 +182,9 @@ struct WindowBackend::Impl {
 
     // The picture of a refresh, at the refresh's own time.
     void showRefresh(const Screen& screen) {
+        unchangedRefreshes = screen.generation() == refreshGeneration ? unchangedRefreshes + 1 : 0;
+        refreshGeneration = screen.generation();
         if (screenDiffers(screen)) present(screen);
-        else ++unchangedRefreshes;
     }
 
     // Sleeps until the wall clock reaches `emulatedSeconds` at the latest.
@@ -399,7 +402,8 @@ std::string WindowBackend::pollKey(double emulatedSeconds, const Screen& screen)
     // The answer to a key is shown at once rather than at the next refresh.
     if (m.keyAnswered && m.screenDiffers(screen)) m.present(screen);
     m.keyAnswered = false;
-    ++m.pollsUnchanged;
+    m.pollsUnchanged = screen.generation() == m.pollGeneration ? m.pollsUnchanged + 1 : 0;
+    m.pollGeneration = screen.generation();
     if (mayWaitForEvents(m.unchangedRefreshes, m.pollsUnchanged, m.screenDiffers(screen), m.queue.size() > 0)) {
         // The program only waits: sleep in the window's event wait until a key, a close or a
         // window event comes, or a while has passed; then the emulated clock catches up.

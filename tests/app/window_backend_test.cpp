@@ -128,6 +128,18 @@ TEST_F(WindowBackendTest, AStepDrawnAndErasedBetweenTwoPollsIsShown) {
     ASSERT_EQ(window.shownPixels().size(), 320u * 200u);
     EXPECT_EQ(window.shownPixels()[10 * 320 + 50], 44);  // the frame shown holds the bolt
     EXPECT_EQ(s.screen().pixel(50, 10), 0);
+    // Bolt after bolt over the same black track: most refreshes find the screen as it was, but the
+    // loop draws between its polls, so it is an animation and no poll sleeps in the event wait.
+    const double start = s.emulatedSeconds();
+    int shown = 0;
+    while (s.emulatedSeconds() < start + 0.2) {
+        s.drawLine(10, 10, 100, 10, 44);
+        s.drawLine(10, 10, 100, 10, 0);
+        s.pollKey();
+        shown += window.shownPixels()[10 * 320 + 50] == 44;
+    }
+    EXPECT_EQ(window.eventWaits(), 0u);
+    EXPECT_GT(shown, 0);
 }
 
 // A menu waiting for a key reprints its prompt at every poll. After a few still refreshes the poll

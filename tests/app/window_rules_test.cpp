@@ -153,8 +153,9 @@ TEST(WindowPacing, OnlyALoopThatPollsWhileNothingChangesWaitsForEvents) {
     } cases[] = {
         {3, 8, false, false, true, "a menu waiting for a key"},
         {500, 40000, false, false, true, "the same, long after"},
-        {2, 500, false, false, false, "the picture changed two refreshes ago"},
+        {2, 500, false, false, false, "something was drawn two refreshes ago"},
         {10, 1, false, false, false, "an animation that polls once after a long still step"},
+        {10, 0, false, false, false, "a spark drawn and taken back before every poll"},
         {10, 100, true, false, false, "something new is drawn and not shown yet"},
         {10, 100, false, true, false, "a key is waiting to be read"},
     };
