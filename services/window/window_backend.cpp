@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -76,6 +77,25 @@ PictureRect pictureRect(int outputWidth, int outputHeight) {
     return PictureRect{(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
 }
 
+void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out,
+                  int outWidth, int outHeight, int pitch) {
+    std::vector<int> column(static_cast<size_t>(outWidth));
+    for (int x = 0; x < outWidth; ++x) column[x] = static_cast<int>(static_cast<long>(x) * width / outWidth);
+    const auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch); };
+    int previous = -1;
+    for (int y = 0; y < outHeight; ++y) {
+        const int sy = static_cast<int>(static_cast<long>(y) * height / outHeight);
+        uint32_t* row = rowAt(y);
+        if (sy == previous) {
+            std::memcpy(row, rowAt(y - 1), static_cast<size_t>(outWidth) * 4);
+            continue;
+        }
+        const uint8_t* in = picture + static_cast<size_t>(sy) * width;
+        for (int x = 0; x < outWidth; ++x) row[x] = colours[in[column[x]]];
+        previous = sy;
+    }
+}
+
 void initialWindowSize(int scale, int desktopWidth, int desktopHeight, int& width, int& height) {
     if (scale > 0) {
         width = 320 * scale;
@@ -96,6 +116,9 @@ struct WindowBackend::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
+    bool scaleHere = false;  // the texture holds the picture at the window's size
+    // The texture's pixels: the window's own format where the picture is copied to it as it is.
+    SDL_PixelFormat* textureFormat = nullptr;
     KeyQueue queue;
     Clock::time_point start = Clock::now();
     bool started = false;        // the wall clock is lined up with the emulated one
@@ -123,34 +146,33 @@ struct WindowBackend::Impl {
     void ensureTexture(int w, int h) {
         if (texture && textureWidth == w && textureHeight == h) return;
         if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        texture = SDL_CreateTexture(renderer, textureFormat->format, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!texture) throw FatalError(std::string("cannot create the display texture: ") + SDL_GetError());
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);  // opaque: a plain copy, no blending
         textureWidth = w;
         textureHeight = h;
     }
 
     // Draws the screen into the back buffer: black, then the picture stretched to 4:3.
     void render(const Screen& screen) {
-        const int w = screen.width(), h = screen.height();
-        ensureTexture(w, h);
-        uint32_t colours[256];
-        const Palette& palette = screen.palette();
-        for (int i = 0; i < 256; ++i)
-            colours[i] = 0xFF000000u | (uint32_t{palette[i].r} << 16) | (uint32_t{palette[i].g} << 8) | palette[i].b;
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-            const std::vector<uint8_t>& src = screen.pixels();
-            for (int y = 0; y < h; ++y) {
-                uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
-                const uint8_t* in = src.data() + static_cast<size_t>(y) * w;
-                for (int x = 0; x < w; ++x) row[x] = colours[in[x]];
-            }
-            SDL_UnlockTexture(texture);
-        }
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
         const PictureRect r = pictureRect(ow, oh);
+        // SDL's software renderer stretches pixel by pixel; scaling here, a row at a time, and
+        // handing it the picture at its final size costs a third of that.
+        const int w = scaleHere ? std::max(r.w, 1) : screen.width();
+        const int h = scaleHere ? std::max(r.h, 1) : screen.height();
+        ensureTexture(w, h);
+        uint32_t colours[256];
+        const Palette& palette = screen.palette();
+        for (int i = 0; i < 256; ++i) colours[i] = SDL_MapRGBA(textureFormat, palette[i].r, palette[i].g, palette[i].b, 255);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+            scalePicture(screen.pixels().data(), screen.width(), screen.height(), colours, static_cast<uint32_t*>(pixels),
+                         w, h, pitch);
+            SDL_UnlockTexture(texture);
+        }
         const SDL_Rect dest{r.x, r.y, r.w, r.h};
         SDL_RenderSetViewport(renderer, nullptr);  // the whole output, also right after a resize
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -310,6 +332,13 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
         SDL_Quit();
         throw WindowUnavailable(reason);
     }
+    impl_->scaleHere = rendererName() == "software";
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (const Uint32 own = SDL_GetWindowPixelFormat(impl_->window);
+        impl_->scaleHere && SDL_BYTESPERPIXEL(own) == 4 && !SDL_ISPIXELFORMAT_INDEXED(own))
+        format = own;
+    impl_->textureFormat = SDL_AllocFormat(format);
+    if (!impl_->textureFormat) impl_->textureFormat = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
     SDL_StartTextInput();
     SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl_->renderer);
@@ -320,6 +349,7 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
 
 WindowBackend::~WindowBackend() {
     if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+    if (impl_->textureFormat) SDL_FreeFormat(impl_->textureFormat);
     SDL_DestroyRenderer(impl_->renderer);
     SDL_DestroyWindow(impl_->window);
     SDL_Quit();

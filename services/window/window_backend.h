@@ -39,6 +39,12 @@ struct PictureRect {
 };
 PictureRect pictureRect(int outputWidth, int outputHeight);
 
+// Draws an indexed picture of width x height pixels, in the ARGB `colours` of its palette, into
+// `out` (outWidth x outHeight pixels, `pitch` bytes a row): output pixel (x, y) shows picture
+// pixel (x * width / outWidth, y * height / outHeight), the nearest one at or before it.
+void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out,
+                  int outWidth, int outHeight, int pitch);
+
 // The window size at start: scale*320 x scale*240 when scale > 0, else 960 x 720 or the largest
 // 4:3 size that fits in the usable desktop area.
 void initialWindowSize(int scale, int desktopWidth, int desktopHeight, int& width, int& height);

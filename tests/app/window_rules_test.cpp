@@ -97,6 +97,34 @@ TEST(WindowGeometry, PictureIsTheLargestCentredFourByThree) {
     EXPECT_EQ(svc::pictureRect(0, 300), (svc::PictureRect{0, 0, 0, 0}));
 }
 
+TEST(WindowGeometry, ScalingTakesTheNearestPixelAtOrBefore) {
+    // A 3 x 2 picture of colours 0..5, shown through a palette that makes colour i the value 10 + i.
+    const uint8_t picture[] = {0, 1, 2, 3, 4, 5};
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = 10 + i;
+    const struct {
+        int width, height;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {3, 2, {10, 11, 12, 13, 14, 15}},                              // the same size
+        {6, 3, {10, 10, 11, 11, 12, 12, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15}},
+        {4, 5, {10, 10, 11, 12, 10, 10, 11, 12, 10, 10, 11, 12, 13, 13, 14, 15, 13, 13, 14, 15}},
+        {2, 1, {10, 11}},                                              // smaller: some are left out
+    };
+    for (const auto& c : cases) {
+        // One spare pixel at the end of every row: rows are `pitch` bytes apart, not `width` pixels.
+        const int pitch = (c.width + 1) * 4;
+        std::vector<uint32_t> out(static_cast<size_t>(c.width + 1) * c.height, 0xDEAD);
+        svc::scalePicture(picture, 3, 2, colours, out.data(), c.width, c.height, pitch);
+        std::vector<uint32_t> got;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) got.push_back(out[static_cast<size_t>(y) * (c.width + 1) + x]);
+            EXPECT_EQ(out[static_cast<size_t>(y) * (c.width + 1) + c.width], 0xDEADu) << "past the row end";
+        }
+        EXPECT_EQ(got, c.expected) << c.width << " x " << c.height;
+    }
+}
+
 TEST(WindowGeometry, InitialSize) {
     int w = 0, h = 0;
     svc::initialWindowSize(0, 2560, 1400, w, h);
