@@ -1,6 +1,8 @@
 # Top-level commands. `make run` plays, `make test` runs every test.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 660
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY       ?= play
 
@@ -9,29 +11,38 @@ PLAY       ?= play
 MAKEFLAGS += --no-print-directory
 
 # Debian packages that the build and the tests need (the window tests use SDL's offscreen video
-# driver, part of libsdl2; the fonts come from console-setup-linux).
+# driver, part of libsdl2; the fonts come from console-setup-linux; the layer check is python3;
+# .ci/check-format uses clang-format).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
-           libbenchmark-dev console-setup-linux
+           libbenchmark-dev console-setup-linux python3 clang-format
+
+# The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
+FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
+FUZZ_TARGETS = number_file records_file key_script
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test test-asan bench run edit seed-play clean
+.PHONY: deps deps-fuzz configure build test test-asan fuzz fuzz-run bench run edit seed-play clean
 
-deps:
-	@command -v dpkg-query >/dev/null || { echo "make deps: needs a Debian system (dpkg, apt-get)"; exit 1; }
-	@missing=""; for p in $(PACKAGES); do \
+deps deps-fuzz: PACKAGE_LIST = $(if $(filter deps-fuzz,$@),$(FUZZ_PACKAGES),$(PACKAGES))
+deps deps-fuzz:
+	@command -v dpkg-query >/dev/null || { echo "make $@: needs a Debian system (dpkg, apt-get)"; exit 1; }
+	@missing=""; for p in $(PACKAGE_LIST); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  if [ -n "$(SUDO)" ] && ! command -v sudo >/dev/null; then \
-	    echo "make deps: missing$$missing; run as root or install sudo"; exit 1; fi; \
-	  echo "make deps: installing$$missing"; \
+	    echo "make $@: missing$$missing; run as root or install sudo"; exit 1; fi; \
+	  echo "make $@: installing$$missing"; \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
-	else echo "make deps: all packages present"; fi
+	else echo "make $@: all packages present"; fi
+
+# WERROR=ON makes every compiler warning an error (continuous integration sets it).
+WERROR ?= OFF
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRF_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -40,10 +51,27 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON >/dev/null
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON -DRF_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The fuzz targets, in their own build folder with clang, libFuzzer and the sanitizers.
+fuzz: deps deps-fuzz
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DRF_FUZZ=ON >/dev/null
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+# Runs every fuzz target for FUZZ_SECONDS at once, one process each, from the seeds in
+# fuzz/corpus/ (absolute paths: the targets work in a scratch folder of their own); new inputs go to $(BUILD_FUZZ)/corpus/, findings and logs to $(BUILD_FUZZ)/findings/.
+fuzz-run: fuzz
+	@mkdir -p $(BUILD_FUZZ)/findings
+	@out=$(abspath $(BUILD_FUZZ)); pids=""; for t in $(FUZZ_TARGETS); do mkdir -p $$out/corpus/$$t; \
+	  $$out/bin/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$$out/findings/$$t- $$out/corpus/$$t $(CURDIR)/fuzz/corpus/$$t \
+	    >$$out/findings/$$t.log 2>&1 & pids="$$pids $$!"; done; \
+	status=0; for p in $$pids; do wait $$p || status=1; done; \
+	for t in $(FUZZ_TARGETS); do echo "$$t: $$(grep -E '^#[0-9]+.*(DONE|cov)' $$out/findings/$$t.log | tail -1)"; done; \
+	exit $$status
 
 bench: build
 	$(BUILD)/bin/rf_bench
@@ -61,4 +89,4 @@ edit: seed-play
 	cd $(PLAY) && $(abspath $(BUILD))/bin/pixsmith $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

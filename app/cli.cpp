@@ -3,6 +3,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "services/headless/key_script.h"
+
 namespace app {
 namespace {
 
@@ -136,8 +138,10 @@ std::string helpText(const std::string& program) {
            "  up down left right enter esc space tab backspace home end pgup pgdn ins del f1 ... f10\n"
            "  \"TEXT\"      each character of TEXT as one key (\"Q\", \"abc\", \"a b\")\n"
            "  wait S      what follows comes S seconds of emulated time after the previous key was read\n"
+           "              (S at most " + std::to_string(static_cast<long>(svc::kLongestWait)) + ", a day)\n"
            "  snap NAME   at the next keyboard poll write NAME.png and NAME.txt into the snapshot folder\n"
-           "When the script has run out, the next keyboard poll ends the program.\n"
+           "When the script has run out, the next keyboard poll ends the program. A key script holds at\n"
+           "most " + std::to_string(svc::kLargestKeyScript) + " bytes (1 MiB); a UTF-8 byte-order mark at its start is skipped.\n"
            "\n"
            "Exit status: 0 ended normally, 1 fatal failure, 2 bad command line or key script,\n"
            "3 the key script ran out.\n";

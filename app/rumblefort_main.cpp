@@ -1,14 +1,12 @@
 // rumblefort: the game. The platform layer reads the command line; the game itself reads none.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/run_program.h"
 #include "core/startup.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return app::runMain("rumblefort", args, [](svc::Services& services) {
+    return app::runMain("rumblefort", argc, argv, [](svc::Services& services) {
         auto game = std::make_unique<rf::Game>(services);  // the state lives on the heap, not the stack
         rf::startUp(*game);
     });

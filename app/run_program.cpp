@@ -1,12 +1,14 @@
 #include "app/run_program.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
 #include "services/headless/headless_backend.h"
@@ -27,6 +29,7 @@ int runBody(const std::string& program, svc::Backend& backend, const ProgramBody
     std::string fatal;
     int status = 0;
     try {
+        services.completeInterruptedSaves();
         body(services);
     } catch (const svc::ProgramEnd& end) {
         status = end.status;
@@ -41,7 +44,7 @@ int runBody(const std::string& program, svc::Backend& backend, const ProgramBody
     } catch (...) {
         fatal = "internal error";
     }
-    services.files().closeAll();
+    services.closeAllFiles();
     if (fatal.empty()) return status;
     std::cerr << program << ": " << fatal << std::endl;
     try {
@@ -52,30 +55,41 @@ int runBody(const std::string& program, svc::Backend& backend, const ProgramBody
     return 1;
 }
 
-bool readWholeFile(const std::string& path, std::string& text, std::string& problem) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        problem = "missing";
+// The key script's text, read whole: a file, or a pipe such as a shell's <(...). A folder, and
+// anything larger than a key script may be (an endless device included), is refused unread.
+bool readKeyScriptFile(const std::string& path, std::string& text, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = errno == ENOENT ? "missing" : std::string("unreadable: ") + std::strerror(errno);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = std::string("unreadable: ") + std::strerror(errno);
+    const auto fail = [&](std::string why) {
+        problem = std::move(why);
+        ::close(fd);
         return false;
+    };
+    const std::string tooLarge = "larger than " + std::to_string(svc::kLargestKeyScript) +
+                                 " bytes, the most a key script may hold";
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(std::string("unreadable: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return fail("a folder, not a key script");
+    if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > svc::kLargestKeyScript)
+        return fail(tooLarge);
+    text.clear();
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail(std::string("unreadable: ") + std::strerror(errno));
+        if (got == 0) break;
+        if (text.size() + static_cast<size_t>(got) > svc::kLargestKeyScript) return fail(tooLarge);
+        text.append(chunk, static_cast<size_t>(got));
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) {
-        problem = "unreadable";
-        return false;
-    }
-    text = s.str();
+    ::close(fd);
     return true;
 }
 
-}  // namespace
-
-int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+int runMainUnguarded(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
     Options options;
     try {
         options = parseOptions(args);
@@ -92,10 +106,10 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
         return 0;
     }
     if (options.headless) {
-        std::vector<svc::ScriptStep> script;
+        svc::KeyScript script;
         if (options.keysFile) {
             std::string text, problem;
-            if (!readWholeFile(*options.keysFile, text, problem)) {
+            if (!readKeyScriptFile(*options.keysFile, text, problem)) {
                 std::cerr << program << ": " << *options.keysFile << ": " << problem << std::endl;
                 return 2;
             }
@@ -125,9 +139,37 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
     return runBody(program, *window, body);
 }
 
+// Whatever goes wrong outside the program body (which runBody guards) still ends with a message
+// and a status, never with an uncaught exception.
+template <typename Run>
+int guarded(const std::string& program, const Run& run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        std::cerr << program << ": out of memory" << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << program << ": internal error: " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << program << ": internal error" << std::endl;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+    return guarded(program, [&] { return runMainUnguarded(program, args, body); });
+}
+
+int runMain(const std::string& program, int argc, char** argv, const ProgramBody& body) {
+    return guarded(program, [&] {
+        return runMainUnguarded(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), body);
+    });
+}
+
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
                 double clockSeconds) {
-    std::vector<svc::ScriptStep> script;
+    svc::KeyScript script;
     try {
         script = svc::parseKeyScript(keyScript);
     } catch (const svc::KeyScriptError& e) {

@@ -11,20 +11,16 @@ namespace {
 
 using svc::PutAction;
 
-constexpr int kPictureWidth = 29;
-constexpr int kPictureHeight = 19;
-constexpr int kPictureNumbers = kPictureWidth * kPictureHeight;  // 551
-
 // The kinds in the order of their files on channels 1..6 (pictures) and 7..12 (masks).
 constexpr std::array<PieceKind, 6> kFileOrder = {Queen, King, Knight, Rook, Bishop, Pawn};
-constexpr std::array<const char*, 6> kFileStems = {"quen", "king", "nite", "rook", "bish", "pawn"};
 
 // Reads one side's twelve files in lockstep, drawing every number at once, then captures them.
 void loadSide(Game& g, int side) {
-    const std::string prefix = side == 1 ? "red" : "blu";
     std::array<std::string, 13> names;
-    for (int k = 1; k <= 12; ++k)
-        names[k] = prefix + kFileStems[(k - 1) % 6] + (k <= 6 ? ".fac" : ".msk");
+    for (int k = 1; k <= 12; ++k) {
+        const PieceKind kind = kFileOrder[(k - 1) % 6];
+        names[k] = k <= 6 ? datafiles::pictureFile(side, kind) : datafiles::maskFile(side, kind);
+    }
 
     for (int k = 1; k <= 12; ++k) openPictureFile(g, names[k], k);
 
@@ -32,7 +28,7 @@ void loadSide(Game& g, int side) {
     for (int x = 42; x <= 70; ++x) {
         for (int y = 22; y <= 40; ++y) {
             for (int k = 1; k <= 12; ++k) {
-                float v = readPictureNumber(g, k, names[k], read, kPictureNumbers);
+                float v = readPictureNumber(g, k, names[k], read, datafiles::kPieceNumbers);
                 if (k <= 6)
                     g.svc.setPixel(x + 40 * (k - 1), y, svc::roundToInt(v));
                 else

@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "assets/data_files.h"
 #include "services/services.h"
 
 namespace rf {
 
-enum PieceKind : int16_t { Empty = 0, Pawn = 1, Knight = 2, Bishop = 3, Rook = 4, Queen = 5, King = 6 };
+using datafiles::PieceKind;
+using enum datafiles::PieceKind;
+
+// The all-time records as records.sav holds them, entries 1..39; index 0 is unused.
+using RecordsTable = std::array<float, 40>;
 
 using Grid = std::array<std::array<int16_t, 11>, 11>;  // [row][column], 0..10; only 1..8 is board
 
@@ -46,6 +51,11 @@ struct PieceSprite {
     svc::SpriteImage mask;
 };
 
+// The colours every start sets: side 1, side 2 and the cursor marker.
+inline constexpr float kStartPlayer1Color = 113;
+inline constexpr float kStartPlayer2Color = 26;
+inline constexpr float kStartCursorColor = 44;
+
 struct GameState {
     // colours and sides
     float player1Color = 0;
@@ -73,8 +83,8 @@ struct GameState {
 
     GameStats gameStats;
 
-    // all-time records, entries 1..39 (index 0 unused)
-    std::array<float, 40> recordsTable{};
+    // all-time records, entries 1..39 (index 0 unused); core/records_table.h names them
+    RecordsTable recordsTable{};
 
     // pieceSprites[side][kind], side 1..2, kind Pawn..King (index 0 unused)
     std::array<std::array<PieceSprite, 7>, 3> pieceSprites{};

@@ -1,5 +1,7 @@
+#include "core/new_game.h"
+
 #include "core/board.h"
-#include "core/startup.h"
+#include "core/troops.h"
 
 namespace rf {
 
@@ -14,13 +16,8 @@ void newGame(Game& g) {
 
     GameStats& st = s.gameStats;
     st = GameStats{};
-    st.player1Kings = st.player2Kings = 1;
-    st.player1Queens = st.player2Queens = 1;
-    st.player1Rooks = st.player2Rooks = 2;
-    st.player1Bishops = st.player2Bishops = 2;
-    st.player1Knights = st.player2Knights = 2;
-    st.player1Pawns = 8;
-    st.player2Pawns = 8;
+    for (int side = 1; side <= 2; ++side)
+        for (int kind = Pawn; kind <= King; ++kind) setTroopsLeft(st, side, kind, startingTroops(kind));
 
     s.cursorX = 0;
     s.cursorY = 0;

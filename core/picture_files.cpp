@@ -13,7 +13,7 @@ std::string pictureFailureMessage(const std::string& file, const std::string& pr
 namespace {
 
 [[noreturn]] void failOn(Game& g, const std::string& file, const std::string& problem) {
-    g.svc.files().closeAll();
+    g.svc.closeAllFiles();
     g.svc.fail(pictureFailureMessage(file, problem));
 }
 

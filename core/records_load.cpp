@@ -1,6 +1,6 @@
-#include <iostream>
+#include "core/records_load.h"
 
-#include "core/startup.h"
+#include "core/records_table.h"
 #include "end/records_file.h"
 
 namespace rf {
@@ -9,28 +9,20 @@ namespace {
 
 constexpr int kRecordsChannel = 1;
 constexpr const char* kSetAsideFile = "records.bad";
-constexpr const char* kZerosFile = "records.new";  // the fresh file, until it is complete
 
 // One attempt to read the 39 records; false (with the file closed) when any step fails.
 bool readRecordsFile(Game& g, std::string& problem) {
     try {
         g.svc.openTextFile(kRecordsFile, svc::FileMode::Read, kRecordsChannel);
-        std::array<float, 40> values{};
-        for (int i = 1; i <= kRecordCount; ++i) values[i] = g.svc.readNumber(kRecordsChannel);
+        RecordsTable values{};
+        for (int i = 1; i <= records::kEntryCount; ++i) values[i] = g.svc.readNumber(kRecordsChannel);
         g.svc.closeFile(kRecordsChannel);  // anything after the 39th number is ignored
         g.state.recordsTable = values;
         return true;
     } catch (const svc::ServiceError& e) {
         problem = e.what();
-        g.svc.files().closeAll();
+        g.svc.closeAllFiles();
         return false;
-    }
-}
-
-void removeQuietly(Game& g, const char* file) {
-    try {
-        if (g.svc.fileExists(file)) g.svc.removeFile(file);
-    } catch (const svc::ServiceError&) {
     }
 }
 
@@ -42,28 +34,22 @@ void loadRecords(Game& g) {
 }
 
 void recoverRecords(Game& g) {
-    g.svc.files().closeAll();
-    bool created = false;
+    g.svc.closeAllFiles();
     try {
         // The zeros are complete on the disk before anything is moved, so a full disk or a crash
         // never leaves a half-written records.sav that a later start would set aside in place of
-        // the file that really needs keeping.
-        g.svc.openTextFile(kZerosFile, svc::FileMode::Write, kRecordsChannel);
-        created = true;
-        for (int i = 1; i <= kRecordCount; ++i) g.svc.writeNumber(kRecordsChannel, 0);
-        g.svc.closeFile(kRecordsChannel);
-        // A damaged or hand-edited file is kept beside the new one instead of being overwritten.
-        if (g.svc.fileExists(kRecordsFile)) g.svc.renameFile(kRecordsFile, kSetAsideFile);
-        g.svc.renameFile(kZerosFile, kRecordsFile);
+        // the file that really needs keeping. A damaged or hand-edited file is kept beside the new
+        // one instead of being overwritten.
+        g.svc.saveFiles({{kRecordsFile, kRecordsChannel, kSetAsideFile}}, [&] {
+            for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kRecordsChannel, 0);
+        });
     } catch (const svc::ServiceError& e) {
-        g.svc.files().closeAll();
-        if (created) removeQuietly(g, kZerosFile);
-        std::cerr << "rumblefort: " << kRecordsFile << " could not be made anew (" << e.what() << ")\n";
+        g.svc.printError(std::string("rumblefort: ") + kRecordsFile + " could not be made anew (" + e.what() + ")");
         reportUnusableDrive(g);
     }
     std::string problem;
     if (!readRecordsFile(g, problem)) {
-        std::cerr << "rumblefort: " << problem << '\n';
+        g.svc.printError("rumblefort: " + problem);
         reportUnusableDrive(g);
     }
 }
@@ -77,7 +63,7 @@ void reportUnusableDrive(Game& g) {
         if (svc::keys::isKeyPress(g.svc.pollKey())) break;
     }
     // The game could not run at all: that is a failure, not a normal end.
-    g.svc.files().closeAll();
+    g.svc.closeAllFiles();
     throw svc::ProgramEnd{1};
 }
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "core/startup.h"
+#include "core/speed.h"
 
 namespace rf {
 

@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/board.h"
+#include "core/records_load.h"
 #include "core/turn.h"
 #include "end/finish_game.h"
 #include "menus/intro.h"
@@ -13,10 +14,10 @@ void startUp(Game& g) {
     GameState& s = g.state;
     g.svc.setScreenMode(svc::ScreenMode::LowRes256);
     g.svc.seedRandom(g.svc.secondsSinceMidnight());
-    s.player1Color = 113;
-    s.player2Color = 26;
-    s.cursorColor = 44;
-    s.currentColor = 113;  // side 1 moves first
+    s.player1Color = kStartPlayer1Color;
+    s.player2Color = kStartPlayer2Color;
+    s.cursorColor = kStartCursorColor;
+    s.currentColor = static_cast<int16_t>(kStartPlayer1Color);  // side 1 moves first
     s.pathBlocked = 0;
     loadPieceImages(g);
     playIntro(g);

@@ -1,15 +1,11 @@
 #pragma once
-// Start-up, new game, speed calibration and the records file's loading and recovery.
+// The program rumblefort: start-up, then the menu and the turns for ever.
 #include "core/game_state.h"
 
 namespace rf {
 
-void startUp(Game& g);             // the program: never returns (ends by endProgram)
-void newGame(Game& g);
-void calibrateSpeed(Game& g);
-void delayUnits(Game& g, double n);  // floor(n * speedFactor) empty loop passes (none below 1)
-void loadRecords(Game& g);
-void recoverRecords(Game& g);
-void reportUnusableDrive(Game& g);
+// Never returns: the program ends by endProgram (menu "5", "Q" in a turn), a fatal failure, or
+// the end of the window or the key script.
+[[noreturn]] void startUp(Game& g);
 
 }  // namespace rf

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 
 #include "editor/piece_table.h"
 
@@ -36,25 +35,7 @@ void showDrawColor(Editor& ed) {
     s.printText("  ", PrintEnd::LineEnd);  // wipes the digits of a longer number
 }
 
-// Closes the save's channels and removes the temporary files it created, ignoring failures.
-void discardTemporaries(svc::Services& s, const std::vector<std::string>& created) {
-    for (int channel : {1, 2}) {
-        try {
-            if (s.files().isOpen(channel)) s.closeFile(channel);
-        } catch (const svc::ServiceError&) {
-        }
-    }
-    for (const std::string& name : created) {
-        try {
-            if (s.fileExists(name)) s.removeFile(name);
-        } catch (const svc::ServiceError&) {
-        }
-    }
-}
-
 }  // namespace
-
-std::string temporaryFileName(const std::string& fileName) { return fileName + ".tmp"; }
 
 void runEditLoop(Editor& ed) {
     svc::Services& s = ed.svc;
@@ -85,63 +66,40 @@ void runEditLoop(Editor& ed) {
 
 namespace {
 
-// One attempt at the save. When the program is ended part-way (the window was closed), the
-// temporary files are removed again and the end goes on to the caller.
-void writePictureAndMask(Editor& ed) {
-    svc::Services& s = ed.svc;
-    const std::string picture = pictureFileName(ed.state.pieceKey, ed.state.setKey);
-    const std::string mask = maskFileName(ed.state.pieceKey, ed.state.setKey);
-    const std::string* failing = &picture;  // the file whose save went wrong, for the message
-    bool pictureReplaced = false;
-    std::vector<std::string> created;  // temporary files to remove when the save fails
-    try {
-        s.openTextFile(temporaryFileName(picture), svc::FileMode::Write, 1);
-        created.push_back(temporaryFileName(picture));
-        failing = &mask;
-        s.openTextFile(temporaryFileName(mask), svc::FileMode::Write, 2);
-        created.push_back(temporaryFileName(mask));
-        for (int i = 0; i < kPictureWidth; ++i)
-            for (int j = 0; j < kPictureHeight; ++j) {
-                const int v = s.readPixel(kEditLeft + i, kEditTop + j);
-                failing = &picture;
-                s.writeNumber(1, static_cast<float>(v));
-                failing = &mask;
-                s.writeNumber(2, static_cast<float>(v == 0 ? 255 : v));  // 255: transparent
-            }
-        failing = &picture;
-        s.closeFile(1);
-        failing = &mask;
-        s.closeFile(2);
-        // Both files are complete on disk; only now do they replace the old ones.
-        failing = &picture;
-        s.renameFile(temporaryFileName(picture), picture);
-        pictureReplaced = true;
-        created.erase(created.begin());
-        failing = &mask;
-        s.renameFile(temporaryFileName(mask), mask);
-    } catch (const svc::ProgramEnd&) {
-        discardTemporaries(s, created);
-        throw;
-    } catch (const svc::ServiceError& e) {
-        discardTemporaries(s, created);
-        const std::string outcome = pictureReplaced
-                                        ? picture + " was saved, " + mask + " was left as it was"
-                                        : picture + " and " + mask + " were left as they were";
-        s.fail(*failing + " could not be saved (" + e.what() + "); " + outcome +
-               "; the edits since the last save are lost");
+// What the files hold after a failed save, for the message.
+std::string outcomeOf(svc::SaveOutcome outcome, const std::string& picture, const std::string& mask) {
+    const std::string both = picture + " and " + mask;
+    switch (outcome) {
+        case svc::SaveOutcome::OldKept:
+            return both + " were left as they were; the edits since the last save are lost";
+        case svc::SaveOutcome::NotOnDisk:
+            return both + " hold the new picture, but it may not be on disk yet";
+        case svc::SaveOutcome::CompletedAtNextStart:
+            return "the save of " + both + " is completed at the next start of rumblefort or pixsmith";
+        case svc::SaveOutcome::Mixed:
+            break;
     }
+    return both + " may not match any more; the edits since the last save are lost";
 }
 
 }  // namespace
 
 void savePictureAndMask(Editor& ed) {
+    svc::Services& s = ed.svc;
+    const std::string picture = pictureFileName(ed.state.pieceKey, ed.state.setKey);
+    const std::string mask = maskFileName(ed.state.pieceKey, ed.state.setKey);
     try {
-        writePictureAndMask(ed);
-    } catch (const svc::ProgramEnd&) {
-        // The window was closed while the save ran: finish the save that was asked for (the
-        // screen still holds the picture), so picture and mask never disagree, then end.
-        writePictureAndMask(ed);
-        throw;
+        // One save: both files are replaced, or neither.
+        s.saveFiles({{picture, 1}, {mask, 2}}, [&] {
+            for (int i = 0; i < kPictureWidth; ++i)
+                for (int j = 0; j < kPictureHeight; ++j) {
+                    const int v = s.readPixel(kEditLeft + i, kEditTop + j);
+                    s.writeNumber(1, static_cast<float>(v));
+                    s.writeNumber(2, static_cast<float>(v == 0 ? 255 : v));  // 255: transparent
+                }
+        });
+    } catch (const svc::SaveError& e) {
+        s.fail(e.subject() + " could not be saved (" + e.what() + "); " + outcomeOf(e.outcome(), picture, mask));
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 // The pixel-editing loop and the save of picture and mask.
-#include <string>
-
 #include "editor/editor_state.h"
 
 namespace pix {
@@ -18,13 +16,9 @@ inline constexpr float kHighestKeyedColor = 254;  // q and w stay within 0..254
 [[noreturn]] void runEditLoop(Editor& ed);
 
 // Writes the edit area as it shows on the screen to the picture file and a mask generated from it
-// (255 for colour 0, else the colour itself), column by column. Each file is written to a
-// temporary file next to it and renamed into place once both are complete, so a failed save
-// leaves the old picture and mask as they were; it then ends the program with a message. When the
-// program is ended during a save (the window is closed), the save is finished first.
+// (255 for colour 0, else the colour itself), column by column, as one save: the picture and mask
+// are both replaced or both left as they were. A failed save ends the program with a message.
+// When the program is ended during a save (the window is closed), the save is finished first.
 void savePictureAndMask(Editor& ed);
-
-// The temporary file a save writes before it replaces `fileName`.
-std::string temporaryFileName(const std::string& fileName);
 
 }  // namespace pix

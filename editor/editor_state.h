@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "assets/data_files.h"
 #include "services/services.h"
 
 namespace pix {
@@ -27,7 +28,7 @@ struct Editor {
 // The picture as it lies on the screen: picture pixel (i, j) is screen pixel (100 + i, 60 + j).
 inline constexpr int kEditLeft = 100;
 inline constexpr int kEditTop = 60;
-inline constexpr int kPictureWidth = 29;
-inline constexpr int kPictureHeight = 19;
+inline constexpr int kPictureWidth = datafiles::kPieceWidth;
+inline constexpr int kPictureHeight = datafiles::kPieceHeight;
 
 }  // namespace pix

@@ -7,12 +7,12 @@ namespace pix {
 namespace {
 
 constexpr PieceEntry kTable[kPieceCount] = {
-    {"1", "1 = King", "King", "King  ", "bluking.fac", "bluking.msk", "redking.fac", "redking.msk"},
-    {"2", "2 = Queen", "Queen", "Queen  ", "bluquen.fac", "bluquen.msk", "redquen.fac", "redquen.msk"},
-    {"3", "3 = Rook", "Rook", "Rook  ", "blurook.fac", "blurook.msk", "redrook.fac", "redrook.msk"},
-    {"4", "4 = Bishop", "Bishop", "Bishop  ", "blubish.fac", "blubish.msk", "redbish.fac", "redbish.msk"},
-    {"5", "5 = Knight", "Knight", "Knight  ", "blunite.fac", "blunite.msk", "rednite.fac", "rednite.msk"},
-    {"6", "6 = Pawn", "Pawn", "Pawn  ", "blupawn.fac", "blupawn.msk", "redpawn.fac", "redpawn.msk"},
+    {"1", "1 = King", "King", "King  ", datafiles::King},
+    {"2", "2 = Queen", "Queen", "Queen  ", datafiles::Queen},
+    {"3", "3 = Rook", "Rook", "Rook  ", datafiles::Rook},
+    {"4", "4 = Bishop", "Bishop", "Bishop  ", datafiles::Bishop},
+    {"5", "5 = Knight", "Knight", "Knight  ", datafiles::Knight},
+    {"6", "6 = Pawn", "Pawn", "Pawn  ", datafiles::Pawn},
 };
 
 }  // namespace
@@ -25,14 +25,18 @@ const PieceEntry& pieceEntry(const std::string& pieceKey) {
     throw std::out_of_range("no piece has the key \"" + pieceKey + "\"");
 }
 
+namespace {
+
+int sideOfSet(const std::string& setKey) { return setKey == "2" ? 1 : 2; }
+
+}  // namespace
+
 std::string pictureFileName(const std::string& pieceKey, const std::string& setKey) {
-    const PieceEntry& e = pieceEntry(pieceKey);
-    return setKey == "2" ? e.set2Picture : e.set1Picture;
+    return datafiles::pictureFile(sideOfSet(setKey), pieceEntry(pieceKey).kind);
 }
 
 std::string maskFileName(const std::string& pieceKey, const std::string& setKey) {
-    const PieceEntry& e = pieceEntry(pieceKey);
-    return setKey == "2" ? e.set2Mask : e.set1Mask;
+    return datafiles::maskFile(sideOfSet(setKey), pieceEntry(pieceKey).kind);
 }
 
 }  // namespace pix

@@ -1,7 +1,9 @@
 #pragma once
 // The editor's own numbering of the pieces (1 = King ... 6 = Pawn) and the files of each.
-// Set 1 is the "blu" set of files, set 2 the "red" set.
+// Set 1 is the "blu" set of files (the game's side 2), set 2 the "red" set (side 1).
 #include <string>
+
+#include "assets/data_files.h"
 
 namespace pix {
 
@@ -10,10 +12,7 @@ struct PieceEntry {
     const char* menuLine;     // "1 = King"
     const char* name;         // shown after "Editing "
     const char* panelTitle;   // the editing screen's title, with two trailing blanks
-    const char* set1Picture;
-    const char* set1Mask;
-    const char* set2Picture;
-    const char* set2Mask;
+    datafiles::PieceKind kind;
 };
 
 inline constexpr int kPieceCount = 6;
@@ -24,7 +23,7 @@ const PieceEntry* pieceTable();
 // The row of pieceKey "1".."6"; throws std::out_of_range for anything else.
 const PieceEntry& pieceEntry(const std::string& pieceKey);
 
-// The picture and mask file of a piece in a set: the set 2 names for setKey "2", else set 1.
+// The picture and mask file of a piece in a set: the set 2 (side 1) names for setKey "2", else set 1.
 std::string pictureFileName(const std::string& pieceKey, const std::string& setKey);
 std::string maskFileName(const std::string& pieceKey, const std::string& setKey);
 

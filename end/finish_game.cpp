@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/key_wait.h"
+#include "core/records_table.h"
+#include "core/troops.h"
 #include "end/records_file.h"
 
 namespace rf {
@@ -20,27 +22,8 @@ struct CountRow {
 constexpr CountRow kCountRows[] = {{King, 11, 73},   {Queen, 14, 90}, {Bishop, 16, 110},
                                    {Knight, 18, 130}, {Pawn, 21, 150}, {Rook, 23, 168}};
 
-constexpr float startCount(int kind) {
-    return kind == King || kind == Queen ? 1 : kind == Pawn ? 8 : 2;
-}
-
-float left(const GameStats& st, int side, int kind) {
-    const bool one = side == 1;
-    switch (kind) {
-        case King: return one ? st.player1Kings : st.player2Kings;
-        case Queen: return one ? st.player1Queens : st.player2Queens;
-        case Rook: return one ? st.player1Rooks : st.player2Rooks;
-        case Bishop: return one ? st.player1Bishops : st.player2Bishops;
-        case Knight: return one ? st.player1Knights : st.player2Knights;
-        default: return one ? st.player1Pawns : st.player2Pawns;
-    }
-}
-
-// What `side` caught of a kind: the opponent's start count minus what it has left.
-float caught(const GameStats& st, int side, int kind) { return startCount(kind) - left(st, 3 - side, kind); }
-
 void printCount(Game& g, const GameStats& st, int side, int kind, bool caughtFigure, PrintEnd end) {
-    g.svc.printNumber(caughtFigure ? caught(st, side, kind) : left(st, side, kind), end);
+    g.svc.printNumber(caughtFigure ? troopsCaught(st, side, kind) : troopsLeft(st, side, kind), end);
 }
 
 void announceWinner(Game& g) {
@@ -130,17 +113,14 @@ void animateFrame(Game& g) {
 void addGameToRecords(GameState& s) {
     const GameStats& st = s.gameStats;
     auto& rec = s.recordsTable;
-    rec[1] += st.player1TotalTime;
-    rec[2] += st.player2TotalTime;
-    // Kind order of entries 3 to 26: king, queen, rook, bishop, knight, pawn.
-    constexpr int kOrder[] = {King, Queen, Rook, Bishop, Knight, Pawn};
-    for (int i = 0; i < 6; ++i) {
-        rec[3 + i] += left(st, 1, kOrder[i]);
-        rec[9 + i] += caught(st, 1, kOrder[i]);
-        rec[15 + i] += left(st, 2, kOrder[i]);
-        rec[21 + i] += caught(st, 2, kOrder[i]);
-    }
-    rec[27] += 1;
+    rec[records::totalTime(1)] += st.player1TotalTime;
+    rec[records::totalTime(2)] += st.player2TotalTime;
+    for (int side = 1; side <= 2; ++side)
+        for (int kind : records::kTroopOrder) {
+            rec[records::troopsLeft(side, kind)] += troopsLeft(st, side, kind);
+            rec[records::troopsCaught(side, kind)] += troopsCaught(st, side, kind);
+        }
+    rec[records::kGamesPlayed] += 1;
 }
 
 void finishGame(Game& g) {

@@ -9,7 +9,7 @@ namespace rf {
 // stack, however many are played in one run.
 struct GameOver {};
 
-void finishGame(Game& g);  // ends by throwing GameOver
+[[noreturn]] void finishGame(Game& g);  // ends by throwing GameOver
 
 // Adds the figures of the game that just ended (GameStats, after the loser's king is set to 0)
 // to entries 1 to 27 of the records.

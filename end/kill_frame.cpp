@@ -1,6 +1,7 @@
 #include "end/kill_frame.h"
 
-#include "core/startup.h"
+#include "core/records_table.h"
+#include "core/speed.h"
 #include "end/finish_game.h"
 
 namespace rf {
@@ -14,17 +15,18 @@ constexpr int kBlueChannel = 2;
 struct PictureChannel {
     Game& g;
     int channel;
-    bool ok = false;
+    bool open = false;
+    bool ok = false;  // open, and no read has failed yet
 
-    PictureChannel(Game& game, const char* name, int ch) : g(game), channel(ch) {
+    PictureChannel(Game& game, const std::string& name, int ch) : g(game), channel(ch) {
         try {
             g.svc.openTextFile(name, svc::FileMode::Read, channel);
-            ok = true;
+            open = ok = true;
         } catch (const svc::ServiceError&) {
         }
     }
     ~PictureChannel() {
-        if (!g.svc.files().isOpen(channel)) return;
+        if (!open) return;
         try {
             g.svc.closeFile(channel);
         } catch (const svc::ServiceError&) {
@@ -65,18 +67,61 @@ void readKillPicture(Game& g, const KillPicture& picture, const PixelSink& draw)
     }
 }
 
+namespace {
+
+// The loser's king at (kingX + x, 80 + y).
 void drawLoserKing(Game& g, int kingX) {
     const bool sideOne = sideOneKills(g.state);
-    readKillPicture(g, kKingPicture, [&](int x, int y, const float* red, const float* blue) {
+    readKillPicture(g, killPicture(King), [&](int x, int y, const float* red, const float* blue) {
         if (const float* v = sideOne ? blue : red) g.svc.setPixel(kingX + x, 80 + y, *v);
     });
 }
 
-void drawKillerPicture(Game& g, const KillPicture& picture, int px, int py) {
+// The killer's picture of `kind` at (px + x, py + y).
+void drawKillerPicture(Game& g, int kind, int px, int py) {
     const bool sideOne = sideOneKills(g.state);
-    readKillPicture(g, picture, [&](int x, int y, const float* red, const float* blue) {
+    readKillPicture(g, killPicture(kind), [&](int x, int y, const float* red, const float* blue) {
         if (const float* v = sideOne ? red : blue) g.svc.setPixel(px + x, py + y, *v);
     });
+}
+
+// Both kings in one pass: the loser on the right, the killer mirrored on the left, facing it.
+void drawFacingKings(Game& g, const ScenePictures& p) {
+    const bool sideOne = sideOneKills(g.state);
+    readKillPicture(g, killPicture(King), [&](int x, int y, const float* red, const float* blue) {
+        const float* loser = sideOne ? blue : red;
+        const float* killer = sideOne ? red : blue;
+        if (loser) g.svc.setPixel(p.loserKingX + x, 80 + y, *loser);
+        if (killer) g.svc.setPixel(p.killerX - x, p.killerY + y, *killer);
+    });
+}
+
+}  // namespace
+
+KillPicture killPicture(int kind) {
+    const datafiles::KindFiles& k = datafiles::kindFiles(kind);
+    return {datafiles::killFile(1, kind), datafiles::killFile(2, kind), k.killWidth, k.killHeight};
+}
+
+ScenePictures scenePictures(int kind) {
+    switch (kind) {
+        case Pawn: return {210, 30, 80};
+        case Knight: return {160, 20, 60};
+        case Bishop: return {210, 60, 60};
+        case Rook: return {210, 30, 84};
+        case Queen: return {210, 20, 80};
+        default: return {210, 100, 80};  // the king: its killer is mirrored
+    }
+}
+
+void drawScenePictures(Game& g, int kind) {
+    const ScenePictures p = scenePictures(kind);
+    if (kind == King) {
+        drawFacingKings(g, p);
+        return;
+    }
+    drawLoserKing(g, p.loserKingX);
+    drawKillerPicture(g, kind, p.killerX, p.killerY);
 }
 
 void endKillScene(Game& g, int kind, const char* message, int row, int column) {
@@ -84,7 +129,7 @@ void endKillScene(Game& g, int kind, const char* message, int row, int column) {
     g.svc.setTextColor(s.currentColor);
     g.svc.locateText(row, column);
     g.svc.printText(message);
-    s.recordsTable[s.player1Color == s.currentColor ? 27 + kind : 33 + kind] += 1;
+    s.recordsTable[records::kingsKilled(s.player1Color == s.currentColor ? 1 : 2, kind)] += 1;
     finishGame(g);
 }
 

@@ -2,6 +2,7 @@
 // The frame every king-kill scene shares: the cleared screen and pause, the two pictures read from
 // their .end files, the kill message, the kill counter and the hand-over to finishGame.
 #include <functional>
+#include <string>
 
 #include "core/game_state.h"
 
@@ -9,18 +10,24 @@ namespace rf {
 
 // A kill picture and its two files (red: side 1, blue: side 2), W x H numbers in column order.
 struct KillPicture {
-    const char* redFile;
-    const char* blueFile;
+    std::string redFile;
+    std::string blueFile;
     int width;
     int height;
 };
 
-inline constexpr KillPicture kKingPicture{"redking.end", "blueking.end", 61, 81};
-inline constexpr KillPicture kPawnPicture{"redpawn.end", "bluepawn.end", 45, 81};
-inline constexpr KillPicture kKnightPicture{"rednite.end", "bluenite.end", 102, 87};
-inline constexpr KillPicture kBishopPicture{"redbish.end", "bluebish.end", 48, 106};
-inline constexpr KillPicture kRookPicture{"redrook.end", "bluerook.end", 100, 76};
-inline constexpr KillPicture kQueenPicture{"redquen.end", "bluequen.end", 47, 81};
+// The kill picture of a kind, from the catalogue of data files.
+KillPicture killPicture(int kind);
+
+// Where the scene of a killing kind draws its pictures: the loser's king at (loserKingX + x, 80 + y)
+// and the killer's picture at (killerX + x, killerY + y), x and y counted from 1. The king's scene
+// draws the killer's king mirrored instead, at (100 - x, 80 + y).
+struct ScenePictures {
+    int loserKingX;
+    int killerX;
+    int killerY;
+};
+ScenePictures scenePictures(int kind);
 
 // The killer is the side to move (the turn has not passed).
 bool sideOneKills(const GameState& s);
@@ -35,12 +42,10 @@ void beginKillScene(Game& g);
 using PixelSink = std::function<void(int x, int y, const float* red, const float* blue)>;
 void readKillPicture(Game& g, const KillPicture& picture, const PixelSink& draw);
 
-// The loser's king at (kingX + x, 80 + y).
-void drawLoserKing(Game& g, int kingX);
-// The killer's picture of `picture` at (px + x, py + y).
-void drawKillerPicture(Game& g, const KillPicture& picture, int px, int py);
+// Draws the pictures of the scene of the killing `kind` where scenePictures places them.
+void drawScenePictures(Game& g, int kind);
 
 // Prints the kill message in the killer's colour, counts the kill of `kind` and ends the game.
-void endKillScene(Game& g, int kind, const char* message, int row, int column);
+[[noreturn]] void endKillScene(Game& g, int kind, const char* message, int row, int column);
 
 }  // namespace rf

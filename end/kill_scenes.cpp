@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/startup.h"
+#include "core/speed.h"
 #include "end/kill_frame.h"
 
 namespace rf {
@@ -41,8 +41,7 @@ void drawBall(Game& g, double cx, double cy, Colour colourOf) {
 
 void killByPawn(Game& g) {
     beginKillScene(g);
-    drawLoserKing(g, 210);
-    drawKillerPicture(g, kPawnPicture, 30, 80);
+    drawScenePictures(g, Pawn);
     // Lightning from the pawn to random points on and around the king, until a key.
     delayUnits(g, 45);
     do {
@@ -59,8 +58,7 @@ void killByPawn(Game& g) {
 
 void killByKnight(Game& g) {
     beginKillScene(g);
-    drawLoserKing(g, 160);
-    drawKillerPicture(g, kKnightPicture, 20, 60);
+    drawScenePictures(g, Knight);
     // The knight rides over to the king, whose head flies up and falls off to the left.
     const svc::SpriteImage knight = g.svc.captureSprite(21, 61, 123, 148);
     g.svc.blitSprite(21, 61, knight, PutAction::Xor);
@@ -76,8 +74,7 @@ void killByKnight(Game& g) {
 
 void killByBishop(Game& g) {
     beginKillScene(g);
-    drawLoserKing(g, 210);
-    drawKillerPicture(g, kBishopPicture, 60, 60);
+    drawScenePictures(g, Bishop);
     // The bishop's flame: a yellow polygon, a fan of arcs, its fall and a pool that swallows the king.
     static constexpr int kPath[][2] = {{105, 95}, {95, 105}, {100, 105}, {95, 115}, {110, 100}, {101, 103}, {105, 95}};
     for (int pass = 0; pass < 50; ++pass) {
@@ -101,8 +98,7 @@ void killByBishop(Game& g) {
 
 void killByRook(Game& g) {
     beginKillScene(g);
-    drawLoserKing(g, 210);
-    drawKillerPicture(g, kRookPicture, 30, 84);
+    drawScenePictures(g, Rook);
     // The rook rises, crosses the top of the screen and comes down on the king.
     const svc::SpriteImage rook = g.svc.captureSprite(30, 85, 130, 160);
     g.svc.blitSprite(30, 85, rook, PutAction::Xor);
@@ -115,8 +111,7 @@ void killByRook(Game& g) {
 
 void killByQueen(Game& g) {
     beginKillScene(g);
-    drawLoserKing(g, 210);
-    drawKillerPicture(g, kQueenPicture, 20, 80);
+    drawScenePictures(g, Queen);
     // The queen's ball, in the killer's hues, flies across the screen on random slopes until a key.
     const bool sideOne = sideOneKills(g.state);
     drawBall(g, 77, 138, [&](int i) { return sideOne ? 45 - i / 2.0 : 32 + i / 2.0; });
@@ -135,14 +130,7 @@ void killByQueen(Game& g) {
 
 void killByKing(Game& g) {
     beginKillScene(g);
-    // Both kings in one pass: the loser on the right, the killer mirrored on the left, facing it.
-    const bool sideOne = sideOneKills(g.state);
-    readKillPicture(g, kKingPicture, [&](int x, int y, const float* red, const float* blue) {
-        const float* loser = sideOne ? blue : red;
-        const float* killer = sideOne ? red : blue;
-        if (loser) g.svc.setPixel(210 + x, 80 + y, *loser);
-        if (killer) g.svc.setPixel(100 - x, 80 + y, *killer);
-    });
+    drawScenePictures(g, King);
     drawBall(g, 115, 95, [](int i) { return 44 - i / 2.0; });
     const svc::SpriteImage fireball = g.svc.captureSprite(105, 86, 125, 104);
     g.svc.blitSprite(105, 86, fireball, PutAction::Xor);
@@ -158,6 +146,11 @@ void killByKing(Game& g) {
         g.svc.floodFill(230, 150, 250);
     }
     endKillScene(g, King, "THE KING HAS KILLED THE KING", 2, 5);
+}
+
+KillScene killScene(int kind) {
+    static constexpr KillScene kScenes[] = {killByPawn, killByKnight, killByBishop, killByRook, killByQueen, killByKing};
+    return kScenes[kind - 1];
 }
 
 }  // namespace rf

@@ -1,14 +1,18 @@
 #pragma once
-// The king-kill scenes, one per kind of killing piece; each ends with finishGame.
+// The king-kill scenes, one per kind of killing piece; each ends with finishGame, never returning.
 #include "core/game_state.h"
 
 namespace rf {
 
-void killByPawn(Game& g);
-void killByKnight(Game& g);
-void killByBishop(Game& g);
-void killByRook(Game& g);
-void killByQueen(Game& g);
-void killByKing(Game& g);
+[[noreturn]] void killByPawn(Game& g);
+[[noreturn]] void killByKnight(Game& g);
+[[noreturn]] void killByBishop(Game& g);
+[[noreturn]] void killByRook(Game& g);
+[[noreturn]] void killByQueen(Game& g);
+[[noreturn]] void killByKing(Game& g);
+
+// The scene of a killing kind (Pawn..King).
+using KillScene = void (*)(Game&);
+KillScene killScene(int kind);
 
 }  // namespace rf

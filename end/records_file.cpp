@@ -8,20 +8,7 @@ namespace rf {
 
 namespace {
 
-constexpr const char* kTemporaryFile = "records.tmp";
 constexpr int kChannel = 1;
-
-// Closes and removes the temporary file after a failure; only one this save created is removed.
-void discardTemporary(Game& g, bool created) {
-    try {
-        if (g.svc.files().isOpen(kChannel)) g.svc.closeFile(kChannel);
-    } catch (const svc::ServiceError&) {
-    }
-    try {
-        if (created && g.svc.fileExists(kTemporaryFile)) g.svc.removeFile(kTemporaryFile);
-    } catch (const svc::ServiceError&) {
-    }
-}
 
 // The message, then the reason broken at blanks into lines of the 40-column screen, until a key.
 void reportFailedSave(Game& g, const std::string& reason) {
@@ -46,17 +33,13 @@ void reportFailedSave(Game& g, const std::string& reason) {
 }  // namespace
 
 void saveRecords(Game& g) {
-    // The new table goes to a file of its own first and replaces records.sav only once it is
-    // complete on disk, so a full disk or a crash never leaves a damaged records file.
-    bool created = false;
+    // The new table replaces records.sav only once it is complete on disk, so a full disk or a
+    // crash never leaves a damaged records file; a window closed meanwhile waits for the save.
     try {
-        g.svc.openTextFile(kTemporaryFile, svc::FileMode::Write, kChannel);
-        created = true;
-        for (int i = 1; i <= kRecordCount; ++i) g.svc.writeNumber(kChannel, g.state.recordsTable[i]);
-        g.svc.closeFile(kChannel);
-        g.svc.renameFile(kTemporaryFile, kRecordsFile);
+        g.svc.saveFiles({{kRecordsFile, kChannel}}, [&] {
+            for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kChannel, g.state.recordsTable[i]);
+        });
     } catch (const svc::ServiceError& e) {
-        discardTemporary(g, created);
         // The table stays in memory as it is and is saved after the next game.
         reportFailedSave(g, e.what());
     }

@@ -1,11 +1,11 @@
 #pragma once
-// records.sav: 39 numbers, one a line, CR LF.
+// records.sav: the 39 entries of the records table, one number a line, CR LF.
 #include "core/game_state.h"
+#include "core/records_table.h"
 
 namespace rf {
 
 inline constexpr const char* kRecordsFile = "records.sav";
-inline constexpr int kRecordCount = 39;
 
 void saveRecords(Game& g);
 

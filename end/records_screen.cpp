@@ -3,10 +3,11 @@
 #include "end/records_screen.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "core/records_table.h"
 
 namespace rf {
 
@@ -24,16 +25,21 @@ std::optional<float> winPercentageFigure(float wins, float gamesPlayed) {
     // a single first would show 33.33334.
     const float share = wins / gamesPlayed;
     char digits[32];
-    std::snprintf(digits, sizeof digits, "%.6e", static_cast<double>(share) * 100.0);
-    return std::strtof(digits, nullptr);
+    const auto printed = std::to_chars(digits, digits + sizeof digits, static_cast<double>(share) * 100.0,
+                                       std::chars_format::scientific, 6);
+    float percent = 0;
+    if (std::from_chars(digits, printed.ptr, percent).ec != std::errc{})
+        return static_cast<float>(static_cast<double>(share) * 100.0);  // beyond a single's range
+    return percent;
 }
 
 namespace {
 
 using svc::PrintEnd;
 
-// Where one seat's block goes and which entries of the records table fill it.
+// Where one seat's block goes.
 struct SideBlock {
+    int side;
     int colour;
     const char* heading;
     int headingColumn;  // row 5, like the average
@@ -47,20 +53,13 @@ struct SideBlock {
     int leftColumn;     // row 10, the kind labels and the TROOPS LEFT values
     int caughtColumn;
     int killedColumn;
-    int totalEntry;
-    int winsEntry;
-    int lossesEntry;
-    int firstLeftEntry;    // kings left; queens, rooks, bishops, knights, pawns follow
-    int firstCaughtEntry;  // enemy kings caught; the other kinds follow in the same order
-    int kingKillsEntry;    // kings killed by the side's king; the entries below run down to the pawn
 };
 
-constexpr SideBlock kPlayerOne{4, "PLAYER ONE", 5, 17, 5, 6, 5, 14, 23, 2, 3, 15, 28, 1, 3, 15, 3, 9, 33};
-constexpr SideBlock kPlayerTwo{9, "PLAYER TWO", 42, 53, 42, 43, 43, 52, 61, 40, 41, 53, 66, 2, 15, 3, 15, 21, 39};
+constexpr SideBlock kPlayerOne{1, 4, "PLAYER ONE", 5, 17, 5, 6, 5, 14, 23, 2, 3, 15, 28};
+constexpr SideBlock kPlayerTwo{2, 9, "PLAYER TWO", 42, 53, 42, 43, 43, 52, 61, 40, 41, 53, 66};
 
-constexpr int kGamesEntry = 27;
-
-// One label line per kind, king first; each stands on the odd row above its values.
+// One label line per kind in the records' troop order (king first); each stands on the odd row
+// above its values.
 constexpr std::array<const char*, 6> kKindLabels{
     "Kings       Kings        King",      "Queens      Queens       Queen",
     "Rooks       Rooks        Rook",      "Bishops     Bishops      Bishop",
@@ -78,14 +77,17 @@ void printValueAt(Game& g, int row, int column, float value) {
 }
 
 void printBlock(Game& g, const SideBlock& b) {
-    const auto& r = g.state.recordsTable;
+    const RecordsTable& r = g.state.recordsTable;
+    const float total = r[records::totalTime(b.side)];
+    const float games = r[records::kGamesPlayed];
+    const float wins = r[records::wins(b.side)];
     g.svc.setTextColor(b.colour);
     printAt(g, 5, b.headingColumn, b.heading);
 
     printAt(g, 6, b.totalColumn, "TOTAL TIME:", PrintEnd::Stay);
-    g.svc.printNumber(r[b.totalEntry], PrintEnd::LineEnd);
+    g.svc.printNumber(total, PrintEnd::LineEnd);
 
-    if (auto average = averageTimeFigure(r[b.totalEntry], r[kGamesEntry])) {
+    if (auto average = averageTimeFigure(total, games)) {
         printAt(g, 5, b.averageColumn, "AveTIME:", PrintEnd::Stay);
         g.svc.printNumber(*average, PrintEnd::LineEnd);
     } else {
@@ -96,14 +98,14 @@ void printBlock(Game& g, const SideBlock& b) {
     printAt(g, 10, b.leftColumn, "LEFT       CAUGHT         KING");
 
     printAt(g, 7, b.gamesColumn, "Games Played ", PrintEnd::Stay);
-    g.svc.printNumber(r[kGamesEntry], PrintEnd::LineEnd);
+    g.svc.printNumber(games, PrintEnd::LineEnd);
 
     printAt(g, 8, b.winsColumn, "W ", PrintEnd::Stay);
-    g.svc.printNumber(r[b.winsEntry], PrintEnd::LineEnd);
+    g.svc.printNumber(wins, PrintEnd::LineEnd);
     printAt(g, 8, b.lossesColumn, "L ", PrintEnd::Stay);
-    g.svc.printNumber(r[b.lossesEntry], PrintEnd::LineEnd);
+    g.svc.printNumber(r[records::losses(b.side)], PrintEnd::LineEnd);
 
-    if (auto percent = winPercentageFigure(r[b.winsEntry], r[kGamesEntry])) {
+    if (auto percent = winPercentageFigure(wins, games)) {
         printAt(g, 8, b.percentColumn, "% ", PrintEnd::Stay);
         g.svc.printNumber(*percent, PrintEnd::LineEnd);
     } else {
@@ -112,10 +114,10 @@ void printBlock(Game& g, const SideBlock& b) {
 
     for (int k = 0; k < 6; ++k) printAt(g, 11 + 2 * k, b.leftColumn, kKindLabels[k]);
     for (int k = 0; k < 6; ++k) {
-        const int row = 12 + 2 * k;
-        printValueAt(g, row, b.leftColumn, r[b.firstLeftEntry + k]);
-        printValueAt(g, row, b.caughtColumn, r[b.firstCaughtEntry + k]);
-        printValueAt(g, row, b.killedColumn, r[b.kingKillsEntry - k]);
+        const int row = 12 + 2 * k, kind = records::kTroopOrder[k];
+        printValueAt(g, row, b.leftColumn, r[records::troopsLeft(b.side, kind)]);
+        printValueAt(g, row, b.caughtColumn, r[records::troopsCaught(b.side, kind)]);
+        printValueAt(g, row, b.killedColumn, r[records::kingsKilled(b.side, kind)]);
     }
 }
 

@@ -3,15 +3,16 @@
 #include <cmath>
 
 #include "core/picture_files.h"
-#include "core/startup.h"
+#include "core/speed.h"
 
 namespace rf {
 
 namespace {
 
-constexpr int kLogoLeft = 80, kLogoRight = 235, kLogoTop = 80, kLogoBottom = 160;
-constexpr int kLogoNumbers = (kLogoRight - kLogoLeft + 1) * (kLogoBottom - kLogoTop + 1);  // 12,636
-constexpr const char* kLogoFile = "logo.fac";
+using datafiles::kLogoFile;
+constexpr int kLogoLeft = 80, kLogoTop = 80;
+constexpr int kLogoRight = kLogoLeft + datafiles::kLogoWidth - 1, kLogoBottom = kLogoTop + datafiles::kLogoHeight - 1;
+constexpr int kLogoNumbers = datafiles::kLogoWidth * datafiles::kLogoHeight;  // 12,636
 
 void arc(Game& g, double cx, double cy, float r, double colour, int t, int span, double aspect) {
     g.svc.drawCircle(cx, cy, r, colour, svc::Arc{t / 100.0, (t + span) / 100.0}, aspect);

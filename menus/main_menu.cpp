@@ -1,6 +1,6 @@
 #include "menus/main_menu.h"
 
-#include "core/startup.h"
+#include "core/new_game.h"
 #include "core/turn.h"
 #include "end/records_screen.h"
 #include "menus/colour_change.h"

@@ -11,8 +11,6 @@ namespace rf {
 namespace {
 
 const char* const kKindNames[] = {"", "PAWN", "KNIGHT", "BISHOP", "ROOK", "QUEEN", "KING"};
-void (*const kKillScenes[])(Game&) = {nullptr, killByPawn, killByKnight, killByBishop,
-                                      killByRook, killByQueen, killByKing};
 
 int square(float boardCoordinate) { return svc::roundToInt(boardCoordinate); }
 
@@ -90,7 +88,7 @@ bool playMove(Game& g, int kind) {
     if (s.cursorRow == s.fromRow && s.cursorCol == s.fromCol) return false;
     switch (judge(g, kind)) {
         case Verdict::Refused: return false;
-        case Verdict::KingHandOff: kKillScenes[kind](g); return false;
+        case Verdict::KingHandOff: killScene(kind)(g); return false;  // not reached: the scene ends the game
         case Verdict::Committed: commit(g, kind); return true;
     }
     return false;

@@ -15,7 +15,8 @@ std::string captureLine(const GameState& s, int kind);
 int captureColumn(int kind);
 
 // Plays the protocol for the piece of `kind` under the cursor. True when the move was carried
-// out (the turn has passed); false after a wrong piece, a refusal or the king-kill scene.
+// out (the turn has passed); false after a wrong piece or a refusal. Taking the king plays the
+// king-kill scene, which does not return: the finished game unwinds by GameOver.
 bool playMove(Game& g, int kind);
 
 }  // namespace rf

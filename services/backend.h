@@ -1,6 +1,7 @@
 #pragma once
 // What the services need from the machine around them: the window (SDL) or the headless runner.
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace svc {
@@ -18,9 +19,9 @@ public:
     virtual ~Backend() = default;
 
     // The emulated clock has advanced to `emulatedSeconds` (seconds since the program started).
-    // The services call this at every keyboard poll and clock reading and at the first call whose
-    // cost carries the clock past a refresh (refreshCount grows), with the screen as it stands
-    // then: the picture of that refresh. A window backend shows that picture when the wall clock
+    // The services call this at every keyboard poll and clock reading, at least every millisecond
+    // of emulated time, and at the first call whose cost carries the clock past a refresh
+    // (refreshCount grows), with the screen as it stands then: the picture of that refresh. A window backend shows that picture when the wall clock
     // reaches the refresh's time, sleeping till then while the emulated clock is ahead, pumps its
     // events, and returns a later time to skip to when the emulated clock has fallen behind (or a
     // keyboard poll waited). Headless returns the argument. May throw ProgramEnd (window closed).
@@ -35,6 +36,11 @@ public:
     // A fatal failure: the window shows `message` on screen until a key (or closing); headless does
     // nothing. The caller has already printed it on standard error.
     virtual void showFatal(const std::string& message, Screen& screen) = 0;
+
+    // The emulated time from which the next keyboard poll gets something (a key, a snapshot, the end
+    // of a key script), when the backend knows it in advance; the window cannot (a key may come at
+    // any moment). Services lets a program that only waits skip the clock on to it.
+    virtual std::optional<double> nextInputTime() const { return std::nullopt; }
 
     // Time of day in seconds at which the emulated clock starts.
     virtual double startTimeOfDay() const = 0;

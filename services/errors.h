@@ -19,6 +19,25 @@ private:
     std::string problem_;
 };
 
+// How far a save that failed got (see services/safe_save.h).
+enum class SaveOutcome {
+    OldKept,               // every file is as it was before the save
+    NotOnDisk,             // every file holds the new data, but a folder could not be synced
+    CompletedAtNextStart,  // some files are new; the next start of either program puts the rest in place
+    Mixed,                 // some files may be new or damaged, others old
+};
+
+// A failed save: the file it failed on (subject), why, and what the files hold now.
+class SaveError : public ServiceError {
+public:
+    SaveError(std::string subject, std::string problem, SaveOutcome outcome)
+        : ServiceError(std::move(subject), std::move(problem)), outcome_(outcome) {}
+    SaveOutcome outcome() const { return outcome_; }
+
+private:
+    SaveOutcome outcome_;
+};
+
 // Thrown by endProgram (and by the headless backend when its key script runs out): unwinds to
 // main, which closes files and the display and exits with `status`.
 struct ProgramEnd {

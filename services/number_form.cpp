@@ -1,11 +1,13 @@
 // The two number forms of the services (display and file) and the reader of numbers in text.
+#include "services/number_form.h"
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
-
-#include "services/screen.h"
 
 namespace svc {
 
@@ -58,6 +60,24 @@ std::string magnitude(float value) {
 
 bool negative(float v) { return v < 0; }  // -0 shows as 0
 
+// Whether the number `body` (digits, maybe a point, maybe "e" and an exponent) is below 1 in
+// magnitude: the power of ten of its first significant digit is negative.
+bool belowOne(const std::string& body) {
+    const size_t e = std::min(body.find('e'), body.size());
+    const size_t point = std::min(body.find('.'), e);
+    const size_t first = body.find_first_of("123456789");
+    if (first >= e) return true;  // all zeros
+    long power = first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
+    long exponent = 0;
+    bool minus = false;
+    for (size_t i = e + 1; i < body.size(); ++i) {
+        if (body[i] == '-') minus = true;
+        if (std::isdigit(static_cast<unsigned char>(body[i])) && exponent < 1000000) exponent = exponent * 10 + (body[i] - '0');
+    }
+    power += minus ? -exponent : exponent;
+    return power < 0;
+}
+
 }  // namespace
 
 std::string displayNumber(float v) { return (negative(v) ? "-" : " ") + magnitude(v) + " "; }
@@ -99,7 +119,10 @@ std::optional<float> parseNumber(const std::string& text) {
     if (i != s.size()) return std::nullopt;
     float value = 0;
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;  // out of range too
+    if (end != body.data() + body.size()) return std::nullopt;
+    // Too small for a single-precision real: 0. Too large is not a number that can be held.
+    if (ec == std::errc::result_out_of_range && belowOne(body)) value = 0;
+    else if (ec != std::errc()) return std::nullopt;
     return minus ? -value : value;
 }
 

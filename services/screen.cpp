@@ -7,6 +7,7 @@
 
 #include "services/errors.h"
 #include "services/font.h"
+#include "services/number_form.h"
 
 namespace svc {
 

@@ -58,6 +58,7 @@ public:
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     int textColor() const { return textColor_; }
+    bool scrollPending() const { return scrollPending_; }  // the next character scrolls first
     // Bumped by every change of a pixel, the mode or the palette; a call that writes the pixels a
     // pixel already has (a prompt printed again) leaves it alone, so a backend can tell at a glance
     // whether anything is new to show. (A call that scrolls text and prints the same line again
@@ -105,15 +106,5 @@ private:
     uint8_t colourIndex(double colour) const;  // rounds to int16, ties to even; mod 256 / mod 16
     void plot(int x, int y, uint8_t c);        // clipped write
 };
-
-// Rounding used everywhere a real becomes an integer: nearest, ties to even.
-int roundToInt(double v);
-// Number forms: display "-3 " / " 44 " / " .25 " and file "-3" / "44" / ".25".
-std::string displayNumber(float v);
-std::string displayNumber(int32_t v);
-std::string fileNumber(float v);
-// Reads one number of the file form (and the exponent form fileNumber writes); nullopt if the text
-// is not a number.
-std::optional<float> parseNumber(const std::string& text);
 
 }  // namespace svc

@@ -4,20 +4,17 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
+#include <iostream>
 
 #include "services/costs.h"
 
 namespace svc {
 
 namespace {
+constexpr double kReportEvery = 1e-3;  // the backend hears of the clock at least every millisecond
 constexpr double kDay = 86400.0;
 }  // namespace
 
@@ -36,13 +33,26 @@ Services::Services(Backend& backend) : backend_(backend) {
 
 void Services::charge(double seconds) {
     elapsed_ += seconds;
+    sinceAdvance_ += seconds;
     // The backend sees the screen of every refresh: it hears of the clock as soon as one passes.
-    if (refreshCount(elapsed_) != reportedRefresh_) advanceBackend(false);
+    if (sinceAdvance_ >= kReportEvery || refreshCount(elapsed_) != reportedRefresh_) advanceBackend(false);
 }
 
+class Services::EndHold {
+public:
+    explicit EndHold(Services& s) : s_(s) { ++s_.endHolds_; }
+    ~EndHold() { --s_.endHolds_; }
+    EndHold(const EndHold&) = delete;
+    EndHold& operator=(const EndHold&) = delete;
+
+private:
+    Services& s_;
+};
+
 void Services::advanceBackend(bool atPoll) {
-    const bool writing = files_.anyOpenForWriting();
-    if (endPending_ && atPoll && !writing) {
+    sinceAdvance_ = 0;
+    const bool held = endHeld();
+    if (endPending_ && atPoll && !held) {
         endPending_ = false;
         throw ProgramEnd{endStatus_};
     }
@@ -52,9 +62,9 @@ void Services::advanceBackend(bool atPoll) {
         if (now > elapsed_) elapsed_ = now;
         reportedRefresh_ = refreshCount(elapsed_);
     } catch (const ProgramEnd& end) {
-        // The program is asked to end (the window was closed) while it writes a file: the file is
+        // The program is asked to end (the window was closed) while it saves: the save is
         // finished first, and the program ends at its next keyboard poll, where it waits.
-        if (!writing) throw;
+        if (!held) throw;
         endPending_ = true;
         endStatus_ = end.status;
     }
@@ -175,10 +185,52 @@ void Services::blitSprite(double x, double y, const SpriteImage& sprite, PutActi
 std::string Services::pollKey() {
     elapsed_ += costs::kCallOverhead + costs::kKeyPoll;
     advanceBackend(true);
-    return backend_.pollKey(elapsed_, screen_);
+    std::string key = backend_.pollKey(elapsed_, screen_);
+    if (key.empty()) skipIdleTime();
+    else idle_.valid = false;
+    return key;
+}
+
+// A loop that polls and, from one empty poll to the next, changes nothing on the screen and neither
+// reads the clock nor uses anything else, will do exactly the same until the next key. When the
+// backend knows when that comes, the clock moves on by as many whole turns of the loop as fit
+// before it: a long wait costs a few turns instead of millions, and the key is read when it would
+// have been.
+void Services::skipIdleTime() {
+    const std::optional<double> due = backend_.nextInputTime();
+    if (!due) return;
+    IdleMark now;
+    now.valid = true;
+    now.observations = observations_;
+    now.generation = screen_.generation();
+    now.mode = screen_.mode();
+    now.cursorRow = screen_.cursorRow();
+    now.cursorColumn = screen_.cursorColumn();
+    now.textColor = screen_.textColor();
+    now.scrollPending = screen_.scrollPending();
+    const bool sameBesidesPixels = idle_.valid && now.observations == idle_.observations && now.mode == idle_.mode &&
+                                   now.cursorRow == idle_.cursorRow && now.cursorColumn == idle_.cursorColumn &&
+                                   now.textColor == idle_.textColor && now.scrollPending == idle_.scrollPending;
+    bool idle = false;
+    if (sameBesidesPixels) {
+        // The loop may repaint what is already there: compare the pixels themselves.
+        idle = now.generation == idle_.generation || (idle_.pixelsKept && idlePixels_ == screen_.pixels());
+        now.pixelsKept = idle_.pixelsKept;
+        if (!idle) {
+            idlePixels_ = screen_.pixels();
+            now.pixelsKept = true;
+        }
+    }
+    if (idle) {
+        const double turn = elapsed_ - idle_.elapsed;
+        if (turn > 0 && *due - elapsed_ > turn) elapsed_ += (std::ceil((*due - elapsed_) / turn) - 1) * turn;
+    }
+    now.elapsed = elapsed_;
+    idle_ = now;
 }
 
 float Services::secondsSinceMidnight() {
+    ++observations_;
     elapsed_ += costs::kCallOverhead + costs::kClockRead;
     advanceBackend(false);
     double t = std::fmod(backend_.startTimeOfDay() + elapsed_, kDay);
@@ -187,6 +239,7 @@ float Services::secondsSinceMidnight() {
 }
 
 void Services::seedRandom(double seed) {
+    ++observations_;
     // Any real seeds the generator; its bits, not just its integer part, pick the sequence.
     const double s = std::isfinite(seed) ? std::clamp(seed, -1e18, 1e18) : 0;
     const auto bits = static_cast<uint64_t>(static_cast<int64_t>(std::floor(s))) ^
@@ -197,6 +250,7 @@ void Services::seedRandom(double seed) {
 }
 
 float Services::randomUnit() {
+    ++observations_;
     // 24 random bits over 2^24: uniform on the float grid of [0, 1), never 1.
     const float r = static_cast<float>(random_() >> 8) * (1.0f / 16777216.0f);
     charge(costs::kCallOverhead + costs::kRandom);
@@ -204,6 +258,7 @@ float Services::randomUnit() {
 }
 
 int32_t Services::freeStackBytes() {
+    ++observations_;
     const auto* here = static_cast<const char*>(__builtin_frame_address(0));
     charge(costs::kCallOverhead);
     long long free = 0;
@@ -226,51 +281,53 @@ int32_t Services::freeStackBytes() {
 // --- files ---
 
 void Services::openTextFile(const std::string& name, FileMode mode, int channel) {
+    ++observations_;
     charge(costs::kCallOverhead + costs::kFileOpenClose);
     files_.open(name, mode, channel);
 }
 
 float Services::readNumber(int channel) {
+    ++observations_;
     charge(costs::kCallOverhead + costs::kNumberRead);
     return files_.readNumber(channel);
 }
 
 void Services::writeNumber(int channel, float value) {
+    ++observations_;
     charge(costs::kCallOverhead + costs::kNumberWritten);
     files_.writeNumber(channel, value);
 }
 
 void Services::closeFile(int channel) {
+    ++observations_;
     charge(costs::kCallOverhead + costs::kFileOpenClose);
     files_.close(channel);
 }
 
-void Services::renameFile(const std::string& from, const std::string& to) {
-    charge(costs::kCallOverhead + costs::kFileOpenClose);
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (ec) throw ServiceError(from, "could not be renamed to " + to + ": " + ec.message());
-    // Make the new name itself durable: sync the folder that holds it.
-    std::filesystem::path folder = std::filesystem::path(to).parent_path();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+void Services::closeAllFiles() noexcept {
+    ++observations_;
+    files_.closeAll();
 }
 
-void Services::removeFile(const std::string& name) {
-    charge(costs::kCallOverhead + costs::kFileOpenClose);
-    std::error_code ec;
-    if (!std::filesystem::remove(name, ec) && !ec) throw ServiceError(name, "missing");
-    if (ec) throw ServiceError(name, "could not be removed: " + ec.message());
+void Services::saveFiles(const std::vector<SaveFile>& files, const std::function<void()>& write) {
+    ++observations_;
+    EndHold hold(*this);
+    // Each opening, completed file and rename costs what opening or closing a file costs.
+    safeSave(*fs_, files_, files, write, [this] { charge(costs::kCallOverhead + costs::kFileOpenClose); });
 }
 
-bool Services::fileExists(const std::string& name) {
-    charge(costs::kCallOverhead);
-    std::error_code ec;
-    return std::filesystem::exists(name, ec);
+void Services::completeInterruptedSaves() {
+    ++observations_;
+    EndHold hold(*this);
+    for (const std::string& problem : svc::completeInterruptedSaves(*fs_, ".")) printError(problem);
 }
+
+void Services::printError(const std::string& line) {
+    ++observations_;
+    std::cerr << line << std::endl;
+}
+
+bool Services::isFileOpen(int channel) const { return files_.isOpen(channel); }
 
 void Services::endProgram() {
     // Close every file; a written file that cannot be completed is reported, not lost silently.

@@ -2,13 +2,18 @@
 // ScreenServices: everything both programs are written against. Every call charges the emulated
 // clock (services/costs.h) and gives the backend its chance to present, pace and read keys.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "services/backend.h"
 #include "services/errors.h"
+#include "services/file_system.h"
 #include "services/files.h"
+#include "services/safe_save.h"
+#include "services/number_form.h"
 #include "services/screen.h"
 #include "services/types.h"
 
@@ -53,11 +58,18 @@ public:
     float readNumber(int channel);
     void writeNumber(int channel, float value);
     void closeFile(int channel);
-    // Not period services, but what safe saving needs: rename within the working directory
-    // (atomic replace of `to`), and removal. Both throw ServiceError on failure.
-    void renameFile(const std::string& from, const std::string& to);
-    void removeFile(const std::string& name);
-    bool fileExists(const std::string& name);
+    void closeAllFiles() noexcept;  // closes every channel, ignoring failures
+    bool isFileOpen(int channel) const;
+
+    // Not period services. saveFiles saves the files together (services/safe_save.h): `write`
+    // writes each through its channel. The program's end is held back meanwhile: an end asked
+    // for during the save (the window closed) comes at the first keyboard poll after it.
+    // Throws SaveError.
+    void saveFiles(const std::vector<SaveFile>& files, const std::function<void()>& write);
+    // Finishes the saves in the working folder that a previous run was ended in the middle of;
+    // each problem is one line on standard error.
+    void completeInterruptedSaves();
+    void printError(const std::string& line);  // one line on standard error
 
     [[noreturn]] void endProgram();                            // closes files, throws ProgramEnd{0}
     [[noreturn]] void fail(const std::string& message);        // throws FatalError(message)
@@ -72,21 +84,50 @@ public:
     const Screen& screen() const { return screen_; }
     FileChannels& files() { return files_; }
     Backend& backend() { return backend_; }
+    // The file calls all file services go through; tests put one in that fails on purpose.
+    void useFileSystem(FileSystem& fs) {
+        fs_ = &fs;
+        files_.useFileSystem(fs);
+    }
 
 private:
     Backend& backend_;
     Screen screen_;
+    FileSystem systemFiles_;
+    FileSystem* fs_ = &systemFiles_;
     FileChannels files_;
     std::mt19937 random_;
     double elapsed_ = 0;       // emulated seconds since start
+    double sinceAdvance_ = 0;        // emulated seconds not yet reported to the backend
     long long reportedRefresh_ = 0;  // the refresh the backend last heard of (refreshCount)
     const char* stackBase_ = nullptr;
     const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
 
-    bool endPending_ = false;  // an end that came while a file was being written
+    // What the program had done by its last empty keyboard poll, to tell a loop that only waits.
+    struct IdleMark {
+        bool valid = false;
+        uint64_t observations = 0;
+        uint64_t generation = 0;
+        bool pixelsKept = false;  // idlePixels_ holds the screen of this mark
+        ScreenMode mode = ScreenMode::LowRes256;
+        int cursorRow = 0, cursorColumn = 0, textColor = 0;
+        bool scrollPending = false;
+        double elapsed = 0;
+    };
+    IdleMark idle_;
+    std::vector<uint8_t> idlePixels_;
+    uint64_t observations_ = 0;  // calls whose result or effect the program may notice beside the screen
+    void skipIdleTime();
+
+    // Holding back the end: while a save runs (or a file is open for writing), an end the backend
+    // asks for is noted and comes at the first keyboard poll after it.
+    class EndHold;
+    int endHolds_ = 0;
+    bool endPending_ = false;
     int endStatus_ = 0;
+    bool endHeld() const { return endHolds_ > 0 || files_.anyOpenForWriting(); }
     void advanceBackend(bool atPoll);  // reports the clock to the backend, which may end the program
-    void charge(double seconds);  // adds to the clock; calls backend.advance when a refresh passes
+    void charge(double seconds);  // adds to the clock; calls backend.advance every millisecond and when a refresh passes
     void chargeWork(double base);  // overhead + base + the screen's last work
 };
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/data_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -129,32 +131,6 @@ std::vector<int> maskOf(const std::vector<int>& picture) {
     return mask;
 }
 
-struct Picture {
-    const char* source;  // grid file below the assets folder
-    int width, height;
-    const char* side1;   // output file of side 1
-    const char* side2;   // output file of side 2, or nullptr for a single picture
-    bool withMasks;
-};
-
-constexpr int kPieceW = 29, kPieceH = 19;
-
-const Picture kPictures[] = {
-    {"pieces/queen.txt", kPieceW, kPieceH, "redquen", "bluquen", true},
-    {"pieces/king.txt", kPieceW, kPieceH, "redking", "bluking", true},
-    {"pieces/knight.txt", kPieceW, kPieceH, "rednite", "blunite", true},
-    {"pieces/rook.txt", kPieceW, kPieceH, "redrook", "blurook", true},
-    {"pieces/bishop.txt", kPieceW, kPieceH, "redbish", "blubish", true},
-    {"pieces/pawn.txt", kPieceW, kPieceH, "redpawn", "blupawn", true},
-    {"kill/king.txt", 61, 81, "redking", "blueking", false},
-    {"kill/pawn.txt", 45, 81, "redpawn", "bluepawn", false},
-    {"kill/knight.txt", 102, 87, "rednite", "bluenite", false},
-    {"kill/bishop.txt", 48, 106, "redbish", "bluebish", false},
-    {"kill/rook.txt", 100, 76, "redrook", "bluerook", false},
-    {"kill/queen.txt", 47, 81, "redquen", "bluequen", false},
-    {"logo.txt", 156, 81, "logo", nullptr, false},
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,16 +145,20 @@ int main(int argc, char** argv) {
         fs::create_directories(out, ec);
         if (ec) fail(out.string(), 0, "cannot be created: " + ec.message());
         const Legend legend = readLegend(assets / "legend.txt");
-        for (const Picture& p : kPictures) {
-            const Grid grid = readGrid(assets / p.source, p.width, p.height, legend);
-            const std::string ext = p.withMasks ? ".fac" : (p.side2 ? ".end" : ".fac");
-            for (int side = 0; side < (p.side2 ? 2 : 1); ++side) {
-                const std::string name = side == 0 ? p.side1 : p.side2;
-                const std::vector<int> values = columnOrder(grid, legend, side);
-                writeNumbers(out / (name + ext), values);
-                if (p.withMasks) writeNumbers(out / (name + ".msk"), maskOf(values));
+        for (const datafiles::KindFiles& k : datafiles::kKinds) {
+            const std::string source = std::string(k.name) + ".txt";
+            const Grid piece = readGrid(assets / "pieces" / source, datafiles::kPieceWidth, datafiles::kPieceHeight, legend);
+            for (int side = 1; side <= 2; ++side) {
+                const std::vector<int> values = columnOrder(piece, legend, side - 1);
+                writeNumbers(out / datafiles::pictureFile(side, k.kind), values);
+                writeNumbers(out / datafiles::maskFile(side, k.kind), maskOf(values));
             }
+            const Grid kill = readGrid(assets / "kill" / source, k.killWidth, k.killHeight, legend);
+            for (int side = 1; side <= 2; ++side)
+                writeNumbers(out / datafiles::killFile(side, k.kind), columnOrder(kill, legend, side - 1));
         }
+        const Grid logo = readGrid(assets / "logo.txt", datafiles::kLogoWidth, datafiles::kLogoHeight, legend);
+        writeNumbers(out / datafiles::kLogoFile, columnOrder(logo, legend, 0));  // the side 1 column
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artgen: %s\n", e.what());
         return 1;

@@ -40,7 +40,7 @@ void writeSnapshot(const Screen& screen, const std::string& dir, const std::stri
     writeTextFile(base + ".txt", textSnapshot(screen));
 }
 
-HeadlessBackend::HeadlessBackend(std::vector<ScriptStep> script, std::string snapshotDir, double startTimeOfDay)
+HeadlessBackend::HeadlessBackend(KeyScript script, std::string snapshotDir, double startTimeOfDay)
     : script_(std::move(script)), snapshotDir_(std::move(snapshotDir)), startTimeOfDay_(startTimeOfDay) {}
 
 double HeadlessBackend::advance(double emulatedSeconds, const Screen&) { return emulatedSeconds; }
@@ -57,15 +57,21 @@ std::string HeadlessBackend::pollKey(double emulatedSeconds, const Screen& scree
         if (emulatedSeconds < lastKeyRead_ + waited_) return "";
         ++next_;
         if (step.kind == ScriptStep::Kind::Snap) {
-            writeSnapshot(screen, snapshotDir_, step.name);
+            writeSnapshot(screen, snapshotDir_, script_.snapName(step));
             continue;
         }
         lastKeyRead_ = emulatedSeconds;
         waited_ = 0;
-        return step.key;
+        return step.key();
     }
     if (emulatedSeconds < lastKeyRead_ + waited_) return "";
     throw ProgramEnd{3};
+}
+
+std::optional<double> HeadlessBackend::nextInputTime() const {
+    double due = lastKeyRead_ + waited_;
+    for (size_t k = next_; k < script_.size() && script_[k].kind == ScriptStep::Kind::Wait; ++k) due += script_[k].seconds;
+    return due;
 }
 
 void HeadlessBackend::showFatal(const std::string&, Screen&) {}

@@ -11,17 +11,18 @@ namespace svc {
 
 class HeadlessBackend : public Backend {
 public:
-    HeadlessBackend(std::vector<ScriptStep> script, std::string snapshotDir, double startTimeOfDay);
+    HeadlessBackend(KeyScript script, std::string snapshotDir, double startTimeOfDay);
 
     double advance(double emulatedSeconds, const Screen& screen) override;
     // Writes due snapshots, then gives the next key once its time has come; throws ProgramEnd{3}
     // at the first poll after the script has run out.
     std::string pollKey(double emulatedSeconds, const Screen& screen) override;
     void showFatal(const std::string& message, Screen& screen) override;
+    std::optional<double> nextInputTime() const override;
     double startTimeOfDay() const override { return startTimeOfDay_; }
 
 private:
-    std::vector<ScriptStep> script_;
+    KeyScript script_;
     size_t next_ = 0;
     std::string snapshotDir_;
     double startTimeOfDay_;

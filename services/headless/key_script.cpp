@@ -1,77 +1,126 @@
 #include "services/headless/key_script.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "services/types.h"
 
 namespace svc {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t kLongestEcho = 24;  // input bytes quoted in a message
+
 struct Token {
-    std::string text;
+    std::string_view text;
     bool quoted = false;
     int line = 0;
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
+// Reads the script one token at a time; the tokens point into the text, nothing is copied.
 // A quoted token ends at the first '"' that is followed by white space, '#' or the end of the
 // line, so `"""` is the key '"' and `"a b"` two keys with a space between.
-std::vector<Token> tokenize(const std::string& text, const std::string& source) {
-    std::vector<Token> tokens;
-    int line = 1;
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-        } else if (isBlank(c)) {
-            ++i;
-        } else if (c == '#') {
-            while (i < n && text[i] != '\n') ++i;
-        } else if (c == '"') {
-            size_t end = std::string::npos;
-            for (size_t j = i + 1; j < n && text[j] != '\n'; ++j) {
-                const bool last = j + 1 >= n || text[j + 1] == '\n' || isBlank(text[j + 1]) || text[j + 1] == '#';
-                if (text[j] == '"' && last) {
-                    end = j;
-                    break;
-                }
-            }
-            if (end == std::string::npos) throw KeyScriptError(source, line, "the text has no closing '\"'");
-            tokens.push_back(Token{text.substr(i + 1, end - i - 1), true, line});
-            i = end + 1;
-        } else {
-            const size_t start = i;
-            while (i < n && text[i] != '\n' && !isBlank(text[i]) && text[i] != '#') ++i;
-            tokens.push_back(Token{text.substr(start, i - start), false, line});
-        }
+class Tokenizer {
+public:
+    Tokenizer(std::string_view text, const std::string& source) : text_(text), source_(source) {
+        if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) i_ = kByteOrderMark.size();
     }
-    return tokens;
-}
+
+    std::optional<Token> next() {
+        const size_t n = text_.size();
+        while (i_ < n) {
+            const char c = text_[i_];
+            if (c == '\n') {
+                ++line_;
+                ++i_;
+            } else if (isBlank(c)) {
+                ++i_;
+            } else if (c == '#') {
+                while (i_ < n && text_[i_] != '\n') ++i_;
+            } else if (c == '"') {
+                return quoted();
+            } else {
+                const size_t start = i_;
+                while (i_ < n && text_[i_] != '\n' && !isBlank(text_[i_]) && text_[i_] != '#') ++i_;
+                return Token{text_.substr(start, i_ - start), false, line_};
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::string_view text_;
+    const std::string& source_;
+    size_t i_ = 0;
+    int line_ = 1;
+
+    bool endsText(size_t after) const {
+        return after >= text_.size() || text_[after] == '\n' || isBlank(text_[after]) || text_[after] == '#';
+    }
+
+    Token quoted() {
+        for (size_t j = i_ + 1; j < text_.size() && text_[j] != '\n'; ++j) {
+            if (text_[j] == '"' && endsText(j + 1)) {
+                const Token t{text_.substr(i_ + 1, j - i_ - 1), true, line_};
+                i_ = j + 1;
+                return t;
+            }
+        }
+        throw KeyScriptError(source_, line_, "the text has no closing '\"'");
+    }
+};
 
 // A plain decimal: digits with at most one point, at least one digit ("2", "0.5", ".25").
-bool parseSeconds(const std::string& text, double& out) {
-    int digits = 0, points = 0;
+std::optional<double> parseSeconds(std::string_view text) {
+    int points = 0;
+    bool digit = false;
     for (char c : text) {
-        if (std::isdigit(static_cast<unsigned char>(c))) ++digits;
+        if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
         else if (c == '.') ++points;
-        else return false;
+        else return std::nullopt;
     }
-    if (digits == 0 || points > 1) return false;
-    out = std::strtod(text.c_str(), nullptr);
-    return true;
+    if (!digit || points > 1) return std::nullopt;
+    // Too large becomes infinity (refused by the caller), too small 0 or a tiny wait.
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+ScriptStep keyStep(std::string_view key, int line) {
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::Key;
+    step.keyLength = static_cast<uint8_t>(key.size());
+    for (size_t k = 0; k < key.size() && k < sizeof step.keyBytes; ++k) step.keyBytes[k] = key[k];
+    step.line = line;
+    return step;
 }
 
 }  // namespace
 
-std::string namedKey(const std::string& name) {
-    static const std::map<std::string, std::string> kNames = [] {
-        std::map<std::string, std::string> m = {
+std::string quotedInput(std::string_view text) {
+    std::string out;
+    for (size_t k = 0; k < text.size() && k < kLongestEcho; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c >= 0x20 && c <= 0x7E && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        }
+    }
+    if (text.size() > kLongestEcho) out += "...";
+    return out;
+}
+
+std::string namedKey(std::string_view name) {
+    static const std::map<std::string, std::string, std::less<>> kNames = [] {
+        std::map<std::string, std::string, std::less<>> m = {
             {"up", keys::kUp},          {"down", keys::kDown},       {"left", keys::kLeft},
             {"right", keys::kRight},    {"enter", keys::kEnter},     {"esc", keys::kEsc},
             {"space", keys::kSpace},    {"tab", keys::kTab},         {"backspace", keys::kBackspace},
@@ -85,47 +134,59 @@ std::string namedKey(const std::string& name) {
     return it == kNames.end() ? std::string() : it->second;
 }
 
-bool isSafeSnapshotName(const std::string& name) {
+bool isSafeSnapshotName(std::string_view name) {
     if (name.empty() || name[0] == '.' || name.size() > 100) return false;
     for (char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
     return true;
 }
 
-std::vector<ScriptStep> parseKeyScript(const std::string& text, const std::string& source) {
-    const std::vector<Token> tokens = tokenize(text, source);
-    std::vector<ScriptStep> steps;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (t.quoted) {
-            if (t.text.empty()) throw KeyScriptError(source, t.line, "\"\" holds no keys");
-            for (char c : t.text) {
+KeyScript parseKeyScript(std::string_view text, const std::string& source) {
+    Tokenizer tokens(text, source);
+    KeyScript script;
+    while (const std::optional<Token> t = tokens.next()) {
+        if (t->quoted) {
+            if (t->text.empty()) throw KeyScriptError(source, t->line, "\"\" holds no keys");
+            for (char c : t->text) {
                 if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-                    throw KeyScriptError(source, t.line, "\"" + t.text + "\": only printable ASCII characters can be typed");
-                steps.push_back(ScriptStep{ScriptStep::Kind::Key, std::string(1, c), 0, "", t.line});
+                    throw KeyScriptError(source, t->line,
+                                         "\"" + quotedInput(t->text) + "\": only printable ASCII characters can be typed");
+                script.steps.push_back(keyStep(std::string_view(&c, 1), t->line));
             }
-        } else if (t.text == "wait" || t.text == "snap") {
-            if (i + 1 >= tokens.size() || tokens[i + 1].quoted)
-                throw KeyScriptError(source, t.line, t.text + (t.text == "wait" ? " needs a number of seconds" : " needs a name"));
-            const Token& arg = tokens[++i];
-            if (t.text == "wait") {
-                double seconds = 0;
-                if (!parseSeconds(arg.text, seconds))
-                    throw KeyScriptError(source, arg.line, "wait " + arg.text + ": expected seconds such as 2 or 0.5");
-                steps.push_back(ScriptStep{ScriptStep::Kind::Wait, "", seconds, "", arg.line});
+        } else if (t->text == "wait" || t->text == "snap") {
+            const bool wait = t->text == "wait";
+            const std::optional<Token> arg = tokens.next();
+            if (!arg || arg->quoted)
+                throw KeyScriptError(source, t->line, wait ? "wait needs a number of seconds" : "snap needs a name");
+            ScriptStep step;
+            step.line = arg->line;
+            if (wait) {
+                const std::optional<double> seconds = parseSeconds(arg->text);
+                if (!seconds)
+                    throw KeyScriptError(source, arg->line,
+                                         "wait " + quotedInput(arg->text) + ": expected seconds such as 2 or 0.5");
+                if (!std::isfinite(*seconds) || *seconds > kLongestWait)
+                    throw KeyScriptError(source, arg->line,
+                                         "wait " + quotedInput(arg->text) + ": at most " + std::to_string(static_cast<long>(kLongestWait)) +
+                                             " seconds (a day)");
+                step.kind = ScriptStep::Kind::Wait;
+                step.seconds = *seconds;
             } else {
-                if (!isSafeSnapshotName(arg.text))
-                    throw KeyScriptError(source, arg.line, "snap " + arg.text +
-                                                               ": a name of letters, digits, '-', '_' and '.' (not leading '.')");
-                steps.push_back(ScriptStep{ScriptStep::Kind::Snap, "", 0, arg.text, arg.line});
+                if (!isSafeSnapshotName(arg->text))
+                    throw KeyScriptError(source, arg->line, "snap " + quotedInput(arg->text) +
+                                                                ": a name of letters, digits, '-', '_' and '.' (not leading '.')");
+                step.kind = ScriptStep::Kind::Snap;
+                step.snapIndex = static_cast<uint32_t>(script.snapNames.size());
+                script.snapNames.emplace_back(arg->text);
             }
+            script.steps.push_back(step);
         } else {
-            const std::string key = namedKey(t.text);
-            if (key.empty()) throw KeyScriptError(source, t.line, "unknown key '" + t.text + "'");
-            steps.push_back(ScriptStep{ScriptStep::Kind::Key, key, 0, "", t.line});
+            const std::string key = namedKey(t->text);
+            if (key.empty()) throw KeyScriptError(source, t->line, "unknown key '" + quotedInput(t->text) + "'");
+            script.steps.push_back(keyStep(key, t->line));
         }
     }
-    return steps;
+    return script;
 }
 
 }  // namespace svc

@@ -1,18 +1,44 @@
 #pragma once
 // The key script of a headless run: the keys to type, the pauses between them and the snapshots.
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace svc {
 
+// A wait longer than a day of emulated time is a mistake in the script, not a pause.
+inline constexpr double kLongestWait = 86400;
+// No key script comes near this; a larger one (or an endless device) is refused before parsing.
+inline constexpr size_t kLargestKeyScript = size_t{1} << 20;  // 1 MiB
+
+// One step is 16 bytes and owns no memory: a script of N bytes needs at most about N steps.
 struct ScriptStep {
-    enum class Kind { Key, Wait, Snap };
+    enum class Kind : uint8_t { Key, Wait, Snap };
     Kind kind = Kind::Key;
-    std::string key;      // Key: the key string a poll returns
-    double seconds = 0;   // Wait: emulated seconds
-    std::string name;     // Snap: file name without extension
-    int line = 0;         // where the step was written
+    uint8_t keyLength = 0;  // Key: 1, or 2 for an extended key (NUL and the scan code)
+    char keyBytes[2] = {};
+    int32_t line = 0;       // where the step was written
+    union {
+        double seconds = 0;    // Wait: emulated seconds
+        uint32_t snapIndex;    // Snap: the name in KeyScript::snapNames
+    };
+
+    std::string key() const { return std::string(keyBytes, keyLength); }  // Key: what a poll returns
+};
+
+static_assert(sizeof(ScriptStep) == 16);
+
+struct KeyScript {
+    std::vector<ScriptStep> steps;
+    std::vector<std::string> snapNames;  // file names without extension, in the order written
+
+    const std::string& snapName(const ScriptStep& snap) const { return snapNames.at(snap.snapIndex); }
+    size_t size() const { return steps.size(); }
+    bool empty() const { return steps.empty(); }
+    const ScriptStep& operator[](size_t i) const { return steps[i]; }
 };
 
 // A bad token; what() names the script and the line: "keys.txt line 3: unknown key 'upp'".
@@ -26,13 +52,17 @@ private:
     int line_;
 };
 
-// `source` names the script in error messages (its file name).
-std::vector<ScriptStep> parseKeyScript(const std::string& text, const std::string& source = "key script");
+// `source` names the script in error messages (its file name). A UTF-8 byte-order mark at the
+// start is skipped.
+KeyScript parseKeyScript(std::string_view text, const std::string& source = "key script");
 
 // The key string of a named key ("up", "f10", ...), or "" for an unknown name.
-std::string namedKey(const std::string& name);
+std::string namedKey(std::string_view name);
 
 // Snapshot names stay inside the snapshot folder: letters, digits, '-', '_' and '.', not leading '.'.
-bool isSafeSnapshotName(const std::string& name);
+bool isSafeSnapshotName(std::string_view name);
+
+// Input quoted in a message: at most a short prefix, anything but printable ASCII as \xNN.
+std::string quotedInput(std::string_view text);
 
 }  // namespace svc

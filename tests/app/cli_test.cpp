@@ -7,10 +7,13 @@
 #include "app/cli.h"
 #include "app/run_program.h"
 #include "png_read.h"
+#include "services/headless/key_script.h"
 #include "services/services.h"
-#include "test_dir.h"
+#include "scratch_folder.h"
 
 namespace {
+
+using rftest::ScratchFolder;
 
 using app::Options;
 using app::parseOptions;
@@ -102,7 +105,8 @@ TEST(Cli, BadCommandLines) {
 TEST(Cli, HelpListsEveryOptionAndTheScriptTokens) {
     const std::string help = app::helpText("rumblefort");
     for (const char* word : {"--help", "--version", "--headless", "--keys", "--snapshots", "--clock", "--scale",
-                             "--fullscreen", "--renderer", "wait S", "snap NAME", "\"TEXT\"", "pgdn", "f10", "#"})
+                             "--fullscreen", "--renderer", "wait S", "snap NAME", "\"TEXT\"", "pgdn", "f10", "#",
+                             "at most 86400", "1048576 bytes"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(help.rfind("Usage: rumblefort", 0), 0u);
 }
@@ -122,11 +126,17 @@ TEST(RunMain, CommandLineOutcomes) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(app::runMain("pixsmith", {"--version"}, body), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("pixsmith ", 0), 0u);
+    // main's own arguments: the program's name first, then the options.
+    char name[] = "/usr/games/pixsmith", version[] = "--version";
+    char* argv[] = {name, version, nullptr};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app::runMain("pixsmith", 2, argv, body), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("pixsmith ", 0), 0u);
     EXPECT_FALSE(ran);
 }
 
 TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
-    TestDir dir;
+    ScratchFolder dir;
     {
         std::ofstream(dir.file("keys.txt")) << "# two keys\n\"x\" wait 2\nsnap last\n";
     }
@@ -149,7 +159,11 @@ TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
 }
 
 TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
-    TestDir dir;
+    ScratchFolder dir;
+    const std::string tooLarge = "larger than 1048576 bytes, the most a key script may hold\n";
+    {
+        std::ofstream(dir.file("huge.txt")) << std::string(svc::kLargestKeyScript + 1, ' ');
+    }
     const app::ProgramBody body = [](svc::Services&) { ADD_FAILURE() << "ran"; };
     const struct {
         std::vector<std::string> args;
@@ -157,6 +171,9 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
     } cases[] = {
         {{"--headless", "--keys", dir.file("none.txt")}, "rumblefort: " + dir.file("none.txt") + ": missing\n"},
         {{"--headless", "--snapshots", dir.file("nofolder")}, "rumblefort: --snapshots " + dir.file("nofolder") + ": not a folder\n"},
+        {{"--headless", "--keys", dir.str()}, "rumblefort: " + dir.str() + ": a folder, not a key script\n"},
+        {{"--headless", "--keys", "/dev/zero"}, "rumblefort: /dev/zero: " + tooLarge},
+        {{"--headless", "--keys", dir.file("huge.txt")}, "rumblefort: " + dir.file("huge.txt") + ": " + tooLarge},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
@@ -170,6 +187,23 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
     EXPECT_EQ(app::runMain("rumblefort", {"--headless", "--keys", dir.file("bad.txt")}, body), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "rumblefort: " + dir.file("bad.txt") + " line 3: unknown key 'pgdown'\n");
+}
+
+// The largest script that may be given runs; it is read whole however it arrives.
+TEST(RunMain, AKeyScriptOfTheLargestSizeRuns) {
+    ScratchFolder dir;
+    std::string script = "\"ab\"\n";
+    script += std::string(svc::kLargestKeyScript - script.size() - 3, ' ') + "up\n";
+    {
+        std::ofstream(dir.file("keys.txt")) << script;
+    }
+    std::string keys;
+    const int status = app::runMain("rumblefort", {"--headless", "--keys", dir.file("keys.txt"), "--snapshots", dir.str()},
+                                    [&](svc::Services& s) {
+                                        for (;;) keys += s.pollKey();
+                                    });
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(keys, "ab" + svc::keys::kUp);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "assets/data_files.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -70,40 +72,63 @@ Picture load(const std::string& name, int w, int h) {
     return p;
 }
 
-const char* const kPieceNames[] = {"quen", "king", "nite", "rook", "bish", "pawn"};
+using datafiles::kKinds;
+using datafiles::KindFiles;
 
-struct KillPicture {
-    const char* name;
-    int w, h;
-};
-const KillPicture kKillPictures[] = {{"king", 61, 81}, {"pawn", 45, 81}, {"nite", 102, 87},
-                                     {"bish", 48, 106}, {"rook", 100, 76}, {"quen", 47, 81}};
+// The build's list of the data files it makes, as CMake hands it over: full paths, ',' between.
+std::vector<std::string> buildDataFiles() {
+    std::vector<std::string> names;
+    std::istringstream list(RF_BUILD_DATA_FILES);
+    for (std::string path; std::getline(list, path, ',');) names.push_back(fs::path(path).filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-std::vector<std::pair<std::string, size_t>> allDataFiles() {
-    std::vector<std::pair<std::string, size_t>> files;
-    for (const char* side : {"red", "blu"})
-        for (const char* kind : kPieceNames)
-            for (const char* ext : {".fac", ".msk"}) files.emplace_back(std::string(side) + kind + ext, 551);
-    for (const char* side : {"red", "blue"})
-        for (const KillPicture& k : kKillPictures)
-            files.emplace_back(std::string(side) + k.name + ".end", static_cast<size_t>(k.w) * k.h);
-    files.emplace_back("logo.fac", 156 * 81);
-    return files;
+TEST(DataFiles, TheCatalogueNamesWhatTheBuildMakesAndNothingElse) {
+    std::vector<std::string> catalogue, folder;
+    for (const datafiles::DataFile& f : datafiles::allDataFiles()) catalogue.push_back(f.name);
+    std::sort(catalogue.begin(), catalogue.end());
+    for (const auto& entry : fs::directory_iterator(kData)) folder.push_back(entry.path().filename().string());
+    std::sort(folder.begin(), folder.end());
+    EXPECT_EQ(catalogue, buildDataFiles());
+    EXPECT_EQ(catalogue, folder);
+    EXPECT_EQ(catalogue.size(), 37u);
+}
+
+TEST(DataFiles, NamesAndSizesOfTheCatalogue) {
+    const struct {
+        int side, kind;
+        const char* picture;
+        const char* mask;
+        const char* kill;
+    } cases[] = {
+        {1, datafiles::King, "redking.fac", "redking.msk", "redking.end"},
+        {2, datafiles::King, "bluking.fac", "bluking.msk", "blueking.end"},
+        {1, datafiles::Knight, "rednite.fac", "rednite.msk", "rednite.end"},
+        {2, datafiles::Queen, "bluquen.fac", "bluquen.msk", "bluequen.end"},
+        {2, datafiles::Bishop, "blubish.fac", "blubish.msk", "bluebish.end"},
+        {1, datafiles::Pawn, "redpawn.fac", "redpawn.msk", "redpawn.end"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(datafiles::pictureFile(c.side, c.kind), c.picture);
+        EXPECT_EQ(datafiles::maskFile(c.side, c.kind), c.mask);
+        EXPECT_EQ(datafiles::killFile(c.side, c.kind), c.kill);
+    }
+    EXPECT_EQ(datafiles::kindFiles(datafiles::Rook).killWidth * datafiles::kindFiles(datafiles::Rook).killHeight, 7600);
+    EXPECT_EQ(datafiles::kPieceNumbers, 551);
 }
 
 TEST(DataFiles, AllThirtySevenExistInTheFileNumberForm) {
-    const auto files = allDataFiles();
-    ASSERT_EQ(files.size(), 37u);
-    for (const auto& [name, count] : files) {
+    for (const datafiles::DataFile& f : datafiles::allDataFiles()) {
         std::vector<int> values;
-        EXPECT_TRUE(parseNumbers(kData / name, values));
-        EXPECT_EQ(values.size(), count) << name;
+        EXPECT_TRUE(parseNumbers(kData / f.name, values));
+        EXPECT_EQ(values.size(), static_cast<size_t>(f.width) * f.height) << f.name;
     }
 }
 
 TEST(DataFiles, StrictParserRejectsWhatTheGeneratorMustNotWrite) {
-    const fs::path dir = fs::temp_directory_path() / ("rf_assets_parser_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const rftest::ScratchFolder folder;
+    const fs::path& dir = folder.path();
     const std::pair<const char*, bool> cases[] = {
         {"0\r\n255\r\n", true}, {"0\n", false},   {"0\r\n1", false}, {" 4\r\n", false},
         {"256\r\n", false},     {"007\r\n", false}, {"4.0\r\n", false}, {"-1\r\n", false},
@@ -113,25 +138,24 @@ TEST(DataFiles, StrictParserRejectsWhatTheGeneratorMustNotWrite) {
         std::vector<int> values;
         EXPECT_EQ(static_cast<bool>(parseNumbers(dir / "f", values)), ok) << ::testing::PrintToString(std::string(text));
     }
-    fs::remove_all(dir);
 }
 
 TEST(Pieces, MasksAreTransparentWhereThePictureIsZeroAndTheColourElsewhere) {
-    for (const char* side : {"red", "blu"})
-        for (const char* kind : kPieceNames) {
-            const std::string base = std::string(side) + kind;
-            const Picture pic = load(base + ".fac", 29, 19), mask = load(base + ".msk", 29, 19);
+    for (int side = 1; side <= 2; ++side)
+        for (const KindFiles& k : kKinds) {
+            const std::string name = datafiles::pictureFile(side, k.kind);
+            const Picture pic = load(name, 29, 19), mask = load(datafiles::maskFile(side, k.kind), 29, 19);
             for (size_t i = 0; i < pic.v.size(); ++i)
-                ASSERT_EQ(mask.v[i], pic.v[i] == 0 ? 255 : pic.v[i]) << base << " number " << i + 1;
+                ASSERT_EQ(mask.v[i], pic.v[i] == 0 ? 255 : pic.v[i]) << name << " number " << i + 1;
         }
 }
 
 // The game repaints a square with the colour of a piece picture's top-left pixel, and side 1's
 // pieces stand one pixel lower at the start: the whole border stays transparent.
 TEST(Pieces, BorderIsTransparentAndTheEdgeIsOutlined) {
-    for (const char* side : {"red", "blu"})
-        for (const char* kind : kPieceNames) {
-            const std::string name = std::string(side) + kind + ".fac";
+    for (int side = 1; side <= 2; ++side)
+        for (const KindFiles& k : kKinds) {
+            const std::string name = datafiles::pictureFile(side, k.kind);
             const Picture p = load(name, 29, 19);
             for (int x = 0; x < 29; ++x) {
                 EXPECT_EQ(p.at(x, 0), 0) << name << " x " << x;
@@ -161,53 +185,54 @@ TEST(Pieces, BorderIsTransparentAndTheEdgeIsOutlined) {
 
 TEST(Pieces, TheTwoSidesDifferInColourAndKindsDifferInShape) {
     std::vector<Picture> side1;
-    for (const char* kind : kPieceNames) {
-        const Picture red = load(std::string("red") + kind + ".fac", 29, 19);
-        const Picture blue = load(std::string("blu") + kind + ".fac", 29, 19);
+    for (const KindFiles& k : kKinds) {
+        const Picture red = load(datafiles::pictureFile(1, k.kind), 29, 19);
+        const Picture blue = load(datafiles::pictureFile(2, k.kind), 29, 19);
         int differing = 0;
         for (size_t i = 0; i < red.v.size(); ++i) differing += red.v[i] != blue.v[i];
-        EXPECT_GT(differing, 40) << kind;
-        for (const Picture& other : side1) EXPECT_NE(other.v, red.v) << kind;
+        EXPECT_GT(differing, 40) << k.name;
+        for (const Picture& other : side1) EXPECT_NE(other.v, red.v) << k.name;
         side1.push_back(red);
     }
 }
 
 TEST(KillPictures, PairsDifferAndEachIsMostlyDrawn) {
-    for (const KillPicture& k : kKillPictures) {
-        const Picture red = load(std::string("red") + k.name + ".end", k.w, k.h);
-        const Picture blue = load(std::string("blue") + k.name + ".end", k.w, k.h);
+    for (const KindFiles& k : kKinds) {
+        const Picture red = load(datafiles::killFile(1, k.kind), k.killWidth, k.killHeight);
+        const Picture blue = load(datafiles::killFile(2, k.kind), k.killWidth, k.killHeight);
         EXPECT_NE(red.v, blue.v) << k.name;
         // Large: the figure fills a good part of its picture.
-        EXPECT_GT(red.opaqueIn(0, 0, k.w - 1, k.h - 1), k.w * k.h / 5) << k.name;
+        EXPECT_GT(red.opaqueIn(0, 0, k.killWidth - 1, k.killHeight - 1), k.killWidth * k.killHeight / 5) << k.name;
     }
 }
 
 // Places that the kill scenes take from the pictures, per side (0-based picture coordinates).
 TEST(KillPictures, SceneAnchorsLieOnTheFigures) {
     struct Anchor {
-        const char* name;
-        int w, h, x0, y0, x1, y1, minimum;
+        int kind;
+        int x0, y0, x1, y1, minimum;
         const char* what;
     };
     const Anchor anchors[] = {
         // The knight's scene lifts screen (178,80)-(205,105) with the king at x 161: the head.
-        {"king", 61, 81, 17, 0, 44, 24, 400, "the king's head (crown and face)"},
+        {datafiles::King, 17, 0, 44, 24, 400, "the king's head (crown and face)"},
         // The king's scene draws the killer mirrored and starts the fireball just beyond its left edge.
-        {"king", 61, 81, 0, 8, 6, 20, 20, "the king's raised hand at the left edge"},
-        {"pawn", 45, 81, 29, 4, 29, 4, 1, "the pawn's first bolt start"},
-        {"pawn", 45, 81, 44, 48, 44, 48, 1, "the pawn's second bolt start"},
-        {"quen", 47, 81, 44, 53, 46, 61, 8, "the queen's hand at the ball"},
-        {"bish", 48, 106, 33, 30, 40, 44, 20, "the bishop's raised hand beside the bolt"},
+        {datafiles::King, 0, 8, 6, 20, 20, "the king's raised hand at the left edge"},
+        {datafiles::Pawn, 29, 4, 29, 4, 1, "the pawn's first bolt start"},
+        {datafiles::Pawn, 44, 48, 44, 48, 1, "the pawn's second bolt start"},
+        {datafiles::Queen, 44, 53, 46, 61, 8, "the queen's hand at the ball"},
+        {datafiles::Bishop, 33, 30, 40, 44, 20, "the bishop's raised hand beside the bolt"},
     };
-    for (const char* side : {"red", "blue"})
+    for (int side = 1; side <= 2; ++side)
         for (const Anchor& a : anchors) {
-            const Picture p = load(std::string(side) + a.name + ".end", a.w, a.h);
-            EXPECT_GE(p.opaqueIn(a.x0, a.y0, a.x1, a.y1), a.minimum) << side << ": " << a.what;
+            const KindFiles& k = datafiles::kindFiles(a.kind);
+            const Picture p = load(datafiles::killFile(side, a.kind), k.killWidth, k.killHeight);
+            EXPECT_GE(p.opaqueIn(a.x0, a.y0, a.x1, a.y1), a.minimum) << "side " << side << ": " << a.what;
         }
 }
 
 TEST(Logo, FillsItsRectangleOnTheBackground) {
-    const Picture logo = load("logo.fac", 156, 81);
+    const Picture logo = load(datafiles::kLogoFile, datafiles::kLogoWidth, datafiles::kLogoHeight);
     const int drawn = logo.opaqueIn(0, 0, 155, 80);
     EXPECT_GT(drawn, 156 * 81 / 4);
     EXPECT_LT(drawn, 156 * 81);  // the background shows between the letters
@@ -219,14 +244,14 @@ TEST(Logo, FillsItsRectangleOnTheBackground) {
 // The generator reproduces the build's files and names the source file and line of a fault.
 class ArtGenerator : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("rf_artgen_test_" + std::to_string(::getpid()));
+    rftest::ScratchFolder folder;
+    fs::path dir = folder.path();
+    // A fresh copy of the sources; called again by a test that edits them case by case.
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        fs::remove_all(dir / "assets");
         fs::copy(fs::path(RF_TEST_SOURCE_DIR) / ".." / "assets", dir / "assets",
                  fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(dir); }
     int run(std::string& errors) {
         const std::string cmd = std::string(RF_BIN_DIR) + "/rf_artgen " + (dir / "assets").string() + " " +
                                 (dir / "out").string() + " 2>" + (dir / "err").string();
@@ -247,8 +272,8 @@ protected:
 TEST_F(ArtGenerator, RegeneratesTheDataFilesFromTheSources) {
     std::string errors;
     ASSERT_EQ(run(errors), 0) << errors;
-    for (const auto& [name, count] : allDataFiles())
-        EXPECT_EQ(readAll(dir / "out" / name), readAll(kData / name)) << name;
+    for (const datafiles::DataFile& f : datafiles::allDataFiles())
+        EXPECT_EQ(readAll(dir / "out" / f.name), readAll(kData / f.name)) << f.name;
 }
 
 TEST_F(ArtGenerator, ReportsTheFileAndLineOfABadGrid) {

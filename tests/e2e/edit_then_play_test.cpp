@@ -10,33 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "../app/png_read.h"
+#include "png_read.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<int> readNumbers(const fs::path& file) {
-    std::ifstream f(file, std::ios::binary);
-    std::vector<int> values;
-    int v;
-    while (f >> v) values.push_back(v);
-    return values;
-}
+using rftest::readNumbers;
 
 class EditThenPlay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "edit-then-play-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        for (const auto& entry : fs::directory_iterator(RF_DATA_DIR))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_ / entry.path().filename());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { rftest::copyDefaultDataFiles(dir_); }
 
     // Runs a program headless in the folder with a key script; returns its exit status.
     int runProgram(const std::string& program, const std::string& keys) {
@@ -54,7 +39,8 @@ protected:
         return s.str();
     }
 
-    fs::path dir_;
+    rftest::ScratchFolder folder_;
+    fs::path dir_ = folder_.path();
 };
 
 TEST_F(EditThenPlay, EditedKingPixelShowsOnTheBoard) {

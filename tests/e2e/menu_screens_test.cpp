@@ -11,32 +11,17 @@
 #include "core/game_state.h"
 #include "core/startup.h"
 #include "services/font.h"
-#include "tests/app/png_read.h"
+#include "png_read.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // A fresh working folder with the default data files; the snapshots go into it too.
-class Folder {
+class Folder : public rftest::ScratchFolder {
 public:
-    Folder() {
-        static std::mt19937_64 rng{std::random_device{}()};
-        previous_ = fs::current_path();
-        path_ = fs::temp_directory_path() / ("rf_menus_" + std::to_string(rng()));
-        fs::create_directories(path_);
-        for (const auto& entry : fs::directory_iterator(RF_DATA_DIR))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), path_ / entry.path().filename());
-        fs::current_path(path_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::current_path(previous_, ec);
-        fs::remove_all(path_, ec);
-    }
-
-private:
-    fs::path path_, previous_;
+    Folder() : ScratchFolder(Enter) { rftest::copyDefaultDataFiles(path()); }
 };
 
 struct Snapshot {

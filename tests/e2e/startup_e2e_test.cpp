@@ -10,19 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "../app/png_read.h"
-#include "../app/test_dir.h"
+#include "png_read.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using rftest::ScratchFolder;
+
 // A folder holding copies of the default data files, the key script and a snapshot folder.
 class PlayFolder {
 public:
-    TestDir dir;
+    ScratchFolder dir;
     PlayFolder() {
-        for (const auto& entry : fs::directory_iterator(RF_DATA_DIR)) fs::copy_file(entry.path(), dir.file(entry.path().filename()));
+        rftest::copyDefaultDataFiles(dir.path());
         fs::create_directory(dir.file("snaps"));
     }
     // Runs the game on `script`; returns the exit status, standard error in `errors`.

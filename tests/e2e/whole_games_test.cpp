@@ -11,7 +11,10 @@
 
 #include "app/run_program.h"
 #include "core/game_state.h"
+#include "core/records_table.h"
 #include "core/startup.h"
+#include "scratch_folder.h"
+#include "scripted_backend.h"
 
 namespace {
 
@@ -27,25 +30,9 @@ struct Move {
 };
 
 // A fresh working folder with the default data files, for one run of the game.
-class GameFolder {
+class GameFolder : public rftest::ScratchFolder {
 public:
-    GameFolder() {
-        static std::mt19937_64 rng{std::random_device{}()};
-        previous_ = fs::current_path();
-        path_ = fs::temp_directory_path() / ("rf_e2e_" + std::to_string(rng()));
-        fs::create_directories(path_);
-        for (const auto& entry : fs::directory_iterator(RF_DATA_DIR))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), path_ / entry.path().filename());
-        fs::current_path(path_);
-    }
-    ~GameFolder() {
-        std::error_code ec;
-        fs::current_path(previous_, ec);
-        fs::remove_all(path_, ec);
-    }
-
-private:
-    fs::path path_, previous_;
+    GameFolder() : ScratchFolder(Enter) { rftest::copyDefaultDataFiles(path()); }
 };
 
 // Builds the key script of a run: start-up (the logo's key, the five keys, menu "1"), then moves.
@@ -63,6 +50,7 @@ public:
     }
     // The scene's own key (pawn and queen), the winner line's, the statistics screen's.
     void endOfGame(bool sceneWaits) { text_ << (sceneWaits ? "wait 0.5 \"k\" " : "") << "\"k\" \"k\"\n"; }
+    void wait(int seconds) { text_ << "wait " << seconds << "\n"; }
     std::string text() const { return text_.str(); }
 
 private:
@@ -163,6 +151,23 @@ TEST(WholeGames, AKingTakenByEveryKindForEachSideIsRecorded) {
     }
 }
 
+// The hour passes in a few turns of the waiting loop, and still counts in full as side 1's time.
+TEST(WholeGames, AnHourOfThinkingCountsInTheTurnTime) {
+    GameFolder folder;
+    Script script;
+    script.wait(3600);
+    script.play({{1, 2}, {8, 5}});
+    script.endOfGame(false);
+    ASSERT_EQ(3, runGame(script.text())) << script.text();
+    const std::vector<float> rec = readRecords();
+    ASSERT_EQ(40u, rec.size());
+    EXPECT_EQ(1, rec[29]) << "the knight took the king";
+    // The wait counts from the read of "1"; the board is drawn before the turn's clock starts.
+    EXPECT_GT(rec[1], 3599);
+    EXPECT_LT(rec[1], 3601);
+    EXPECT_EQ(0, rec[2]);
+}
+
 TEST(WholeGames, APawnCapturesItsWayToThePromotionAndTheGameGoesOn) {
     GameFolder folder;
     Script script;
@@ -191,31 +196,20 @@ TEST(WholeGames, APawnCapturesItsWayToThePromotionAndTheGameGoesOn) {
     EXPECT_EQ(7, rec[20]);
 }
 
-// A test backend that types keys and notes how deep the stack is at every poll.
-class CountingBackend : public svc::Backend {
-public:
-    std::deque<std::string> keys;
-    std::vector<uintptr_t> deepestPerGame;  // lowest stack address seen in each game
-    double advance(double t, const svc::Screen&) override { return t; }
-    std::string pollKey(double, const svc::Screen&) override {
-        const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-        if (!deepestPerGame.empty()) deepestPerGame.back() = std::min(deepestPerGame.back(), here);
-        if (keys.empty()) throw svc::ProgramEnd{3};
-        std::string k = keys.front();
-        keys.pop_front();
-        if (k == "1") deepestPerGame.push_back(here);  // the menu starts a game
-        return k;
-    }
-    void showFatal(const std::string&, svc::Screen&) override {}
-    double startTimeOfDay() const override { return 10 * 3600.0; }
-};
-
 TEST(WholeGames, AHundredGamesInOneRunDoNotDeepenTheStack) {
     GameFolder folder;
     for (const auto& e : fs::directory_iterator("."))
         if (e.path().extension() == ".end") fs::remove(e.path());  // black scenes are quicker
     using namespace svc::keys;
-    CountingBackend backend;
+    rftest::ScriptedBackend backend(10 * 3600.0);
+    backend.timeLimit = 1e9;
+    // How deep the stack is at every poll: the lowest frame address seen in each game.
+    std::vector<uintptr_t> deepestPerGame;
+    backend.onPoll = [&](const svc::Screen&, const std::string& key) {
+        const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        if (!deepestPerGame.empty()) deepestPerGame.back() = std::min(deepestPerGame.back(), here);
+        if (key == "1") deepestPerGame.push_back(here);  // the menu starts a game
+    };
     backend.keys = {"x", kUp, kDown, kLeft, kRight, kEnter};
     for (int game = 0; game < 100; ++game) {
         backend.keys.insert(backend.keys.end(), {"1", kRight, kEnter});
@@ -225,10 +219,10 @@ TEST(WholeGames, AHundredGamesInOneRunDoNotDeepenTheStack) {
     svc::Services services(backend);
     rf::Game g(services);
     EXPECT_THROW(rf::startUp(g), svc::ProgramEnd);
-    ASSERT_EQ(100u, backend.deepestPerGame.size());
-    EXPECT_EQ(100, g.state.recordsTable[29]);
-    EXPECT_EQ(100, g.state.recordsTable[27]);
-    EXPECT_EQ(backend.deepestPerGame.front(), backend.deepestPerGame.back());
+    ASSERT_EQ(100u, deepestPerGame.size());
+    EXPECT_EQ(100, g.state.recordsTable[rf::records::kingsKilled(1, rf::Knight)]);
+    EXPECT_EQ(100, g.state.recordsTable[rf::records::kGamesPlayed]);
+    EXPECT_EQ(deepestPerGame.front(), deepestPerGame.back());
     EXPECT_EQ(100, readRecords()[29]);
 }
 

@@ -1,36 +1,17 @@
 #include "editor_harness.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "app/run_program.h"
 #include "editor/choice.h"
 #include "editor/edit_loop.h"
 #include "editor/panel.h"
-#include "services/font.h"
+#include "screen_text.h"
 
 namespace pixtest {
 
 namespace fs = std::filesystem;
 
 std::string Outcome::text(int row, int column, int length) const {
-    std::string out;
-    for (int c = column; c < column + length; ++c) {
-        const int x0 = 8 * (c - 1), y0 = 8 * (row - 1);
-        uint8_t bits[8] = {};
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                if (pixel(x0 + x, y0 + y) != 0) bits[y] |= static_cast<uint8_t>(0x80 >> x);
-        char found = '.';
-        for (int ch = 32; ch < 127 && found == '.'; ++ch)
-            if (std::equal(bits, bits + 8, svc::glyph(8, static_cast<unsigned char>(ch))))
-                found = static_cast<char>(ch);
-        out += found;
-    }
-    return out;
+    return rftest::textAt(screen, row, column, length);
 }
 
 std::vector<int> Outcome::picture() const {
@@ -40,20 +21,6 @@ std::vector<int> Outcome::picture() const {
     return values;
 }
 
-void EditorTest::SetUp() {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "pixsmith-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-}
-
-void EditorTest::TearDown() {
-    fs::current_path(previous_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-}
-
 Outcome EditorTest::run(const std::string& keyScript, const std::function<void(pix::Editor&)>& steps,
                         const std::function<void(pix::EditorState&)>& preset) {
     Outcome out;
@@ -61,6 +28,7 @@ Outcome EditorTest::run(const std::string& keyScript, const std::function<void(p
         pix::Editor ed(s);
         auto record = [&] {
             out.pixels = s.screen().pixels();
+            out.screen = s.screen();
             out.state = ed.state;
         };
         s.setScreenMode(svc::ScreenMode::LowRes256);
@@ -96,25 +64,8 @@ Outcome EditorTest::edit(const std::string& pieceKey, const std::string& setKey,
         });
 }
 
-void writeNumbers(const std::string& name, const std::vector<int>& values) {
-    std::ofstream f(name, std::ios::binary);
-    for (int v : values) f << v << "\r\n";
-    ASSERT_TRUE(f.good()) << name;
-}
-
-std::vector<int> readNumbers(const std::string& name) {
-    std::ifstream f(name, std::ios::binary);
-    std::vector<int> values;
-    int v;
-    while (f >> v) values.push_back(v);
-    return values;
-}
-
 std::string fileBytes(const std::string& name) {
-    std::ifstream f(name, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return fs::exists(name) ? rftest::readFile(name) : std::string();
 }
 
 std::vector<int> distinctPicture() {

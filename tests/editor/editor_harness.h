@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "scratch_folder.h"
+#include "services/screen.h"
 
 namespace pixtest {
 
@@ -18,6 +20,7 @@ struct Outcome {
     std::vector<uint8_t> pixels;  // 320 x 200
     pix::EditorState state;
     std::string fatalMessage;     // what() of a FatalError, if one ended the run
+    svc::Screen screen;           // the whole screen as it was
 
     int pixel(int x, int y) const { return pixels.at(static_cast<size_t>(y) * 320 + x); }
     // The text in the cells of `row` from `column` on, read back from the glyph shapes.
@@ -26,11 +29,9 @@ struct Outcome {
     std::vector<int> picture() const;
 };
 
-// Each test runs in a fresh temporary directory that it leaves again afterwards.
+// Each test runs in a fresh scratch folder as its working folder.
 class EditorTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
 
     // Starts the services in LowRes256, fills in `preset` and runs `steps` with the key script.
     Outcome run(const std::string& keyScript, const std::function<void(pix::Editor&)>& steps,
@@ -38,15 +39,14 @@ protected:
     // The editing screen for piece/set keys with the picture loaded, then the edit loop.
     Outcome edit(const std::string& pieceKey, const std::string& setKey, const std::string& keyScript);
 
-    std::filesystem::path dir_;
-
-private:
-    std::filesystem::path previous_;
+    rftest::ScratchFolder folder_{rftest::ScratchFolder::Enter};
+    std::filesystem::path dir_ = folder_.path();
 };
 
 // Files in the picture format: one number per line, CR LF.
-void writeNumbers(const std::string& name, const std::vector<int>& values);
-std::vector<int> readNumbers(const std::string& name);
+using rftest::readNumbers;
+using rftest::writeNumbers;
+// The bytes of a file; "" for one that is not there.
 std::string fileBytes(const std::string& name);
 // A picture whose every pixel has its own colour: 1 + (19 i + j) % 254 at column i, row j.
 std::vector<int> distinctPicture();

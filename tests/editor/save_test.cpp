@@ -1,5 +1,9 @@
 // Saving picture and mask, the three ending keys, and a save that fails.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,7 +12,10 @@
 #include "app/run_program.h"
 #include "editor/edit_loop.h"
 #include "editor/pixsmith.h"
+#include "faulty_file_system.h"
+#include "scripted_backend.h"
 #include "editor_harness.h"
+#include "services/safe_save.h"
 
 namespace {
 
@@ -139,10 +146,10 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFilesAndEndsWithAMessageNamingTheFile) {
         bool blockerStays;  // a folder is not the save's to remove
     };
     const Case cases[] = {
-        {"disk full while writing the picture",
-         [] { fs::create_symlink("/dev/full", pix::temporaryFileName("redpawn.fac")); }, "redpawn.fac", false},
+        {"a folder in the way of the picture",
+         [] { fs::create_directory(svc::temporaryFileName("redpawn.fac")); }, "redpawn.fac", true},
         {"a folder in the way of the mask",
-         [] { fs::create_directory(pix::temporaryFileName("redpawn.msk")); }, "redpawn.msk", true},
+         [] { fs::create_directory(svc::temporaryFileName("redpawn.msk")); }, "redpawn.msk", true},
     };
     for (const Case& c : cases)
         for (const char* ending : {"enter", "\"p\""}) {
@@ -155,16 +162,16 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFilesAndEndsWithAMessageNamingTheFile) {
             expectOldFilesUntouched();
             // No temporary file of the failed save is left behind.
             std::vector<std::string> expected = {"redpawn.fac", "redpawn.msk"};
-            if (c.blockerStays) expected.push_back(pix::temporaryFileName(c.failingFile));
+            if (c.blockerStays) expected.push_back(svc::temporaryFileName(c.failingFile));
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(filesInDir(dir_), expected);
-            fs::remove_all(pix::temporaryFileName("redpawn.fac"));
-            fs::remove_all(pix::temporaryFileName("redpawn.msk"));
+            fs::remove_all(svc::temporaryFileName("redpawn.fac"));
+            fs::remove_all(svc::temporaryFileName("redpawn.msk"));
         }
 }
 
 TEST_F(SaveTest, FailedSaveEndsTheProgramWithStatus1AndSaysWhy) {
-    fs::create_directory(pix::temporaryFileName("rednite.fac"));
+    fs::create_directory(svc::temporaryFileName("rednite.fac"));
     pixtest::writeNumbers("rednite.fac", picture_);
     const std::string before = fileBytes("rednite.fac");
     testing::internal::CaptureStderr();
@@ -177,63 +184,132 @@ TEST_F(SaveTest, FailedSaveEndsTheProgramWithStatus1AndSaysWhy) {
     EXPECT_FALSE(fs::exists("rednite.msk"));
 }
 
-// Ends the program (as closing the window does) at the n-th clock report after it is armed.
-class ClosingBackend : public svc::Backend {
-public:
-    long closeAt = -1;  // report number that ends the program; -1: never
-    long reports = 0;
-    double advance(double t, const svc::Screen&) override {
-        if (++reports == closeAt) throw svc::ProgramEnd{0};
-        return t;
-    }
-    std::string pollKey(double, const svc::Screen&) override { return ""; }
-    void showFatal(const std::string&, svc::Screen&) override {}
-    double startTimeOfDay() const override { return 0; }
-};
+// The editor's state for a save of the red pawn, with `picture` in the edit area.
+void showPicture(svc::Services& s, pix::Editor& ed, const std::vector<int>& picture) {
+    ed.state.pieceKey = "6";
+    ed.state.setKey = "2";
+    for (int i = 0; i < pix::kPictureWidth; ++i)
+        for (int j = 0; j < pix::kPictureHeight; ++j) s.setPixel(100 + i, 60 + j, picture[at(i, j)]);
+}
 
-TEST_F(SaveTest, WindowClosedDuringASaveStillLeavesAMatchingPictureAndMask) {
-    // How many clock reports one save makes, so the close can come at its start, middle and end.
+TEST_F(SaveTest, WindowClosedAtAnyStepOfASaveLeavesTheNewPictureAndMask) {
+    std::vector<int> edited = picture_;
+    edited[at(2, 3)] = 99;
+    // How many clock reports one save makes, so that the window can be closed at each of them.
     long perSave = 0;
     {
-        ClosingBackend backend;
+        rftest::ScriptedBackend backend;
+        backend.endWhenKeysRunOut = false;  // no key is ever waiting
         svc::Services s(backend);
         pix::Editor ed(s);
-        ed.state.pieceKey = "6";
-        ed.state.setKey = "2";
+        showPicture(s, ed, edited);
+        backend.advances.clear();
         pix::savePictureAndMask(ed);
-        perSave = backend.reports;
+        perSave = backend.advanceCount();
     }
     ASSERT_GT(perSave, 10);
-    for (long closeAt : {1L, perSave / 2, perSave - 1, perSave}) {
+    std::printf("[ figures  ] one save of picture and mask: %ld clock reports, the window closed at each\n", perSave);
+    for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
         SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perSave));
         pixtest::writeNumbers("redpawn.fac", picture_);
         pixtest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
-        ClosingBackend backend;
+        rftest::ScriptedBackend backend;
+        backend.endWhenKeysRunOut = false;  // no key is ever waiting
         svc::Services s(backend);
         pix::Editor ed(s);
-        ed.state.pieceKey = "6";
-        ed.state.setKey = "2";
-        std::vector<int> edited = picture_;
-        edited[at(2, 3)] = 99;
-        for (int i = 0; i < pix::kPictureWidth; ++i)
-            for (int j = 0; j < pix::kPictureHeight; ++j) s.setPixel(100 + i, 60 + j, edited[at(i, j)]);
-        backend.reports = 0;
-        backend.closeAt = closeAt;
-        // The end comes at once, or (while a file is being written) at the editor's next poll.
-        bool ended = false;
-        try {
-            pix::savePictureAndMask(ed);
-        } catch (const svc::ProgramEnd&) {
-            ended = true;
-        }
-        if (!ended) {
-            EXPECT_THROW(s.pollKey(), svc::ProgramEnd);
-        }
-        // The save that was asked for is complete: both files hold the screen, and nothing is left over.
+        showPicture(s, ed, edited);
+        backend.advances.clear();
+        backend.closeAtAdvance = closeAt;
+        // The save runs to its end; the program ends at the editor's next poll.
+        EXPECT_NO_THROW(pix::savePictureAndMask(ed));
+        EXPECT_THROW(s.pollKey(), svc::ProgramEnd);
         EXPECT_EQ(readNumbers("redpawn.fac"), edited);
         EXPECT_EQ(readNumbers("redpawn.msk"), maskOf(edited));
         EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"}));
     }
+}
+
+// Any one file call of the save fails (a full disk, a failing disk): the save ends the program
+// with a message, and once the next start has finished what the marker tells of, picture and
+// mask match: both old, or both new.
+TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
+    using Call = testsupport::FaultyFileSystem::Call;
+    std::vector<int> edited = picture_;
+    edited[at(7, 7)] = 0;
+    edited[at(8, 8)] = 201;
+    const std::vector<int> oldMask(551, 255);
+    auto save = [&](testsupport::FaultyFileSystem& faulty, std::string& fatal) {
+        pixtest::writeNumbers("redpawn.fac", picture_);
+        pixtest::writeNumbers("redpawn.msk", oldMask);
+        rftest::ScriptedBackend backend;
+        backend.endWhenKeysRunOut = false;  // no key is ever waiting
+        svc::Services s(backend);
+        s.useFileSystem(faulty);
+        pix::Editor ed(s);
+        showPicture(s, ed, edited);
+        try {
+            pix::savePictureAndMask(ed);
+        } catch (const svc::FatalError& e) {
+            fatal = e.what();
+        }
+    };
+    testsupport::FaultyFileSystem counter;
+    std::string none;
+    save(counter, none);
+    ASSERT_EQ(none, "");
+    int faults = 0;
+    for (Call call : {Call::Open, Call::Write, Call::Sync, Call::Close, Call::Chmod, Call::Rename, Call::Unlink}) {
+        for (int nth = 1; nth <= counter.count(call); ++nth) {
+            SCOPED_TRACE(std::string(testsupport::FaultyFileSystem::name(call)) + " number " + std::to_string(nth));
+            testsupport::FaultyFileSystem faulty;
+            faulty.failAt(call, nth, call == Call::Write ? ENOSPC : EIO);
+            std::string fatal;
+            save(faulty, fatal);
+            ASSERT_TRUE(faulty.failed());
+            ++faults;
+            const bool toldOld = fatal.find("were left as they were") != std::string::npos;
+            if (toldOld) {
+                EXPECT_EQ(readNumbers("redpawn.fac"), picture_) << fatal;
+                EXPECT_EQ(readNumbers("redpawn.msk"), oldMask) << fatal;
+            }
+            if (!fatal.empty()) {
+                EXPECT_NE(fatal.find("could not be saved"), std::string::npos) << fatal;
+            }
+            // The next start of either program.
+            svc::FileSystem system;
+            EXPECT_EQ(svc::completeInterruptedSaves(system, "."), std::vector<std::string>{});
+            const std::vector<int> picture = readNumbers("redpawn.fac"), mask = readNumbers("redpawn.msk");
+            const bool bothOld = picture == picture_ && mask == oldMask;
+            const bool bothNew = picture == edited && mask == maskOf(edited);
+            EXPECT_TRUE(bothOld || bothNew) << fatal;
+            if (fatal.empty() || fatal.find("is completed at the next start") != std::string::npos ||
+                fatal.find("may not be on disk") != std::string::npos) {
+                EXPECT_TRUE(bothNew) << fatal;
+            }
+            EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"})) << fatal;
+        }
+    }
+    std::printf("[ figures  ] one save of picture and mask: %d faults injected (opens %d, writes %d, syncs %d, "
+                "closes %d, chmods %d, renames %d, unlinks %d)\n",
+                faults, counter.count(Call::Open), counter.count(Call::Write), counter.count(Call::Sync),
+                counter.count(Call::Close), counter.count(Call::Chmod), counter.count(Call::Rename),
+                counter.count(Call::Unlink));
+    EXPECT_GE(counter.count(Call::Rename), 2);
+    EXPECT_GE(counter.count(Call::Sync), 4);  // each file, and the folder after the marker and the renames
+}
+
+// A picture that is a pipe: it loads as a picture that cannot be read does (black), and the save
+// refuses to replace it, naming it; the pipe and the mask are as they were.
+TEST_F(SaveTest, APictureThatIsNotARegularFileIsNeverReplaced) {
+    fs::remove("redpawn.fac");
+    ASSERT_EQ(::mkfifo("redpawn.fac", 0644), 0);
+    Outcome out = editPawn("\"w\" space enter");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_NE(out.fatalMessage.find("redpawn.fac: not a regular file"), std::string::npos) << out.fatalMessage;
+    EXPECT_NE(out.fatalMessage.find("were left as they were"), std::string::npos) << out.fatalMessage;
+    EXPECT_TRUE(fs::is_fifo("redpawn.fac"));
+    EXPECT_EQ(fileBytes("redpawn.msk"), oldMask_);
+    EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"}));
 }
 
 TEST_F(SaveTest, TheProgramEditsTheChosenPicture) {

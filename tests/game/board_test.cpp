@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
-#include "core/startup.h"
-#include "startup_kit.h"
+#include "core/new_game.h"
+#include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
-using namespace startkit;
+using namespace rftest;
 using rf::Bishop;
 using rf::King;
 using rf::Knight;
@@ -26,7 +28,7 @@ int imageValue(int side, int kind, int i) { return (i * 7 + side * 31 + kind * 1
 int maskValue(int side, int kind, int i) { return (i * 3 + side * 101 + kind * 5 + 1) % 256; }
 
 TEST(LoadPieceImages, CapturesEveryPictureAndMaskOfBothSides) {
-    ScratchDir dir;
+    ScratchFolder dir(ScratchFolder::Enter);
     for (int side = 1; side <= 2; ++side)
         for (int kind = 1; kind <= 6; ++kind) {
             Picture img(551), msk(551);
@@ -34,17 +36,17 @@ TEST(LoadPieceImages, CapturesEveryPictureAndMaskOfBothSides) {
                 img[i] = imageValue(side, kind, i);
                 msk[i] = maskValue(side, kind, i);
             }
-            writeNumbers(pieceFile(side, kind, false), img);
-            writeNumbers(pieceFile(side, kind, true), msk);
+            writeNumbers(datafiles::pictureFile(side, kind), img);
+            writeNumbers(datafiles::maskFile(side, kind), msk);
         }
-    Rig rig;
-    setStartColours(rig.game);
-    rf::loadPieceImages(rig.game);
+    TestGame rig(TestGame::Bare);
+    setStartColours(rig.g);
+    rf::loadPieceImages(rig.g);
 
     for (int side = 1; side <= 2; ++side)
         for (int kind = 1; kind <= 6; ++kind) {
             SCOPED_TRACE("side " + std::to_string(side) + " kind " + std::to_string(kind));
-            const rf::PieceSprite& sp = rig.game.state.pieceSprites[side][kind];
+            const rf::PieceSprite& sp = rig.g.state.pieceSprites[side][kind];
             ASSERT_EQ(sp.image.width, 29);
             ASSERT_EQ(sp.image.height, 19);
             ASSERT_EQ(sp.mask.width, 29);
@@ -65,7 +67,7 @@ TEST(LoadPieceImages, CapturesEveryPictureAndMaskOfBothSides) {
     EXPECT_EQ(s.pixel(42 + 40 * 1 + 3, 22 + 4), imageValue(1, King, 19 * 3 + 4));
 
     // The cursor marker: an X with a small circle, in the cursor colour on 0.
-    const svc::SpriteImage& cur = rig.game.state.cursorSprite;
+    const svc::SpriteImage& cur = rig.g.state.cursorSprite;
     ASSERT_EQ(cur.width, 7);
     ASSERT_EQ(cur.height, 7);
     for (int i = 0; i < 7; ++i) {
@@ -109,30 +111,30 @@ TEST(LoadPieceImages, AMissingShortOrBadFileEndsTheStartWithAMessageNamingIt) {
     };
     for (const BadFileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        ScratchFolder dir(ScratchFolder::Enter);
         writePieceFiles();
         c.spoil();
-        Rig rig;
-        setStartColours(rig.game);
+        TestGame rig(TestGame::Bare);
+        setStartColours(rig.g);
         if (c.expected.empty()) {
-            EXPECT_NO_THROW(rf::loadPieceImages(rig.game));
+            EXPECT_NO_THROW(rf::loadPieceImages(rig.g));
             continue;
         }
         try {
-            rf::loadPieceImages(rig.game);
+            rf::loadPieceImages(rig.g);
             ADD_FAILURE() << "loaded without complaint";
         } catch (const svc::FatalError& e) {
             const std::string msg = e.what();
             EXPECT_EQ(msg.rfind(c.expected, 0), 0u) << msg;
             EXPECT_NE(msg.find("must be started in a folder that holds its picture files"), std::string::npos) << msg;
         }
-        for (int k = 1; k <= 12; ++k) EXPECT_FALSE(rig.services.files().isOpen(k)) << "channel " << k;
+        for (int k = 1; k <= 12; ++k) EXPECT_FALSE(rig.svc.files().isOpen(k)) << "channel " << k;
     }
 }
 
 TEST(DrawPiece, MaskWithAndThenPictureWithOr) {
-    Rig rig;
-    rf::GameState& s = rig.game.state;
+    TestGame rig(TestGame::Bare);
+    rf::GameState& s = rig.g.state;
     rf::PieceSprite& sp = s.pieceSprites[2][Bishop];
     sp.image = svc::SpriteImage{29, 19, std::vector<uint8_t>(551, 0)};
     sp.mask = svc::SpriteImage{29, 19, std::vector<uint8_t>(551, 255)};
@@ -146,8 +148,8 @@ TEST(DrawPiece, MaskWithAndThenPictureWithOr) {
     sp.mask.pixels[3] = 4;
     for (int ground : {113, 26, 255, 0}) {
         SCOPED_TRACE(ground);
-        rig.services.fillBox(0, 0, 100, 50, ground);
-        rf::drawPiece(rig.game, 2, Bishop, 10, 20);
+        rig.svc.fillBox(0, 0, 100, 50, ground);
+        rf::drawPiece(rig.g, 2, Bishop, 10, 20);
         const svc::Screen& scr = rig.screen();
         EXPECT_EQ(scr.pixel(10, 20), ground);
         EXPECT_EQ(scr.pixel(11, 20), 77);
@@ -159,13 +161,13 @@ TEST(DrawPiece, MaskWithAndThenPictureWithOr) {
 }
 
 TEST(DrawPiece, AnAllZeroPictureWithAnAll255MaskLeavesTheSquareAsItWas) {
-    ScratchDir dir;
+    ScratchFolder dir(ScratchFolder::Enter);
     writePieceFiles([](int, int) { return Picture(551, 0); });
-    Rig rig;
-    setStartColours(rig.game);
-    rf::loadPieceImages(rig.game);
-    rf::newGame(rig.game);
-    rf::toggleCursor(rig.game);  // take the marker off
+    TestGame rig(TestGame::Bare);
+    setStartColours(rig.g);
+    rf::loadPieceImages(rig.g);
+    rf::newGame(rig.g);
+    rf::toggleCursor(rig.g);  // take the marker off
     const svc::Screen& s = rig.screen();
     int wrong = 0;
     for (int r = 1; r <= 8; ++r)
@@ -179,14 +181,14 @@ TEST(DrawPiece, AnAllZeroPictureWithAnAll255MaskLeavesTheSquareAsItWas) {
 
 class StartPosition : public ::testing::Test {
 protected:
-    ScratchDir dir;
-    Rig rig;
-    rf::GameState& s = rig.game.state;
+    ScratchFolder dir{ScratchFolder::Enter};
+    TestGame rig{TestGame::Bare};
+    rf::GameState& s = rig.g.state;
 
     void SetUp() override {
         writePieceFiles();
-        setStartColours(rig.game);
-        rf::loadPieceImages(rig.game);
+        setStartColours(rig.g);
+        rf::loadPieceImages(rig.g);
     }
 };
 
@@ -197,7 +199,7 @@ TEST_F(StartPosition, BoardPiecesAndGridsOfANewGame) {
     s.ownerGrid[4][4] = 26;
     s.ownerGrid[1][3] = 0;
     s.pieceGrid[8][5] = 0;
-    rf::newGame(rig.game);
+    rf::newGame(rig.g);
 
     const svc::Screen& scr = rig.screen();
     EXPECT_EQ(s.currentColor, 113);
@@ -252,7 +254,7 @@ TEST_F(StartPosition, TheCursorMarkerCoversX45To51Y28To34AfterNewGame) {
     s.cursorY = 84;
     s.fromRow = 7;
     s.fromCol = 2;
-    rf::newGame(rig.game);
+    rf::newGame(rig.g);
     EXPECT_EQ(s.cursorRow, 1);
     EXPECT_EQ(s.cursorCol, 1);
     EXPECT_EQ(s.cursorX, 0);
@@ -261,7 +263,7 @@ TEST_F(StartPosition, TheCursorMarkerCoversX45To51Y28To34AfterNewGame) {
     EXPECT_EQ(s.fromCol, 1);
 
     const std::vector<uint8_t> withMarker = rig.screen().pixels();
-    rf::toggleCursor(rig.game);
+    rf::toggleCursor(rig.g);
     const std::vector<uint8_t>& without = rig.screen().pixels();
     int minX = 999, maxX = -1, minY = 999, maxY = -1, changed = 0;
     for (int y = 0; y < 200; ++y)
@@ -282,9 +284,9 @@ TEST_F(StartPosition, TheCursorMarkerCoversX45To51Y28To34AfterNewGame) {
 
 TEST_F(StartPosition, ARebuiltMarkerDrawsInTheNewCursorColour) {
     s.cursorColor = 200;
-    rf::buildCursorSprite(rig.game);
+    rf::buildCursorSprite(rig.g);
     EXPECT_EQ(rig.screen().pixel(53, 53), 0);  // built and erased again
-    rf::newGame(rig.game);
+    rf::newGame(rig.g);
     // The marker's centre lies on side 1's rook in square (1,1).
     EXPECT_EQ(rig.screen().pixel(48, 31), pieceColour(1, Rook) ^ 200);
 }

@@ -7,19 +7,21 @@
 #include <vector>
 
 #include "core/board.h"
-#include "tests/game/startup_kit.h"
+#include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
 namespace {
 
-using startkit::textAt;
-int cellColour(const svc::Screen& s, int row, int column) { return startkit::textColourAt(s, row, column); }
+using rftest::textAt;
+int cellColour(const svc::Screen& s, int row, int column) { return rftest::inkAt(s, row, column); }
 
 // The colour change with the keys bound to letters, so the arrows and Enter are unbound here.
-struct ColourRun : startkit::Rig {
+struct ColourRun : rftest::TestGame {
     std::vector<svc::Screen> atPolls;  // the screen as it stood at each poll
 
-    explicit ColourRun(std::deque<std::string> keys) {
-        auto& s = game.state;
+    explicit ColourRun(std::deque<std::string> keys) : TestGame(Bare) {
+        auto& s = g.state;
         s.player1Color = 113;
         s.player2Color = 26;
         s.cursorColor = 44;
@@ -29,11 +31,11 @@ struct ColourRun : startkit::Rig {
             for (int kind = rf::Pawn; kind <= rf::King; ++kind)
                 s.pieceSprites[side][kind] = {{29, 19, std::vector<uint8_t>(29 * 19, 0)},
                                               {29, 19, std::vector<uint8_t>(29 * 19, 255)}};
-        rf::buildCursorSprite(game);
+        rf::buildCursorSprite(g);
         backend.keys = std::move(keys);
         backend.onPoll = [this](const svc::Screen& screen, const std::string&) { atPolls.push_back(screen); };
     }
-    void run() { rf::changeColors(game); }
+    void run() { rf::changeColors(g); }
 };
 
 // Whether the 7 x 7 place of a marker is blank.
@@ -56,7 +58,7 @@ TEST(ColourChange, MarkerFollowsUpAndDownOnly) {
     ColourRun r({"s", "s", "w", "w", "e", "x"});
     r.run();
     ASSERT_EQ(r.atPolls.size(), 6u);
-    const svc::SpriteImage& marker = r.game.state.cursorSprite;  // rebuilt on leaving: compare by shape
+    const svc::SpriteImage& marker = r.g.state.cursorSprite;  // rebuilt on leaving: compare by shape
     auto sideShown = [&](const svc::Screen& s) {
         const bool one = !emptyAt(s, 120, 80), two = !emptyAt(s, 120, 105);
         EXPECT_NE(one, two) << "exactly one place shows the marker";
@@ -82,8 +84,8 @@ TEST(ColourChange, MarkerFollowsUpAndDownOnly) {
             const int p = r.atPolls[0].pixel(120 + dx, 80 + dy);
             EXPECT_TRUE(p == 0 || p == 44);
         }
-    EXPECT_EQ(r.game.state.player1Color, 113);
-    EXPECT_EQ(r.game.state.player2Color, 26);
+    EXPECT_EQ(r.g.state.player1Color, 113);
+    EXPECT_EQ(r.g.state.player2Color, 26);
 }
 
 TEST(ColourChange, ColoursStayWithinOneTo255) {
@@ -107,12 +109,12 @@ TEST(ColourChange, ColoursStayWithinOneTo255) {
         keys.push_back("e");
         keys.push_back("x");
         ColourRun r(keys);
-        float& changed = c.side == 1 ? r.game.state.player1Color : r.game.state.player2Color;
-        const float other = c.side == 1 ? r.game.state.player2Color : r.game.state.player1Color;
+        float& changed = c.side == 1 ? r.g.state.player1Color : r.g.state.player2Color;
+        const float other = c.side == 1 ? r.g.state.player2Color : r.g.state.player1Color;
         changed = c.start;
         r.run();
         EXPECT_EQ(changed, c.expected);
-        EXPECT_EQ(c.side == 1 ? r.game.state.player2Color : r.game.state.player1Color, other);
+        EXPECT_EQ(c.side == 1 ? r.g.state.player2Color : r.g.state.player1Color, other);
         // The labels show the colours reached.
         const svc::Screen& last = r.atPolls.at(r.atPolls.size() - 2);  // the poll that read "e"
         EXPECT_EQ(cellColour(last, c.side == 1 ? 11 : 14, 18), static_cast<int>(c.expected));
@@ -121,11 +123,11 @@ TEST(ColourChange, ColoursStayWithinOneTo255) {
 
 TEST(ColourChange, SideColoursMayBeSetEqual) {
     ColourRun r({"a", "e", "x"});
-    r.game.state.player1Color = 27;
+    r.g.state.player1Color = 27;
     r.run();
-    EXPECT_EQ(r.game.state.player1Color, 26);
-    EXPECT_EQ(r.game.state.player2Color, 26);
-    EXPECT_NE(r.game.state.cursorColor, 26);
+    EXPECT_EQ(r.g.state.player1Color, 26);
+    EXPECT_EQ(r.g.state.player2Color, 26);
+    EXPECT_NE(r.g.state.cursorColor, 26);
 }
 
 TEST(ColourChange, CursorColourIsNeverASideColour) {
@@ -133,16 +135,16 @@ TEST(ColourChange, CursorColourIsNeverASideColour) {
     for (int seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         ColourRun r({"e", "x"});
-        auto roll = [&] { return static_cast<float>(std::floor(double(r.services.randomUnit()) * 250) + 1); };
-        r.services.seedRandom(seed);
+        auto roll = [&] { return static_cast<float>(std::floor(double(r.svc.randomUnit()) * 250) + 1); };
+        r.svc.seedRandom(seed);
         const float first = roll(), second = roll();
-        auto& s = r.game.state;
+        auto& s = r.g.state;
         switch (seed % 3) {
             case 0: s.player1Color = first; s.player2Color = second; break;
             case 1: s.player1Color = 251 + seed % 5; s.player2Color = first; break;  // one above the roll's range
             default: s.player1Color = first; s.player2Color = first; break;
         }
-        r.services.seedRandom(seed);
+        r.svc.seedRandom(seed);
         r.run();
         EXPECT_GE(s.cursorColor, 1);
         EXPECT_LE(s.cursorColor, 250);
@@ -158,8 +160,8 @@ TEST(ColourChange, UnboundKeysOnlyRedrawTheLabels) {
     // Each poll wipes the labels first; only their redrawing can bring them back.
     r.backend.onPoll = [&](const svc::Screen& screen, const std::string&) {
         r.atPolls.push_back(screen);
-        r.services.screen().fillBox(136, 80, 191, 87, 0);
-        r.services.screen().fillBox(136, 104, 191, 111, 0);
+        r.svc.screen().fillBox(136, 80, 191, 87, 0);
+        r.svc.screen().fillBox(136, 104, 191, 111, 0);
     };
     r.run();
     ASSERT_EQ(r.atPolls.size(), 7u);
@@ -173,14 +175,14 @@ TEST(ColourChange, UnboundKeysOnlyRedrawTheLabels) {
         for (int y = 16; y < s.height(); ++y)
             for (int x = 0; x < s.width(); ++x) ASSERT_EQ(s.pixel(x, y), first.pixel(x, y)) << x << "," << y;
     }
-    EXPECT_EQ(r.game.state.player1Color, 113);
-    EXPECT_EQ(r.game.state.player2Color, 26);
+    EXPECT_EQ(r.g.state.player1Color, 113);
+    EXPECT_EQ(r.g.state.player2Color, 26);
 }
 
 TEST(ColourChange, LeavingRebuildsTheMarkerAndPreviewsTheBoard) {
     ColourRun r({"d", "s", "a", "e", "", "", "3", "9"});
     r.run();
-    auto& s = r.game.state;
+    auto& s = r.g.state;
     EXPECT_EQ(s.player1Color, 114);
     EXPECT_EQ(s.player2Color, 25);
     // The preview waited through the empty polls and took the "3" only.

@@ -1,9 +1,12 @@
 // The end of a game: winner line, statistics screen, frame animation, records update and save.
 #include <gtest/gtest.h>
 
+#include "core/records_table.h"
 #include "end/finish_game.h"
 #include "end/kill_scenes.h"
 #include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
 namespace rftest {
 namespace {
@@ -25,7 +28,7 @@ std::vector<float> readRecords() {
 }
 
 TEST(FinishGame, SideOneWinsTheStatisticsShowAndAllThirtyNineEntriesAreUpdated) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     rf::GameState& s = t.g.state;
     for (int i = 1; i <= 39; ++i) s.recordsTable[i] = static_cast<float>(100 * i);
@@ -124,7 +127,7 @@ TEST(FinishGame, SideOneWinsTheStatisticsShowAndAllThirtyNineEntriesAreUpdated) 
 }
 
 TEST(FinishGame, SideTwoWinsAndSideOnesKingIsTheOneCountedLost) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     rf::GameState& s = t.g.state;
     s.currentColor = kBlue;
@@ -136,11 +139,12 @@ TEST(FinishGame, SideTwoWinsAndSideOnesKingIsTheOneCountedLost) {
     EXPECT_EQ("Winner", textAt(t.backend.screensAtKeys[1], 5, 22, 6));
     EXPECT_EQ(0, s.gameStats.player1Kings);
     EXPECT_EQ(1, s.gameStats.player2Kings);
-    EXPECT_EQ(0, s.recordsTable[3]);
-    EXPECT_EQ(0, s.recordsTable[9]);
-    EXPECT_EQ(1, s.recordsTable[15]);
-    EXPECT_EQ(1, s.recordsTable[21]);
-    EXPECT_EQ(1, s.recordsTable[27]);
+    namespace records = rf::records;
+    EXPECT_EQ(0, s.recordsTable[records::troopsLeft(1, rf::King)]);
+    EXPECT_EQ(0, s.recordsTable[records::troopsCaught(1, rf::King)]);
+    EXPECT_EQ(1, s.recordsTable[records::troopsLeft(2, rf::King)]);
+    EXPECT_EQ(1, s.recordsTable[records::troopsCaught(2, rf::King)]);
+    EXPECT_EQ(1, s.recordsTable[records::kGamesPlayed]);
 }
 
 }  // namespace

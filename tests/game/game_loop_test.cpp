@@ -3,28 +3,20 @@
 
 #include <algorithm>
 
+#include "core/records_table.h"
 #include "core/startup.h"
-#include "startup_kit.h"
+#include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
-using namespace startkit;
+using namespace rftest;
 namespace keys = svc::keys;
 
 namespace {
 
-// Quick test of one text cell against a glyph, cheap enough for every poll.
-bool cellShows(const svc::Screen& s, int row, int column, char ch) {
-    const int h = s.cellHeight();
-    const uint8_t* glyph = svc::glyph(h, static_cast<unsigned char>(ch));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 8; ++x)
-            if ((s.pixel(8 * (column - 1) + x, h * (row - 1) + y) != 0) != (((glyph[y] >> (7 - x)) & 1) != 0))
-                return false;
-    return true;
-}
-
 // Plays the menu: every time it is shown a new game starts in which side 1's knight jumps from
 // (1,2) onto side 2's king at (8,5). Every other wait for a key gets one.
-class GamesBackend : public ScriptBackend {
+class GamesBackend : public ScriptedBackend {
 public:
     svc::Services* services = nullptr;
     int gamesWanted = 0;
@@ -33,7 +25,7 @@ public:
     std::deque<std::string> pending = {"x", keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter};
 
     std::string pollKey(double t, const svc::Screen& s) override {
-        ++polls;
+        pollTimes.push_back(t);
         if (t > timeLimit) throw svc::ProgramEnd{98};
         if (!pending.empty()) {
             std::string k = pending.front();
@@ -55,7 +47,7 @@ public:
 };
 
 TEST(GameLoop, AHundredGamesWonOnTheirFirstMoveKeepTheStackFlat) {
-    ScratchDir dir;
+    ScratchFolder dir(ScratchFolder::Enter);
     writePieceFiles();
     writeLogo(0);
     GamesBackend backend;
@@ -77,10 +69,10 @@ TEST(GameLoop, AHundredGamesWonOnTheirFirstMoveKeepTheStackFlat) {
               *std::max_element(backend.freeStackAtMenu.begin(), backend.freeStackAtMenu.end()));
     // Every game was booked: 100 played, all won by side 1's knight.
     const auto& t = game.state.recordsTable;
-    EXPECT_EQ(t[27], 100);
-    EXPECT_EQ(t[3], 100);
-    EXPECT_EQ(t[29], 100);
-    EXPECT_EQ(t[15], 0);
+    EXPECT_EQ(t[rf::records::kGamesPlayed], 100);
+    EXPECT_EQ(t[rf::records::wins(1)], 100);
+    EXPECT_EQ(t[rf::records::kingsKilled(1, rf::Knight)], 100);
+    EXPECT_EQ(t[rf::records::wins(2)], 0);
 }
 
 }  // namespace

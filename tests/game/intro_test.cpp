@@ -4,27 +4,29 @@
 #include <set>
 
 #include "menus/intro.h"
-#include "startup_kit.h"
+#include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
-using namespace startkit;
+using namespace rftest;
 
 namespace {
 
 TEST(PlayIntro, RunsSixToFifteenSecondsAndFlickersPresentsThroughColours1To15) {
-    Rig rig;
+    TestGame rig(TestGame::Bare);
     std::vector<int> presentsColours;
     rig.backend.onAdvance = [&](double, const svc::Screen& s) {
-        if (s.mode() == svc::ScreenMode::HighRes16 && textColourAt(s, 21, 35) != 0 &&
+        if (s.mode() == svc::ScreenMode::HighRes16 && inkAt(s, 21, 35) != 0 &&
             textAt(s, 21, 35, 11) == "PRESENTS...")
-            presentsColours.push_back(textColourAt(s, 21, 35));
+            presentsColours.push_back(inkAt(s, 21, 35));
     };
-    rf::playIntro(rig.game);
-    const double seconds = rig.services.emulatedSeconds();
+    rf::playIntro(rig.g);
+    const double seconds = rig.svc.emulatedSeconds();
     EXPECT_GE(seconds, 6);
     EXPECT_LE(seconds, 15);
-    EXPECT_GT(rig.game.state.speedFactor, 100);
+    EXPECT_GT(rig.g.state.speedFactor, 100);
     EXPECT_EQ(rig.screen().mode(), svc::ScreenMode::LowRes256);
-    EXPECT_EQ(rig.backend.polls, 0);  // the intro does not read the keyboard
+    EXPECT_EQ(rig.backend.polls(), 0);  // the intro does not read the keyboard
 
     // Seen at the moments the screen is presented, the word changes colour from one to the next.
     ASSERT_GE(presentsColours.size(), 10u);
@@ -40,14 +42,14 @@ TEST(PlayIntro, RunsSixToFifteenSecondsAndFlickersPresentsThroughColours1To15) {
 }
 
 TEST(PlayIntro, DrawsTheSpiralTheWaveAndTheArcs) {
-    Rig rig;
+    TestGame rig(TestGame::Bare);
     std::vector<uint8_t> lastHighRes;  // the drawing as it stands
     // Taken once, when "PRESENTS..." first shows: every figure is drawn by then.
     rig.backend.onAdvance = [&](double, const svc::Screen& s) {
-        if (lastHighRes.empty() && s.mode() == svc::ScreenMode::HighRes16 && textColourAt(s, 21, 35) != 0)
+        if (lastHighRes.empty() && s.mode() == svc::ScreenMode::HighRes16 && inkAt(s, 21, 35) != 0)
             lastHighRes = s.pixels();
     };
-    rf::playIntro(rig.game);
+    rf::playIntro(rig.g);
     ASSERT_EQ(lastHighRes.size(), 640u * 350u);
     std::array<int, 16> count{};
     for (uint8_t p : lastHighRes) ++count[p & 15];
@@ -81,19 +83,19 @@ int litInLogoArea(const svc::Screen& s) {
 bool grey(int c) { return c >= 23 && c <= 27; }
 
 TEST(ShowLogo, WithoutAKeyEveryLogoPixelTurnsGreyBottomRowFirstThenItWaits) {
-    ScratchDir dir;
+    ScratchFolder dir(ScratchFolder::Enter);
     writeThreePixelLogo();
-    Rig rig;
-    rig.services.setPixel(100, 10, 99);  // above the logo, in the path of a spark
+    TestGame rig(TestGame::Bare);
+    rig.svc.setPixel(100, 10, 99);  // above the logo, in the path of a spark
     // Each lit pixel of row i takes i spark steps with a poll each: 160 + 120 + 80.
     rig.backend.keys.assign(360, "");
     rig.backend.keys.push_back("k");
     std::vector<int> order;  // which pixels are grey, seen at the last step of each spark
     rig.backend.onPoll = [&](const svc::Screen& s, const std::string&) {
-        if (rig.backend.polls == 160) order = {grey(s.pixel(80, 160)), grey(s.pixel(100, 120)), grey(s.pixel(235, 80))};
+        if (rig.backend.polls() == 160) order = {grey(s.pixel(80, 160)), grey(s.pixel(100, 120)), grey(s.pixel(235, 80))};
     };
-    rf::showLogo(rig.game);
-    EXPECT_EQ(rig.backend.polls, 361);
+    rf::showLogo(rig.g);
+    EXPECT_EQ(rig.backend.polls(), 361);
     EXPECT_EQ(order, (std::vector<int>{1, 0, 0}));
     const svc::Screen& s = rig.screen();
     EXPECT_TRUE(grey(s.pixel(80, 160)));
@@ -105,13 +107,13 @@ TEST(ShowLogo, WithoutAKeyEveryLogoPixelTurnsGreyBottomRowFirstThenItWaits) {
 }
 
 TEST(ShowLogo, AKeyEndsTheGreyingAtOnceAndLeavesItPartlyGrey) {
-    ScratchDir dir;
+    ScratchFolder dir(ScratchFolder::Enter);
     writeThreePixelLogo();
-    Rig rig;
+    TestGame rig(TestGame::Bare);
     rig.backend.keys.assign(160, "");
     rig.backend.keys.push_back("k");  // at the first spark step of the second pixel
-    rf::showLogo(rig.game);
-    EXPECT_EQ(rig.backend.polls, 161);  // no further key asked for
+    rf::showLogo(rig.g);
+    EXPECT_EQ(rig.backend.polls(), 161);  // no further key asked for
     const svc::Screen& s = rig.screen();
     EXPECT_TRUE(grey(s.pixel(80, 160)));
     EXPECT_EQ(s.pixel(100, 120), 50);
@@ -120,12 +122,12 @@ TEST(ShowLogo, AKeyEndsTheGreyingAtOnceAndLeavesItPartlyGrey) {
 }
 
 TEST(ShowLogo, AnAllZeroLogoLeavesAnEmptyScreenThatWaitsForAKey) {
-    ScratchDir dir;
+    ScratchFolder dir(ScratchFolder::Enter);
     writeLogo(0);
-    Rig rig;
+    TestGame rig(TestGame::Bare);
     rig.backend.keys = {"", "", svc::keys::kDown};
-    rf::showLogo(rig.game);
-    EXPECT_EQ(rig.backend.polls, 3);
+    rf::showLogo(rig.g);
+    EXPECT_EQ(rig.backend.polls(), 3);
     int lit = 0;
     for (uint8_t p : rig.screen().pixels()) lit += p != 0;
     EXPECT_EQ(lit, 0);
@@ -133,17 +135,17 @@ TEST(ShowLogo, AnAllZeroLogoLeavesAnEmptyScreenThatWaitsForAKey) {
 
 TEST(ShowLogo, AMissingOrShortLogoEndsTheStartWithAMessage) {
     for (int count : {-1, 12000}) {
-        ScratchDir dir;
+        ScratchFolder dir(ScratchFolder::Enter);
         if (count >= 0) writeNumbers("logo.fac", std::vector<int>(count, 7));
-        Rig rig;
+        TestGame rig(TestGame::Bare);
         try {
-            rf::showLogo(rig.game);
+            rf::showLogo(rig.g);
             ADD_FAILURE() << "no failure";
         } catch (const svc::FatalError& e) {
             const std::string want = count < 0 ? "logo.fac: missing" : "logo.fac: only 12000 of 12636 numbers";
             EXPECT_EQ(std::string(e.what()).rfind(want, 0), 0u) << e.what();
         }
-        EXPECT_FALSE(rig.services.files().isOpen(1));
+        EXPECT_FALSE(rig.svc.files().isOpen(1));
     }
 }
 

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "menus/key_config.h"
-#include "startup_kit.h"
+#include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
-using namespace startkit;
+using namespace rftest;
 namespace keys = svc::keys;
 
 namespace {
@@ -39,7 +41,7 @@ TEST(ConfigureKeys, AcceptsFiveDistinctKeysAndRefusesDuplicatesAndQ) {
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        TestGame rig(TestGame::Bare);
         rig.backend.keys.assign(c.presses.begin(), c.presses.end());
         std::vector<std::string> messages;
         std::vector<int> promptColours;
@@ -53,23 +55,23 @@ TEST(ConfigureKeys, AcceptsFiveDistinctKeysAndRefusesDuplicatesAndQ) {
             if (fresh && !onFreshScreen) {  // waiting for the first key of an attempt
                 EXPECT_EQ(upPrompt, "INPUT KEY USED FOR UP ");
                 EXPECT_EQ(textAt(s, 13, 1, 22), std::string(22, ' '));
-                promptColours.push_back(textColourAt(s, 4, 7));
+                promptColours.push_back(inkAt(s, 4, 7));
             }
             onFreshScreen = fresh;
             std::string row13 = textAt(s, 13, 1, 22);
             while (!row13.empty() && row13.back() == ' ') row13.pop_back();
             if (!row13.empty() && (messages.empty() || messages.back() != row13)) {
                 messages.push_back(row13);
-                EXPECT_EQ(textColourAt(s, 13, 1), promptColours.back());  // in the attempt's colour
+                EXPECT_EQ(inkAt(s, 13, 1), promptColours.back());  // in the attempt's colour
                 EXPECT_EQ(textAt(s, 12, 7, 25), "INPUT KEY USED FOR ENTER ");
                 EXPECT_EQ(textAt(s, 10, 7, 25), "INPUT KEY USED FOR RIGHT ");
                 EXPECT_EQ(textAt(s, 8, 7, 24), "INPUT KEY USED FOR LEFT ");
                 EXPECT_EQ(textAt(s, 6, 7, 24), "INPUT KEY USED FOR DOWN ");
             }
         };
-        rf::configureKeys(rig.game);
+        rf::configureKeys(rig.g);
         EXPECT_EQ(polls, static_cast<int>(c.presses.size()));  // every key used, none more asked
-        const rf::KeyBindings& b = rig.game.state.keyBindings;
+        const rf::KeyBindings& b = rig.g.state.keyBindings;
         EXPECT_EQ(b.upKey, c.expected.upKey);
         EXPECT_EQ(b.downKey, c.expected.downKey);
         EXPECT_EQ(b.leftKey, c.expected.leftKey);

@@ -1,11 +1,17 @@
 // The king-kill scenes: where the pictures go, the message and the kill counter of each scene,
 // resting places, missing or short picture files, and how long each scene runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+
+#include "core/records_table.h"
 #include "end/finish_game.h"
 #include "end/kill_frame.h"
 #include "end/kill_scenes.h"
 #include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
 namespace rftest {
 namespace {
@@ -20,11 +26,10 @@ void writePicture(const char* name, int first, int count) {
 int expectedPixel(int first, int height, int x, int y) { return first + ((x - 1) * height + (y - 1)) % 200; }
 
 void writeAllPictures(int redFirst, int blueFirst) {
-    const rf::KillPicture all[] = {rf::kKingPicture, rf::kPawnPicture, rf::kKnightPicture,
-                                   rf::kBishopPicture, rf::kRookPicture, rf::kQueenPicture};
-    for (const rf::KillPicture& p : all) {
-        writePicture(p.redFile, redFirst, p.width * p.height);
-        writePicture(p.blueFile, blueFirst, p.width * p.height);
+    for (int kind = rf::Pawn; kind <= rf::King; ++kind) {
+        const rf::KillPicture p = rf::killPicture(kind);
+        writePicture(p.redFile.c_str(), redFirst, p.width * p.height);
+        writePicture(p.blueFile.c_str(), blueFirst, p.width * p.height);
     }
 }
 
@@ -42,42 +47,53 @@ void expectPicture(const svc::Screen& s, int first, int x0, int y0, int w, int h
     }
 }
 
-TEST(KillPictures, TheLoserKingAndTheKillersPictureComeFromTheRightFiles) {
-    TempFolder folder;
+TEST(KillPictures, EachSceneDrawsTheLoserKingAndTheKillersPictureFromTheRightFiles) {
+    ScratchFolder folder(ScratchFolder::Enter);
     writeAllPictures(1, 30);
-    for (int side = 1; side <= 2; ++side) {
-        SCOPED_TRACE("side " + std::to_string(side) + " kills");
-        TestGame t;
-        t.g.state.currentColor = side == 1 ? kRed : kBlue;
-        const int loser = side == 1 ? 30 : 1, killer = side == 1 ? 1 : 30;
-        rf::drawLoserKing(t.g, 210);
-        expectPicture(t.svc.screen(), loser, 210, 80, 61, 81);
-        rf::drawKillerPicture(t.g, rf::kBishopPicture, 60, 60);
-        expectPicture(t.svc.screen(), killer, 60, 60, 48, 106);
-        EXPECT_FALSE(t.svc.files().isOpen(1) || t.svc.files().isOpen(2));
-    }
+    // The loser's king and the killer's picture (x0, y0: the corner before the first pixel).
+    const struct {
+        int kind;
+        int kingX;
+        int killerX, killerY, width, height;
+        bool mirrored;  // the king's scene shows the killer's king facing the loser
+    } cases[] = {
+        {rf::Pawn, 210, 30, 80, 45, 81, false},    {rf::Knight, 160, 20, 60, 102, 87, false},
+        {rf::Bishop, 210, 60, 60, 48, 106, false}, {rf::Rook, 210, 30, 84, 100, 76, false},
+        {rf::Queen, 210, 20, 80, 47, 81, false},   {rf::King, 210, 100, 80, 61, 81, true},
+    };
+    for (const auto& c : cases)
+        for (int side = 1; side <= 2; ++side) {
+            SCOPED_TRACE("kind " + std::to_string(c.kind) + ", side " + std::to_string(side) + " kills");
+            TestGame t;
+            t.g.state.currentColor = side == 1 ? kRed : kBlue;
+            const int loser = side == 1 ? 30 : 1, killer = side == 1 ? 1 : 30;
+            rf::drawScenePictures(t.g, c.kind);
+            expectPicture(t.svc.screen(), loser, c.kingX, 80, 61, 81);
+            expectPicture(t.svc.screen(), killer, c.killerX, c.killerY, c.width, c.height, c.mirrored);
+            EXPECT_FALSE(t.svc.isFileOpen(1) || t.svc.isFileOpen(2));
+        }
 }
 
 TEST(KillPictures, AMissingShortOrBrokenFileDrawsWhatCouldBeReadAndTheRestStaysBlack) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     writePicture("redrook.end", 1, 1000);  // short: 1000 of 7600
     writePicture("bluerook.end", 30, 7600);
     writeFile("redquen.end", "5\r\n6\r\nseven\r\n8\r\n");
     TestGame t;
-    rf::drawKillerPicture(t.g, rf::kRookPicture, 30, 84);
+    rf::drawScenePictures(t.g, rf::Rook);  // the rook at (30, 84), no king files
     for (int n = 0; n < 7600; n += 7) {
         const int x = 1 + n / 76, y = 1 + n % 76;
         ASSERT_EQ(n < 1000 ? expectedPixel(1, 76, x, y) : 0, t.pixel(30 + x, 84 + y)) << "number " << n;
     }
-    rf::drawKillerPicture(t.g, rf::kQueenPicture, 20, 80);
+    rf::drawScenePictures(t.g, rf::Queen);  // at (20, 80)
     EXPECT_EQ(5, t.pixel(21, 81));
     EXPECT_EQ(6, t.pixel(21, 82));
     EXPECT_EQ(0, t.pixel(21, 83));
     EXPECT_EQ(0, t.pixel(21, 84)) << "reading stops at the first bad number";
     t.svc.clearScreen();
-    rf::drawKillerPicture(t.g, rf::kPawnPicture, 30, 80);  // neither file exists
+    rf::drawScenePictures(t.g, rf::Pawn);  // at (30, 80); neither file exists
     for (int x = 31; x <= 75; x += 4) EXPECT_EQ(0, t.pixel(x, 100));
-    EXPECT_FALSE(t.svc.files().isOpen(1) || t.svc.files().isOpen(2));
+    EXPECT_FALSE(t.svc.isFileOpen(1) || t.svc.isFileOpen(2));
 }
 
 struct Scene {
@@ -98,7 +114,7 @@ const Scene kScenes[] = {
 };
 
 TEST(KillScenes, EachSceneShowsItsMessageCountsItsKillAndEndsTheGame) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     writeAllPictures(1, 30);  // side 1's pictures 1.., side 2's 30..
     for (int side = 1; side <= 2; ++side) {
         for (const Scene& sc : kScenes) {
@@ -116,7 +132,7 @@ TEST(KillScenes, EachSceneShowsItsMessageCountsItsKillAndEndsTheGame) {
             EXPECT_EQ(sc.message, textAt(end, sc.row, sc.column, static_cast<int>(std::string(sc.message).size())));
             EXPECT_EQ(side == 1 ? kRed : kBlue, inkAt(end, sc.row, sc.column));
             for (int i = 28; i <= 39; ++i)
-                EXPECT_EQ(i == (side == 1 ? 27 : 33) + sc.kind ? 1 : 0, t.g.state.recordsTable[i]) << "entry " << i;
+                EXPECT_EQ(i == rf::records::kingsKilled(side, sc.kind) ? 1 : 0, t.g.state.recordsTable[i]) << "entry " << i;
             std::printf("[ figures  ] %s scene of side %d: %.2f s emulated up to the winner line\n", sc.name, side,
                         t.backend.pollTimes[winnerKey] - start);
             if (sc.kind == rf::Knight || sc.kind == rf::Bishop || sc.kind == rf::Rook) {
@@ -149,19 +165,32 @@ TEST(KillScenes, EachSceneShowsItsMessageCountsItsKillAndEndsTheGame) {
     }
 }
 
-TEST(KillScenes, MissingPicturesStillEndTheGameAndKeepTheRecords) {
-    TempFolder folder;
-    std::string records;
-    for (int i = 1; i <= 39; ++i) records += std::to_string(i) + "\r\n";
-    writeFile("records.sav", records);
-    TestGame t;
-    for (int i = 1; i <= 39; ++i) t.g.state.recordsTable[i] = static_cast<float>(i);
-    t.g.state.currentColor = kBlue;
-    t.press({"winner", "stats"});
-    EXPECT_THROW(rf::killByRook(t.g), rf::GameOver);
-    const std::string saved = readFile("records.sav");
-    EXPECT_NE(std::string::npos, saved.find("\r\n38\r\n")) << "entry 37 went from 37 to 38:\n" << saved;
-    EXPECT_EQ(0u, saved.find("1\r\n2\r\n3\r\n"));
+// Pictures that cannot be read at all (missing, or pipes that would never give a number) leave
+// the scene black; it still ends, and the kill and the game are counted.
+TEST(KillScenes, UnreadablePicturesStillEndTheGameAndKeepTheRecords) {
+    for (const bool pipes : {false, true}) {
+        SCOPED_TRACE(pipes ? "every picture a pipe" : "no pictures");
+        ScratchFolder folder(ScratchFolder::Enter);
+        std::string records;
+        for (int i = 1; i <= 39; ++i) records += std::to_string(i) + "\r\n";
+        writeFile("records.sav", records);
+        if (pipes) {
+            for (const char* name : {"redking.end", "blueking.end", "redrook.end", "bluerook.end"}) {
+                ASSERT_EQ(::mkfifo(name, 0644), 0) << name;
+            }
+        }
+        TestGame t;
+        for (int i = 1; i <= 39; ++i) t.g.state.recordsTable[i] = static_cast<float>(i);
+        t.g.state.currentColor = kBlue;
+        t.press({"winner", "stats"});
+        EXPECT_THROW(rf::killByRook(t.g), rf::GameOver);
+        const std::string saved = readFile("records.sav");
+        EXPECT_NE(std::string::npos, saved.find("\r\n38\r\n")) << "entry 37 went from 37 to 38:\n" << saved;
+        EXPECT_EQ(0u, saved.find("1\r\n2\r\n3\r\n"));
+        if (pipes) {
+            EXPECT_TRUE(std::filesystem::is_fifo("redking.end"));
+        }
+    }
 }
 
 }  // namespace

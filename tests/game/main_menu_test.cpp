@@ -6,11 +6,12 @@
 #include <set>
 
 #include "core/board.h"
-#include "core/startup.h"
 #include "menus/main_menu.h"
-#include "startup_kit.h"
+#include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
-using namespace startkit;
+using namespace rftest;
 namespace keys = svc::keys;
 
 namespace {
@@ -19,9 +20,9 @@ const std::vector<std::string> kFiveKeys = {keys::kUp, keys::kDown, keys::kLeft,
 
 bool menuShown(const svc::Screen& s) { return textAt(s, 18, 9, 23) == "press # for your choice"; }
 
-int runMenu(Rig& rig) {
+int runMenu(TestGame& rig) {
     try {
-        rf::mainMenu(rig.game);
+        rf::mainMenu(rig.g);
     } catch (const svc::ProgramEnd& e) {
         return e.status;
     }
@@ -29,9 +30,9 @@ int runMenu(Rig& rig) {
 }
 
 TEST(MainMenu, DrawsFrameTitleAndChoicesInTheSideColours) {
-    ScratchDir dir;
-    Rig rig;
-    rf::GameState& s = rig.game.state;
+    ScratchFolder dir(ScratchFolder::Enter);
+    TestGame rig(TestGame::Bare);
+    rf::GameState& s = rig.g.state;
     s.player1Color = 140;
     s.player2Color = 3;
     s.cursorColor = 77;
@@ -58,7 +59,7 @@ TEST(MainMenu, DrawsFrameTitleAndChoicesInTheSideColours) {
         EXPECT_EQ(textAt(scr, l.row, l.column, static_cast<int>(l.text.size())), l.text);
         EXPECT_EQ(textAt(scr, l.row, l.column - 1, 1), " ");
         if (l.colour >= 0) {
-            EXPECT_EQ(textColourAt(scr, l.row, l.column), l.colour) << l.text;
+            EXPECT_EQ(inkAt(scr, l.row, l.column), l.colour) << l.text;
         }
     }
     // The title and credit shade from white (31) at their top pixel row to black (16) at the foot.
@@ -85,10 +86,10 @@ TEST(MainMenu, DrawsFrameTitleAndChoicesInTheSideColours) {
 }
 
 TEST(MainMenu, OnlyTheListedChoicesAct) {
-    Rig rig;
-    rig.game.state.player1Color = 113;
-    rig.game.state.player2Color = 26;
-    rig.game.state.cursorColor = 44;
+    TestGame rig(TestGame::Bare);
+    rig.g.state.player1Color = 113;
+    rig.g.state.player2Color = 26;
+    rig.g.state.cursorColor = 44;
     const std::vector<std::string> ignored = {"0", "6", "9", "a", "Q", keys::kUp, keys::kRight, keys::kEnter,
                                               keys::kEsc, std::string(1, '\0'), ""};
     rig.backend.keys.assign(ignored.begin(), ignored.end());
@@ -113,36 +114,36 @@ TEST(MainMenu, OnlyTheListedChoicesAct) {
     EXPECT_EQ(menuPolls, static_cast<int>(ignored.size()) + 2);
     EXPECT_EQ(promptsSeen, 5);
     EXPECT_EQ(drawnAgain, 1);  // the key configuration returned to a menu drawn anew
-    EXPECT_EQ(rig.game.state.keyBindings.upKey, keys::kUp);
+    EXPECT_EQ(rig.g.state.keyBindings.upKey, keys::kUp);
 }
 
 TEST(MainMenu, OneStartsAGameAndPlaysItsFirstTurn) {
-    ScratchDir dir;
+    ScratchFolder dir(ScratchFolder::Enter);
     writePieceFiles();
-    Rig rig;
-    rf::GameState& s = rig.game.state;
+    TestGame rig(TestGame::Bare);
+    rf::GameState& s = rig.g.state;
     s.player1Color = 113;
     s.player2Color = 26;
     s.cursorColor = 44;
-    rf::loadPieceImages(rig.game);
+    rf::loadPieceImages(rig.g);
     s.keyBindings = {kFiveKeys[0], kFiveKeys[1], kFiveKeys[2], kFiveKeys[3], kFiveKeys[4]};
     // Side 1 walks its pawn from (2,1) to (3,1); the menu then returns to its caller.
     rig.backend.keys = {"1", keys::kDown, keys::kEnter, keys::kDown, keys::kEnter};
     bool boardAtFirstTurnPoll = false;
     rig.backend.onPoll = [&](const svc::Screen& scr, const std::string&) {
-        if (rig.backend.polls == 2)
+        if (rig.backend.polls() == 2)
             boardAtFirstTurnPoll = textAt(scr, 1, 14, 13) == "Player 1 turn" && scr.pixel(61, 21) == 26;
     };
-    rf::mainMenu(rig.game);
+    rf::mainMenu(rig.g);
     EXPECT_TRUE(boardAtFirstTurnPoll);
-    EXPECT_EQ(rig.backend.polls, 5);
+    EXPECT_EQ(rig.backend.polls(), 5);
     EXPECT_EQ(s.pieceGrid[3][1], rf::Pawn);
     EXPECT_EQ(s.pieceGrid[2][1], rf::Empty);
     EXPECT_EQ(s.currentColor, 26);  // the turn has passed
 }
 
 TEST(MainMenu, AThousandVisitsNeitherDeepenTheStackNorGrowTheHeap) {
-    Rig rig;
+    TestGame rig(TestGame::Bare);
     for (int i = 0; i < 1000; ++i) {
         rig.backend.keys.push_back("4");
         rig.backend.keys.insert(rig.backend.keys.end(), kFiveKeys.begin(), kFiveKeys.end());
@@ -152,7 +153,7 @@ TEST(MainMenu, AThousandVisitsNeitherDeepenTheStackNorGrowTheHeap) {
     size_t heapAtSecond = 0, heapAtLast = 0;
     rig.backend.onPoll = [&](const svc::Screen&, const std::string& key) {
         if (key != "4" && key != "5") return;
-        freeStack.push_back(rig.services.freeStackBytes());
+        freeStack.push_back(rig.svc.freeStackBytes());
         if (freeStack.size() == 2) heapAtSecond = mallinfo2().uordblks;
         if (key == "5") heapAtLast = mallinfo2().uordblks;
     };

@@ -4,7 +4,10 @@
 
 #include "core/capture.h"
 #include "end/finish_game.h"
+#include "core/records_table.h"
 #include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 #include "rules/move_protocol.h"
 #include "rules/moves.h"
 
@@ -171,7 +174,7 @@ TEST(MoveProtocol, RepaintTakesTheColourOfTheSquaresTopLeftPixel) {
 }
 
 TEST(MoveProtocol, TakingTheKingHandsOverToTheKillSceneWithoutCommitting) {
-    TempFolder folder;  // the game's end writes records.sav here; no kill pictures: they stay black
+    ScratchFolder folder(ScratchFolder::Enter);  // the game's end writes records.sav here; no kill pictures: they stay black
     TestGame t;
     t.board({{1, 2, Knight, 1}, {8, 5, King, 2}});
     t.cursorTo(1, 2);
@@ -182,7 +185,7 @@ TEST(MoveProtocol, TakingTheKingHandsOverToTheKillSceneWithoutCommitting) {
     EXPECT_TRUE(t.backend.keys.empty());
     EXPECT_EQ(pieces, t.g.state.pieceGrid);
     EXPECT_EQ(kRed, t.g.state.currentColor);
-    EXPECT_EQ(1, t.g.state.recordsTable[29]);
+    EXPECT_EQ(1, t.g.state.recordsTable[rf::records::kingsKilled(1, Knight)]);
     EXPECT_EQ("THE KNIGHT HAS KILLED THE KING", textAt(t.backend.screensAtKeys.end()[-2], 1, 4, 30));
     EXPECT_TRUE(std::filesystem::exists("records.sav"));
 }
@@ -238,7 +241,7 @@ TEST(Promotion, APawnCapturingOntoTheLastRowIsBookedMovedThenPromoted) {
 }
 
 TEST(Promotion, APawnTakingTheKingOnTheLastRowIsNotPromoted) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     t.board({{2, 6, Pawn, 2}, {1, 5, King, 1}});
     t.g.state.currentColor = kBlue;
@@ -248,7 +251,7 @@ TEST(Promotion, APawnTakingTheKingOnTheLastRowIsNotPromoted) {
     EXPECT_THROW(rf::movePawn(t.g), rf::GameOver);
     EXPECT_TRUE(t.backend.keys.empty());
     EXPECT_EQ(King, t.g.state.pieceGrid[1][5]);
-    EXPECT_EQ(1, t.g.state.recordsTable[34]);
+    EXPECT_EQ(1, t.g.state.recordsTable[rf::records::kingsKilled(2, Pawn)]);
 }
 
 }  // namespace

@@ -2,23 +2,26 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
-#include "core/startup.h"
+#include "core/new_game.h"
+#include "core/speed.h"
 #include "services/costs.h"
-#include "startup_kit.h"
+#include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
-using namespace startkit;
+using namespace rftest;
 
 namespace {
 
 TEST(NewGame, ResetsTheGameStatsButKeepsColoursKeysRecordsAndSpeed) {
-    ScratchDir dir;
+    ScratchFolder dir(ScratchFolder::Enter);
     writePieceFiles();
-    Rig rig;
-    rf::GameState& s = rig.game.state;
+    TestGame rig(TestGame::Bare);
+    rf::GameState& s = rig.g.state;
     s.player1Color = 140;
     s.player2Color = 3;
     s.cursorColor = 77;
-    rf::loadPieceImages(rig.game);
+    rf::loadPieceImages(rig.g);
     s.keyBindings = {"w", "s", "a", "d", svc::keys::kEnter};
     s.speedFactor = 123.5f;
     s.recordsTable[1] = 83.25f;
@@ -27,7 +30,7 @@ TEST(NewGame, ResetsTheGameStatsButKeepsColoursKeysRecordsAndSpeed) {
     rf::GameStats& st = s.gameStats;
     st = {1, 2, 3, 4, 0, 1, -1, 0, 1, 0, 2, 1, 0, 2, 3, 5};
 
-    rf::newGame(rig.game);
+    rf::newGame(rig.g);
 
     EXPECT_EQ(st.turnStartTime, 0);
     EXPECT_EQ(st.turnElapsed, 0);
@@ -57,26 +60,26 @@ TEST(NewGame, ResetsTheGameStatsButKeepsColoursKeysRecordsAndSpeed) {
 }
 
 TEST(NewGame, SideColoursAreRoundedIntoTheOwnerGrid) {
-    ScratchDir dir;
+    ScratchFolder dir(ScratchFolder::Enter);
     writePieceFiles();
-    Rig rig;
-    rf::GameState& s = rig.game.state;
+    TestGame rig(TestGame::Bare);
+    rf::GameState& s = rig.g.state;
     s.player1Color = 112.5f;  // ties go to the even neighbour
     s.player2Color = 26.6f;
-    rf::loadPieceImages(rig.game);
-    rf::newGame(rig.game);
+    rf::loadPieceImages(rig.g);
+    rf::newGame(rig.g);
     EXPECT_EQ(s.ownerGrid[1][1], 112);
     EXPECT_EQ(s.ownerGrid[8][8], 27);
     EXPECT_EQ(s.currentColor, 112);
 }
 
 double calibrate(double startOfDay, float& factor) {
-    Rig rig(startOfDay);
+    TestGame rig(TestGame::Bare, startOfDay);
     rig.backend.timeLimit = 30;  // a measurement that never ends fails instead of hanging
-    const double before = rig.services.emulatedSeconds();
-    rf::calibrateSpeed(rig.game);
-    factor = rig.game.state.speedFactor;
-    return rig.services.emulatedSeconds() - before;
+    const double before = rig.svc.emulatedSeconds();
+    rf::calibrateSpeed(rig.g);
+    factor = rig.g.state.speedFactor;
+    return rig.svc.emulatedSeconds() - before;
 }
 
 TEST(CalibrateSpeed, MeasuresTwoSecondsAlsoAcrossMidnight) {
@@ -92,24 +95,24 @@ TEST(CalibrateSpeed, MeasuresTwoSecondsAlsoAcrossMidnight) {
 TEST(CalibrateSpeed, CountsOnFromTheFactorItFinds) {
     float fresh = 0;
     calibrate(12 * 3600.0, fresh);
-    Rig rig;
-    rig.game.state.speedFactor = 1400;
-    rf::calibrateSpeed(rig.game);
-    EXPECT_NEAR(rig.game.state.speedFactor, fresh + 100, 1);
+    TestGame rig(TestGame::Bare);
+    rig.g.state.speedFactor = 1400;
+    rf::calibrateSpeed(rig.g);
+    EXPECT_NEAR(rig.g.state.speedFactor, fresh + 100, 1);
 }
 
 TEST(DelayUnits, ChargesTheWholePassesOfTheUnit) {
-    Rig rig;
-    rig.game.state.speedFactor = 10.7f;
+    TestGame rig(TestGame::Bare);
+    rig.g.state.speedFactor = 10.7f;
     auto cost = [&](double n) {
-        const double before = rig.services.emulatedSeconds();
-        rf::delayUnits(rig.game, n);
-        return rig.services.emulatedSeconds() - before;
+        const double before = rig.svc.emulatedSeconds();
+        rf::delayUnits(rig.g, n);
+        return rig.svc.emulatedSeconds() - before;
     };
     const double tenPasses = [&] {
-        const double before = rig.services.emulatedSeconds();
-        rig.services.spendLoopPasses(10);
-        return rig.services.emulatedSeconds() - before;
+        const double before = rig.svc.emulatedSeconds();
+        rig.svc.spendLoopPasses(10);
+        return rig.svc.emulatedSeconds() - before;
     }();
     EXPECT_GE(tenPasses, 10 * svc::costs::kEmptyLoopPass);
     EXPECT_DOUBLE_EQ(cost(1), tenPasses);           // floor(10.7)

@@ -4,20 +4,48 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
-#include "core/startup.h"
+#include "core/records_load.h"
+#include "faulty_file_system.h"
 #include "end/records_file.h"
 #include "game_fixture.h"
+#include "scratch_folder.h"
+#include "scripted_backend.h"
+#include "screen_text.h"
 
 namespace rftest {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::FaultyFileSystem;
+
+const std::string kTemporary = svc::temporaryFileName("records.sav");
 
 std::string lines(std::initializer_list<const char*> values) {
     std::string out;
     for (const char* v : values) out += std::string(v) + "\r\n";
+    return out;
+}
+
+// The names in a folder, in order.
+std::vector<fs::path> filesIn(const fs::path& folder) {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The words of the top rows of a screen, rows joined by a blank.
+std::string wordsOnScreen(const svc::Screen& screen, int rows) {
+    std::string out;
+    for (int row = 1; row <= rows; ++row) {
+        std::string text = textAt(screen, row, 1, 40);
+        text.erase(text.find_last_not_of(' ') + 1);
+        if (!text.empty()) out += (out.empty() ? "" : " ") + text;
+    }
     return out;
 }
 
@@ -28,7 +56,7 @@ std::string zeros(int n) {
 }
 
 TEST(RecordsFile, ThirtyNineLinesInTheFileNumberForm) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     auto& rec = t.g.state.recordsTable;
     const float values[] = {0, 12, 83.25f, 0.5f, 1234.5678f, -3, 2, 0.25f, -0.5f, 7};
@@ -38,12 +66,12 @@ TEST(RecordsFile, ThirtyNineLinesInTheFileNumberForm) {
     std::string expected = lines({"0", "12", "83.25", ".5", "1234.568", "-3", "2", ".25", "-.5", "7"});
     for (int i = 11; i <= 39; ++i) expected += std::to_string(i) + "\r\n";
     EXPECT_EQ(expected, readFile("records.sav"));
-    EXPECT_FALSE(fs::exists("records.tmp"));
+    EXPECT_FALSE(fs::exists(kTemporary));
     EXPECT_TRUE(t.backend.screensAtKeys.empty()) << "no message, no wait";
 }
 
 TEST(RecordsFile, ReadsBackToSevenDigitsIncludingTheExponentForm) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     TestGame t;
     auto& rec = t.g.state.recordsTable;
     const float values[] = {12345678.0f, 1e12f, 3.0e-9f, 0.1f, 99999.99f, -2.5e8f};
@@ -65,7 +93,7 @@ TEST(RecordsFile, ReadsBackToSevenDigitsIncludingTheExponentForm) {
 }
 
 TEST(RecordsFile, AFileOfMoreThanThirtyNineLinesLoadsAndIsSavedAsExactlyThirtyNine) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     std::string content;
     for (int i = 1; i <= 45; ++i) content += std::to_string(i) + "\r\n";
     writeFile("records.sav", content);
@@ -94,28 +122,62 @@ void expectFailedSaveKeepsTheOldFile(TestGame& t, const std::string& oldContent)
 }
 
 TEST(RecordsFileFailure, TheTemporaryFileCannotBeCreated) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     const std::string old = zeros(39);
     writeFile("records.sav", old);
-    fs::create_directory("records.tmp");  // something in the way that is not ours to remove
+    fs::create_directory(kTemporary);  // something in the way that is not ours to remove
     TestGame t;
     expectFailedSaveKeepsTheOldFile(t, old);
-    EXPECT_TRUE(fs::is_directory("records.tmp"));
+    EXPECT_TRUE(fs::is_directory(kTemporary));
 }
 
-TEST(RecordsFileFailure, AFullDisk) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    TempFolder folder;
-    const std::string old = lines({"1", "2", "3"}) + zeros(36);
-    writeFile("records.sav", old);
-    fs::create_symlink("/dev/full", "records.tmp");  // every write to it fails: no space left
+TEST(RecordsFileFailure, AFullDiskOrAFailingDisk) {
+    struct Case {
+        FaultyFileSystem::Call call;
+        int error;
+        const char* reason;
+    };
+    const Case cases[] = {{FaultyFileSystem::Call::Write, ENOSPC, "No space left on device"},
+                          {FaultyFileSystem::Call::Sync, EIO, "Input/output error"},
+                          {FaultyFileSystem::Call::Rename, EIO, "Input/output error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FaultyFileSystem::name(c.call));
+        ScratchFolder folder(ScratchFolder::Enter);
+        const std::string old = lines({"1", "2", "3"}) + zeros(36);
+        writeFile("records.sav", old);
+        FaultyFileSystem faulty;
+        faulty.failAt(c.call, 1, c.error);
+        TestGame t;
+        t.svc.useFileSystem(faulty);
+        expectFailedSaveKeepsTheOldFile(t, old);
+        const std::string message = wordsOnScreen(t.backend.screensAtKeys.at(0), 6);
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_EQ(std::vector<fs::path>{"records.sav"}, filesIn(folder.path())) << "the half-written file is removed";
+    }
+}
+
+// Only the folder could not be synced: the new file is in place, but the save is not reported
+// as done, since it may not be on the disk.
+TEST(RecordsFileFailure, AFolderThatCannotBeSyncedIsAFailedSave) {
+    ScratchFolder folder(ScratchFolder::Enter);
+    writeFile("records.sav", zeros(39));
+    FaultyFileSystem faulty;
+    faulty.failAt(FaultyFileSystem::Call::Sync, 2, EIO);  // the file's sync is the first, the folder's the second
     TestGame t;
-    expectFailedSaveKeepsTheOldFile(t, old);
-    EXPECT_FALSE(fs::exists(fs::symlink_status("records.tmp"))) << "the half-written file is removed";
+    t.svc.useFileSystem(faulty);
+    t.g.state.recordsTable[27] = 5;
+    t.press({"k"});
+    rf::saveRecords(t.g);
+    ASSERT_EQ(1u, t.backend.screensAtKeys.size());
+    const svc::Screen& screen = t.backend.screensAtKeys[0];
+    const std::string message = wordsOnScreen(screen, 6);
+    EXPECT_EQ("records.sav could not be saved: ", textAt(screen, 1, 1, 32));
+    EXPECT_NE(message.find("in place but may not be on disk"), std::string::npos) << message;
+    EXPECT_EQ(zeros(26) + "5\r\n" + zeros(12), readFile("records.sav"));
 }
 
 TEST(RecordsFileFailure, AFolderThatCannotBeWritten) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     const std::string old = zeros(39);
     writeFile("records.sav", old);
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -133,17 +195,49 @@ TEST(RecordsFileFailure, AFolderThatCannotBeWritten) {
 }
 
 TEST(RecordsFileFailure, TheNextSaveWritesTheFiguresKeptInMemory) {
-    TempFolder folder;
+    ScratchFolder folder(ScratchFolder::Enter);
     writeFile("records.sav", zeros(39));
-    fs::create_directory("records.tmp");
+    fs::create_directory(kTemporary);
     TestGame t;
     t.g.state.recordsTable[3] = 1;
     t.press({"k"});
     rf::saveRecords(t.g);
-    fs::remove("records.tmp");
+    fs::remove(kTemporary);
     t.g.state.recordsTable[3] += 1;
     rf::saveRecords(t.g);
     EXPECT_EQ(zeros(2) + "2\r\n" + zeros(36), readFile("records.sav"));
+}
+
+// The window closed at any step of the save: the save is finished first, so records.sav holds the
+// game's results and no temporary file is left; the program ends at its next keyboard poll.
+TEST(RecordsFile, TheWindowClosedAtAnyStepOfTheSaveKeepsTheGamesResults) {
+    auto runSave = [](long closeAt, long& reports) {
+        rftest::ScriptedBackend backend;
+        backend.endWhenKeysRunOut = false;  // no key is ever waiting
+        svc::Services services(backend);
+        rf::Game g(services);
+        for (int i = 1; i <= 39; ++i) g.state.recordsTable[i] = static_cast<float>(i) + 0.5f;
+        backend.closeAtAdvance = closeAt;
+        EXPECT_NO_THROW(rf::saveRecords(g)) << "the save runs to its end";
+        reports = backend.advanceCount();
+        if (closeAt > 0) {
+            EXPECT_THROW(services.pollKey(), svc::ProgramEnd);
+        }
+    };
+    ScratchFolder folder(ScratchFolder::Enter);
+    std::string expected;
+    for (int i = 1; i <= 39; ++i) expected += std::to_string(i) + ".5\r\n";
+    long perSave = 0;
+    runSave(-1, perSave);
+    ASSERT_GT(perSave, 3);
+    for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
+        SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perSave));
+        writeFile("records.sav", zeros(39));
+        long reports = 0;
+        runSave(closeAt, reports);
+        EXPECT_EQ(expected, readFile("records.sav"));
+        EXPECT_EQ(std::vector<fs::path>{"records.sav"}, filesIn(folder.path()));
+    }
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "services/font.h"
 #include "services/palette.h"
-#include "tests/game/startup_kit.h"
+#include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ bool onGrid(int x, int y) {
     return across || outer || inner;
 }
 
-bool cellShows(const svc::Screen& s, int row, int column, unsigned char ch) {
+bool cellShowsBesideTheGrid(const svc::Screen& s, int row, int column, unsigned char ch) {
     const uint8_t* glyph = svc::glyph(14, ch);
     for (int y = 0; y < 14; ++y) {
         for (int x = 0; x < 8; ++x) {
@@ -38,7 +41,7 @@ std::string textAt(const svc::Screen& s, int row, int column, int length) {
     for (int c = column; c < column + length; ++c) {
         char found = '?';
         for (int ch = 32; ch < 127 && found == '?'; ++ch)
-            if (cellShows(s, row, c, static_cast<unsigned char>(ch))) found = static_cast<char>(ch);
+            if (cellShowsBesideTheGrid(s, row, c, static_cast<unsigned char>(ch))) found = static_cast<char>(ch);
         text += found;
     }
     return text;
@@ -97,14 +100,14 @@ TEST(RecordsFigures, WinPercentageKeepsItsDigits) {
 }
 
 // The records screen with the given keys; the screen as it stood at each poll.
-struct RecordsRun : startkit::Rig {
+struct RecordsRun : rftest::TestGame {
     std::vector<svc::Screen> atPolls;
 
-    explicit RecordsRun(std::deque<std::string> keys) {
+    explicit RecordsRun(std::deque<std::string> keys) : TestGame(Bare) {
         backend.keys = std::move(keys);
         backend.onPoll = [this](const svc::Screen& s, const std::string&) { atPolls.push_back(s); };
     }
-    void run() { rf::showRecords(game); }
+    void run() { rf::showRecords(g); }
 };
 
 // Each side's first rows: (row, column, text) as the screen must show them.
@@ -142,7 +145,7 @@ TEST(RecordsScreen, FreshTableShowsZerosAndNoFigures) {
 
 TEST(RecordsScreen, ThreeGamesWonTwoToOne) {
     RecordsRun r({"x"});
-    auto& t = r.game.state.recordsTable;
+    auto& t = r.g.state.recordsTable;
     t[1] = 100;  // side 1's seconds
     t[2] = 50;
     t[3] = 2;  // side 1's wins
@@ -163,8 +166,8 @@ TEST(RecordsScreen, ThreeGamesWonTwoToOne) {
 
 TEST(RecordsScreen, HandEditedTimeWithoutGamesShowsNoAverage) {
     RecordsRun r({"x"});
-    r.game.state.recordsTable[1] = 50;
-    r.game.state.recordsTable[2] = 7.5f;
+    r.g.state.recordsTable[1] = 50;
+    r.g.state.recordsTable[2] = 7.5f;
     r.run();
     expectTexts(r.atPolls.at(0), {{5, 17, "AveTIME: 0   "}, {6, 5, "TOTAL TIME: 50 "},
                                   {5, 53, "AveTIME: 0   "}, {6, 42, "TOTAL TIME: 7.5 "},
@@ -173,7 +176,7 @@ TEST(RecordsScreen, HandEditedTimeWithoutGamesShowsNoAverage) {
 
 TEST(RecordsScreen, EveryEntryStandsInItsColumnAndRow) {
     RecordsRun r({"x"});
-    auto& t = r.game.state.recordsTable;
+    auto& t = r.g.state.recordsTable;
     for (int i = 1; i <= 39; ++i) t[i] = static_cast<float>(100 + i);
     r.run();
     const svc::Screen& s = r.atPolls.at(0);
@@ -232,11 +235,11 @@ TEST(RecordsScreen, AnimatesUntilAKeyThenReturnsToTheLowResolutionMode) {
     keys.push_back(svc::keys::kRight);
     keys.push_back("never read");
     RecordsRun r(keys);
-    r.game.state.recordsTable[5] = 9;
-    const auto before = r.game.state.recordsTable;
+    r.g.state.recordsTable[5] = 9;
+    const auto before = r.g.state.recordsTable;
     r.run();
 
-    ASSERT_EQ(r.backend.polls, 22);  // one poll per pass
+    ASSERT_EQ(r.backend.polls(), 22);  // one poll per pass
     ASSERT_EQ(r.backend.keys.size(), 1u);
     std::set<int> titleColours;
     for (const auto& s : r.atPolls) {
@@ -248,11 +251,11 @@ TEST(RecordsScreen, AnimatesUntilAKeyThenReturnsToTheLowResolutionMode) {
     EXPECT_GE(*titleColours.begin(), 1);
     EXPECT_LE(*titleColours.rbegin(), 15);
 
-    const svc::Screen& after = r.services.screen();
+    const svc::Screen& after = r.svc.screen();
     EXPECT_EQ(after.mode(), svc::ScreenMode::LowRes256);
     EXPECT_EQ(after.palette(), svc::defaultPalette256());
     for (uint8_t p : after.pixels()) ASSERT_EQ(p, 0);
-    EXPECT_EQ(r.game.state.recordsTable, before);
+    EXPECT_EQ(r.g.state.recordsTable, before);
 }
 
 }  // namespace

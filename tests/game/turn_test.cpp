@@ -3,6 +3,8 @@
 
 #include "core/turn.h"
 #include "game_fixture.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
 namespace rftest {
 namespace {

@@ -1,11 +1,13 @@
 // Number files on channels: the bytes written, reading back, and every failure reported.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "scratch_folder.h"
 #include "services/errors.h"
 #include "services/files.h"
 
@@ -17,18 +19,7 @@ namespace fs = std::filesystem;
 // Each test runs in a fresh working directory, since the services address files by plain names.
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("rf_files_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
+    rftest::ScratchFolder folder_{rftest::ScratchFolder::Enter};
     static void put(const std::string& name, const std::string& bytes) {
         std::ofstream(name, std::ios::binary) << bytes;
     }
@@ -53,7 +44,6 @@ protected:
     FileChannels files;
 
 private:
-    fs::path old_, dir_;
 };
 
 TEST_F(Files, WritesTheFileFormWithCrLf) {
@@ -88,8 +78,6 @@ TEST_F(Files, TwelveChannelsAtOnce) {
 TEST_F(Files, ReadFailuresNameTheFileAndTheProblem) {
     EXPECT_EQ(problem([&] { files.open("redking.fac", FileMode::Read, 1); }, "redking.fac"), "missing");
     EXPECT_FALSE(files.isOpen(1));
-    fs::create_directory("adir");
-    EXPECT_EQ(problem([&] { files.open("adir", FileMode::Read, 1); }, "adir").rfind("unreadable: ", 0), 0u);
 
     put("short.msk", "1\r\n2\r\n3\r\n");
     files.open("short.msk", FileMode::Read, 2);
@@ -112,10 +100,9 @@ TEST_F(Files, ReadFailuresNameTheFileAndTheProblem) {
     put("empty.txt", "");
     files.open("empty.txt", FileMode::Read, 5);
     EXPECT_EQ(problem([&] { files.readNumber(5); }, "empty.txt"), "the data ended after 0 numbers");
-    if (fs::exists("/dev/zero")) {  // endless data without a line end: refused, not swallowed whole
-        files.open("/dev/zero", FileMode::Read, 6);
-        EXPECT_EQ(problem([&] { files.readNumber(6); }, "/dev/zero"), "line 1 is not a number");
-    }
+    put("digits.txt", std::string(100000, '7'));  // a number without end is refused, not swallowed whole
+    files.open("digits.txt", FileMode::Read, 6);
+    EXPECT_EQ(problem([&] { files.readNumber(6); }, "digits.txt"), "line 1 is not a number");
 }
 
 TEST_F(Files, CallerFaultsOnChannels) {
@@ -151,6 +138,68 @@ TEST_F(Files, WriteFailuresAreReported) {
             EXPECT_NE(problem([&] { files.close(2); }, "/dev/full"), "");
         }
         EXPECT_FALSE(files.isOpen(2));
+    }
+}
+
+
+// Anything but a regular file, after following links, is refused at once: a pipe nobody writes
+// to would otherwise hold the open (or the first read) for ever.
+TEST_F(Files, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo("pipe.fac", 0644), 0);
+    fs::create_directory("folder.fac");
+    fs::create_symlink("pipe.fac", "link-to-pipe.fac");
+    fs::create_symlink("folder.fac", "link-to-folder.fac");
+    std::vector<std::string> names = {"pipe.fac", "folder.fac", "link-to-pipe.fac", "link-to-folder.fac"};
+    if (fs::exists("/dev/null")) names.push_back("/dev/null");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(problem([&] { files.open(name, FileMode::Read, 1); }, name), "not a regular file");
+        EXPECT_FALSE(files.isOpen(1));
+    }
+    EXPECT_TRUE(fs::is_fifo("pipe.fac"));
+    // A link to a regular file is read through.
+    put("real.fac", "5\r\n");
+    fs::create_symlink("real.fac", "link.fac");
+    files.open("link.fac", FileMode::Read, 2);
+    EXPECT_EQ(files.readNumber(2), 5.0f);
+    files.close(2);
+}
+
+// How the text around a number is read: a Ctrl-Z ends the data wherever it stands, the length
+// limit counts the number's own characters only, and a value too small for a single-precision
+// real reads as 0.
+TEST_F(Files, TheTextAroundANumber) {
+    const std::string blanks(200, ' ');
+    const std::string longest = std::string(62, '0') + "12";  // 64 characters
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<float> numbers;  // read in order; then the next read fails with `then`
+        std::string then;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl-Z right after a number", "12\x1a" "34\r\n", {12}, "the data ended after 1 numbers"},
+        {"Ctrl-Z after a line end", "12\r\n\x1a" "34\r\n", {12}, "the data ended after 1 numbers"},
+        {"Ctrl-Z after a comma", "1,\x1a" "2", {1}, "the data ended after 1 numbers"},
+        {"the file's end right after a number", "7", {7}, "the data ended after 1 numbers"},
+        {"blanks after a number do not count", "12" + blanks + "\r\n3\r\n", {12, 3}, "the data ended after 2 numbers"},
+        {"blanks before a number do not count", blanks + "12\r\n", {12}, "the data ended after 1 numbers"},
+        {"64 characters are a number", longest + "\r\n", {12}, "the data ended after 1 numbers"},
+        {"65 are not", longest + "1\r\n", {}, "line 1 is not a number"},
+        {"blanks inside a number count", "1" + std::string(63, ' ') + "2\r\n", {}, "line 1 is not a number"},
+        {"too small reads as 0", "1e-999\r\n-1E-999\r\n1e-46\r\n.1e-99999999999999999999\r\n", {0, 0, 0, 0},
+         "the data ended after 4 numbers"},
+        {"the smallest real is still itself", "1.5e-45\r\n", {1.5e-45f}, "the data ended after 1 numbers"},
+        {"too large stays no number", "1e999\r\n", {}, "line 1 is not a number"},
+        {"0.0000…1 too small", "0." + std::string(60, '0') + "1\r\n", {0}, "the data ended after 1 numbers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("n.txt", c.bytes);
+        files.open("n.txt", FileMode::Read, 1);
+        for (float want : c.numbers) EXPECT_EQ(files.readNumber(1), want);
+        EXPECT_EQ(problem([&] { files.readNumber(1); }, "n.txt"), c.then);
+        files.close(1);
     }
 }
 

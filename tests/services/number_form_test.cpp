@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "services/screen.h"
+#include "services/number_form.h"
 
 namespace svc {
 namespace {

@@ -1,17 +1,28 @@
 // The services facade: the emulated clock and its costs, the backend reports, keys, random, files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
-#include "fake_backend.h"
+#include "scratch_folder.h"
+#include "scripted_backend.h"
 #include "services/costs.h"
 #include "services/services.h"
 
 namespace svc {
 namespace {
 
-using test::FakeBackend;
+using rftest::ScriptedBackend;
+
+// A keyboard without a script: polls after the last key find none.
+ScriptedBackend keyboard() {
+    ScriptedBackend b;
+    b.endWhenKeysRunOut = false;
+    return b;
+}
 
 TEST(Services, WorkloadsCostWhatTheTableSays) {
     struct Case {
@@ -42,7 +53,7 @@ TEST(Services, WorkloadsCostWhatTheTableSays) {
         {"colour and locate", [](Services& s) { s.setTextColor(3); s.locateText(2, 2); }, 2 * kCallOverhead},
     };
     for (const Case& c : cases) {
-        FakeBackend b;
+        ScriptedBackend b = keyboard();
         Services s(b);
         c.run(s);
         EXPECT_NEAR(s.emulatedSeconds(), c.expected, 1e-9) << c.name;
@@ -50,10 +61,10 @@ TEST(Services, WorkloadsCostWhatTheTableSays) {
 }
 
 TEST(Services, FileOperationsCostWhatTheTableSays) {
-    const auto dir = std::filesystem::temp_directory_path() / "rf_services_cost";
-    std::filesystem::create_directories(dir);
+    const rftest::ScratchFolder folder;
+    const std::filesystem::path& dir = folder.path();
     const std::string name = (dir / "n.txt").string();
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     s.openTextFile(name, FileMode::Write, 1);
     for (int i = 0; i < 10; ++i) s.writeNumber(1, i);
@@ -68,50 +79,63 @@ TEST(Services, FileOperationsCostWhatTheTableSays) {
 }
 
 TEST(Services, BackendSeesTheScreenOfEveryRefreshAndHearsAtEveryPoll) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
+    std::vector<int> seenPixels;  // the colour of pixel (1, 1) at each advance
+    b.onAdvance = [&](double, const Screen& screen) { seenPixels.push_back(screen.pixel(1, 1)); };
     Services s(b);
     // 3000 pixels of 21 us each, 63 ms: four refreshes pass. Pixel (1, 1) takes a new colour every
-    // 100 calls, so its colour tells which call the backend saw.
+    // 100 calls, so its colour tells which call the backend saw. Besides the refreshes the backend
+    // hears of the clock every millisecond.
     constexpr double kCall = costs::kCallOverhead + costs::kPixelWrite;
     for (int i = 0; i < 3000; ++i) s.setPixel(1, 1, i / 100);
-    ASSERT_EQ(b.advances.size(), 4u);
-    for (size_t k = 1; k <= b.advances.size(); ++k) {
+    for (size_t i = 1; i < b.advances.size(); ++i) EXPECT_LE(b.advances[i] - b.advances[i - 1], 1e-3 + kCall);
+    for (int k = 1; k <= 4; ++k) {
         // The first call whose cost carries the clock past refresh k, and the screen right after it.
         const double due = k / kRefreshRate;
         const int call = static_cast<int>(std::ceil(due / kCall - 1e-9));
-        EXPECT_NEAR(b.advances[k - 1], call * kCall, 1e-9) << "refresh " << k;
-        EXPECT_EQ(b.seenPixels[k - 1], (call - 1) / 100) << "refresh " << k;
+        const auto at = std::lower_bound(b.advances.begin(), b.advances.end(), due);
+        ASSERT_NE(at, b.advances.end()) << "refresh " << k;
+        EXPECT_NEAR(*at, call * kCall, 1e-9) << "refresh " << k;
+        EXPECT_EQ(seenPixels[at - b.advances.begin()], (call - 1) / 100) << "refresh " << k;
     }
-    // A step drawn and taken back before the next poll is seen when a refresh falls in between.
+    // A step drawn and taken back within a fraction of a millisecond is seen when a refresh falls
+    // in between: go to 0.1 ms before the next refresh, report there, then draw across it.
+    const double next = (refreshCount(s.emulatedSeconds()) + 1) / kRefreshRate;
+    s.spendLoopPasses((next - 1e-4 - s.emulatedSeconds() - 2 * costs::kCallOverhead - costs::kClockRead) /
+                      costs::kEmptyLoopPass);
+    s.secondsSinceMidnight();
+    ASSERT_LT(s.emulatedSeconds(), next);
+    const size_t reported = b.advances.size();
     s.setPixel(1, 1, 99);
-    s.spendLoopPasses(1.0 / kRefreshRate / costs::kEmptyLoopPass);
+    s.spendLoopPasses(2e-4 / costs::kEmptyLoopPass);
     s.setPixel(1, 1, 0);
-    EXPECT_EQ(b.seenPixels.back(), 99);
+    ASSERT_EQ(b.advances.size(), reported + 1);  // the refresh's report alone
+    EXPECT_EQ(seenPixels.back(), 99);
     s.pollKey();
-    ASSERT_EQ(b.polls.size(), 1u);
-    EXPECT_DOUBLE_EQ(b.polls[0], s.emulatedSeconds());
+    ASSERT_EQ(b.pollTimes.size(), 1u);
+    EXPECT_DOUBLE_EQ(b.pollTimes[0], s.emulatedSeconds());
     EXPECT_DOUBLE_EQ(b.advances.back(), s.emulatedSeconds());
-    EXPECT_EQ(b.seenPixels.back(), 0);
+    EXPECT_EQ(seenPixels.back(), 0);
     const size_t before = b.advances.size();
     s.secondsSinceMidnight();
     EXPECT_EQ(b.advances.size(), before + 1);
 }
 
 TEST(Services, ClockSkipsForwardWhenTheBackendSaysSo) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     b.skipTo = 5.0;
     s.pollKey();
     EXPECT_DOUBLE_EQ(s.emulatedSeconds(), 5.0);
-    EXPECT_DOUBLE_EQ(b.polls[0], 5.0);
+    EXPECT_DOUBLE_EQ(b.pollTimes[0], 5.0);
     b.skipTo = 1.0;  // an earlier time never turns the clock back
     s.spendLoopPasses(1000);
     EXPECT_GT(s.emulatedSeconds(), 5.0);
 }
 
 TEST(Services, SecondsSinceMidnightWrapsAtMidnight) {
-    FakeBackend b;
-    b.startOfDay = 86400 - 1;
+    ScriptedBackend b = keyboard();
+    b.timeOfDay = 86400 - 1;
     Services s(b);
     const float first = s.secondsSinceMidnight();
     EXPECT_NEAR(first, 86399.0f, 0.01f);
@@ -124,7 +148,7 @@ TEST(Services, SecondsSinceMidnightWrapsAtMidnight) {
 // The game measures its delay unit by counting clock reads until two seconds have passed; what that
 // yields follows from the cost table alone and must give a usable animation step.
 TEST(Services, CalibrationLoopYieldsAUsableDelayUnit) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     const float start = s.secondsSinceMidnight();
     long passes = 0;
@@ -139,7 +163,7 @@ TEST(Services, CalibrationLoopYieldsAUsableDelayUnit) {
 }
 
 TEST(Services, KeysComeFromTheBackend) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     b.keys = {keys::kRight, "Q", std::string(1, '\0')};
     Services s(b);
     const std::string right = s.pollKey();
@@ -156,7 +180,7 @@ TEST(Services, KeysComeFromTheBackend) {
 }
 
 TEST(Services, RandomIsUniformInTheHalfOpenUnitInterval) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     s.seedRandom(43210.5);
     std::vector<float> first;
@@ -185,7 +209,7 @@ __attribute__((noinline)) int32_t freeAtDepth(Services& s, int depth) {
 }
 
 TEST(Services, FreeStackShrinksWithDepth) {
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     const int32_t shallow = s.freeStackBytes();
     const int32_t deep = freeAtDepth(s, 8);
@@ -194,10 +218,10 @@ TEST(Services, FreeStackShrinksWithDepth) {
 }
 
 TEST(Services, EndProgramClosesFilesAndFailThrows) {
-    const auto dir = std::filesystem::temp_directory_path() / "rf_services_end";
-    std::filesystem::create_directories(dir);
+    const rftest::ScratchFolder folder;
+    const std::filesystem::path& dir = folder.path();
     const std::string name = (dir / "e.txt").string();
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     s.openTextFile(name, FileMode::Write, 3);
     s.writeNumber(3, 42);
@@ -216,21 +240,20 @@ TEST(Services, EndProgramClosesFilesAndFailThrows) {
 }
 
 TEST(Services, AnEndAskedForWhileAFileIsWrittenWaitsForTheNextPoll) {
-    const auto dir = std::filesystem::temp_directory_path() / "rf_services_late_end";
-    std::filesystem::create_directories(dir);
+    const rftest::ScratchFolder folder;
+    const std::filesystem::path& dir = folder.path();
     const std::string name = (dir / "w.txt").string();
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     s.openTextFile(name, FileMode::Write, 2);
     b.endAtNextAdvance = true;  // the window is closed in the middle of the writing
-    for (int i = 0; i < 200; ++i) s.writeNumber(2, i);  // 44 ms: refreshes pass meanwhile
+    for (int i = 0; i < 20; ++i) s.writeNumber(2, i);
     EXPECT_FALSE(b.endAtNextAdvance) << "the backend was asked while the file was open";
     s.closeFile(2);
-    s.renameFile(name, name + ".done");  // what a save does after closing still runs
-    s.fillBox(0, 0, 319, 199, 4);        // and so does drawing
+    s.fillBox(0, 0, 319, 199, 4);  // drawing after the file is closed still runs
     EXPECT_THROW(s.pollKey(), ProgramEnd);
-    s.openTextFile(name + ".done", FileMode::Read, 2);
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(s.readNumber(2), i);
+    s.openTextFile(name, FileMode::Read, 2);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(s.readNumber(2), i);
     s.closeFile(2);
     // With no file being written, the end comes at once.
     b.endAtNextAdvance = true;
@@ -238,9 +261,48 @@ TEST(Services, AnEndAskedForWhileAFileIsWrittenWaitsForTheNextPoll) {
     std::filesystem::remove_all(dir);
 }
 
+// The window closed at any step of a save of two files: the save runs to its end, and the end
+// comes at the first keyboard poll after it.
+TEST(Services, AnEndAskedForDuringASaveComesAtTheFirstPollAfterIt) {
+    const rftest::ScratchFolder folder;
+    const std::filesystem::path& dir = folder.path();
+    const std::string a = (dir / "a.sav").string(), b2 = (dir / "b.sav").string();
+    auto save = [&](long closeAt) {
+        rftest::ScriptedBackend backend;
+        backend.endWhenKeysRunOut = false;  // no key is ever waiting
+        Services s(backend);
+        backend.closeAtAdvance = closeAt;
+        EXPECT_NO_THROW(s.saveFiles({{a, 1}, {b2, 2}}, [&] {
+            for (int i = 0; i < 20; ++i) {
+                s.writeNumber(1, static_cast<float>(closeAt + i));
+                s.writeNumber(2, static_cast<float>(-i));
+            }
+        }));
+        const long reports = backend.advanceCount();
+        backend.closeAtAdvance = -1;
+        if (closeAt > 0) {
+            s.fillBox(0, 0, 319, 199, 4);  // whatever comes before the next poll still runs
+            EXPECT_THROW(s.pollKey(), ProgramEnd);
+        }
+        for (const auto& [name, first] : {std::pair{a, closeAt}, std::pair{b2, 0L}}) {
+            s.openTextFile(name, FileMode::Read, 3);
+            for (int i = 0; i < 20; ++i) EXPECT_EQ(s.readNumber(3), first ? first + i : -i);
+            s.closeFile(3);
+        }
+        return reports;
+    };
+    const long perSave = save(-1);
+    ASSERT_GT(perSave, 5);
+    for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
+        SCOPED_TRACE("closed at clock report " + std::to_string(closeAt));
+        save(closeAt);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+    }
+    }
+
 TEST(Services, EndProgramReportsAWrittenFileThatCannotBeCompleted) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    FakeBackend b;
+    ScriptedBackend b = keyboard();
     Services s(b);
     s.openTextFile("/dev/full", FileMode::Write, 4);
     s.writeNumber(4, 1);  // buffered: the full disk shows when the file is completed
@@ -251,35 +313,6 @@ TEST(Services, EndProgramReportsAWrittenFileThatCannotBeCompleted) {
         EXPECT_EQ(std::string(e.what()).rfind("/dev/full: could not be written: ", 0), 0u) << e.what();
     }
     EXPECT_FALSE(s.files().isOpen(4));
-}
-
-TEST(Services, RenameRemoveAndExists) {
-    const auto dir = std::filesystem::temp_directory_path() / "rf_services_rename";
-    std::filesystem::create_directories(dir);
-    const std::string a = (dir / "a.tmp").string(), b2 = (dir / "b.sav").string();
-    FakeBackend b;
-    Services s(b);
-    s.openTextFile(a, FileMode::Write, 1);
-    s.writeNumber(1, 5);
-    s.closeFile(1);
-    s.openTextFile(b2, FileMode::Write, 1);
-    s.closeFile(1);
-    EXPECT_TRUE(s.fileExists(a));
-    s.renameFile(a, b2);  // replaces the old file
-    EXPECT_FALSE(s.fileExists(a));
-    s.openTextFile(b2, FileMode::Read, 1);
-    EXPECT_EQ(s.readNumber(1), 5.0f);
-    s.closeFile(1);
-    try {
-        s.renameFile(a, b2);
-        FAIL();
-    } catch (const ServiceError& e) {
-        EXPECT_EQ(e.subject(), a);
-    }
-    s.removeFile(b2);
-    EXPECT_FALSE(s.fileExists(b2));
-    EXPECT_THROW(s.removeFile(b2), ServiceError);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,32 +1,16 @@
 #include "game_fixture.h"
 
-#include <fstream>
-#include <map>
-#include <random>
-#include <sstream>
-#include <stdexcept>
-
+#include "assets/data_files.h"
 #include "core/board.h"
-#include "services/font.h"
-#include "services/text_readback.h"
+#include "scratch_folder.h"
 
 namespace rftest {
 
-std::string textAt(const svc::Screen& screen, int row, int column, int length) {
-    return svc::readTextAt(screen, row, column, length);
-}
-
-int inkAt(const svc::Screen& screen, int row, int column) {
-    const int h = screen.cellHeight();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 8; ++x)
-            if (int p = screen.pixel(8 * (column - 1) + x, h * (row - 1) + y)) return p;
-    return 0;
-}
-
 int spriteColour(int side, int kind) { return 60 + 10 * side + kind; }
 
-TestGame::TestGame() {
+TestGame::TestGame(Start start, double startOfDay) : backend(startOfDay) {
+    if (start == Bare) return;
+    backend.keepScreensAtKeys = true;
     rf::GameState& s = g.state;
     s.player1Color = kRed;
     s.player2Color = kBlue;
@@ -90,32 +74,32 @@ void TestGame::pressWalk(int fromRow, int fromCol, int row, int col) {
     for (const std::string& k : walk(fromRow, fromCol, row, col)) backend.keys.push_back(k);
 }
 
-TempFolder::TempFolder() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    previous_ = std::filesystem::current_path();
-    path_ = std::filesystem::temp_directory_path() / ("rf_test_" + std::to_string(rng()));
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
+Picture blockPicture(int colour) {
+    Picture p(datafiles::kPieceNumbers, 0);
+    for (int x = 1; x < datafiles::kPieceWidth - 1; ++x)
+        for (int y = 1; y < datafiles::kPieceHeight - 1; ++y) p[datafiles::kPieceHeight * x + y] = colour;
+    return p;
 }
 
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::current_path(previous_, ec);
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
+Picture maskOf(const Picture& image) {
+    Picture m(image.size());
+    for (size_t i = 0; i < image.size(); ++i) m[i] = image[i] == 0 ? 255 : image[i];
+    return m;
 }
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw std::runtime_error(p.string() + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+int pieceColour(int side, int kind) { return 10 * side + kind + 130; }
+
+void writePieceFiles(const std::function<Picture(int side, int kind)>& picture) {
+    for (int side = 1; side <= 2; ++side)
+        for (int kind = rf::Pawn; kind <= rf::King; ++kind) {
+            const Picture img = picture ? picture(side, kind) : blockPicture(pieceColour(side, kind));
+            writeNumbers(datafiles::pictureFile(side, kind), img);
+            writeNumbers(datafiles::maskFile(side, kind), maskOf(img));
+        }
 }
 
-void writeFile(const std::filesystem::path& p, const std::string& content) {
-    std::ofstream out(p, std::ios::binary);
-    out << content;
+void writeLogo(int colour) {
+    writeNumbers(datafiles::kLogoFile, std::vector<int>(datafiles::kLogoWidth * datafiles::kLogoHeight, colour));
 }
 
 }  // namespace rftest

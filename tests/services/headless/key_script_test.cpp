@@ -9,10 +9,10 @@ using svc::parseKeyScript;
 using svc::ScriptStep;
 using Kind = ScriptStep::Kind;
 
-std::vector<std::string> keysOf(const std::vector<ScriptStep>& steps) {
+std::vector<std::string> keysOf(const svc::KeyScript& steps) {
     std::vector<std::string> out;
-    for (const ScriptStep& s : steps)
-        if (s.kind == Kind::Key) out.push_back(s.key);
+    for (const ScriptStep& s : steps.steps)
+        if (s.kind == Kind::Key) out.push_back(s.key());
     return out;
 }
 
@@ -32,7 +32,7 @@ TEST(KeyScript, NamedKeys) {
         const auto steps = parseKeyScript(c.name);
         ASSERT_EQ(steps.size(), 1u) << c.name;
         EXPECT_EQ(steps[0].kind, Kind::Key);
-        EXPECT_EQ(steps[0].key, c.key) << c.name;
+        EXPECT_EQ(steps[0].key(), c.key) << c.name;
     }
 }
 
@@ -51,7 +51,7 @@ TEST(KeyScript, TextCommentsAndLines) {
     EXPECT_EQ(steps[11].kind, Kind::Wait);
     EXPECT_DOUBLE_EQ(steps[11].seconds, 0.5);
     EXPECT_EQ(steps[12].kind, Kind::Snap);
-    EXPECT_EQ(steps[12].name, "menu-1");
+    EXPECT_EQ(steps.snapName(steps[12]), "menu-1");
     EXPECT_EQ(steps[13].kind, Kind::Wait);
     EXPECT_DOUBLE_EQ(steps[13].seconds, 2);
     EXPECT_EQ(steps[14].line, 6);
@@ -65,7 +65,7 @@ TEST(KeyScript, EmptyScriptHasNoSteps) {
 // Every bad token names its line.
 TEST(KeyScript, ErrorsNameTheLine) {
     const struct {
-        const char* script;
+        std::string script;
         int line;
         const char* mentions;
     } cases[] = {
@@ -88,11 +88,15 @@ TEST(KeyScript, ErrorsNameTheLine) {
         {"snap .hidden", 1, ".hidden"},
         {"snap \"x\"", 1, "snap"},
         {"\"caf\xc3\xa9\"", 1, "printable"},
+        {"up\nwait 99999999999999999999", 2, "at most 86400 seconds"},
+        {"wait " + std::string(400, '9'), 1, "at most 86400 seconds"},  // infinity as a double
+        {"wait 86400.001", 1, "at most 86400 seconds"},
+        {"up \xEF\xBB\xBF", 1, "'\\xEF\\xBB\\xBF'"},  // a byte-order mark is only skipped at the start
     };
     for (const auto& c : cases) {
         try {
             parseKeyScript(c.script, "keys.txt");
-            ADD_FAILURE() << "accepted: " << c.script;
+            ADD_FAILURE() << "accepted: " << c.script.substr(0, 40);
         } catch (const svc::KeyScriptError& e) {
             const std::string message = e.what();
             EXPECT_EQ(e.line(), c.line) << message;
@@ -100,6 +104,63 @@ TEST(KeyScript, ErrorsNameTheLine) {
             EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
         }
     }
+}
+
+TEST(KeyScript, WaitsUpToADay) {
+    const struct {
+        std::string text;
+        double seconds;
+    } cases[] = {
+        {"86400", 86400}, {"0", 0}, {"00000000000000000000000007.5", 7.5}, {"0." + std::string(400, '0') + "1", 0},
+    };
+    for (const auto& c : cases) {
+        const auto steps = parseKeyScript("wait " + c.text);
+        ASSERT_EQ(steps.size(), 1u) << c.text;
+        EXPECT_EQ(steps[0].kind, Kind::Wait);
+        EXPECT_NEAR(steps[0].seconds, c.seconds, 1e-300) << c.text;
+    }
+}
+
+// Script files saved by editors that mark UTF-8 begin with EF BB BF.
+TEST(KeyScript, AByteOrderMarkAtTheStartIsSkipped) {
+    EXPECT_EQ(keysOf(parseKeyScript("\xEF\xBB\xBFup \"a\"")), (std::vector<std::string>{svc::keys::kUp, "a"}));
+    EXPECT_EQ(parseKeyScript("\xEF\xBB\xBF\"a\"")[0].line, 1);
+    EXPECT_TRUE(parseKeyScript("\xEF\xBB\xBF# only a comment\n").empty());
+}
+
+// Whatever a bad token holds, the message quotes a short prefix of it with control bytes escaped.
+TEST(KeyScript, MessagesQuoteAShortPrintablePrefix) {
+    const std::string huge(1'000'000, 'x');
+    const struct {
+        std::string script;
+        std::string quoted;
+    } cases[] = {
+        {huge, "'" + std::string(24, 'x') + "...'"},
+        {"up\x1b[2J\x07", "'up\\x1B[2J\\x07'"},
+        {"\"a\tb\"", "\"a\\x09b\""},
+        {"wait 1\x7f", "wait 1\\x7F:"},
+        {"snap a\\b", "snap a\\x5Cb:"},
+        {"\"" + huge + "\x01\"", "\"" + std::string(24, 'x') + "...\""},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseKeyScript(c.script, "keys.txt");
+            ADD_FAILURE() << "accepted: " << c.quoted;
+        } catch (const svc::KeyScriptError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.quoted), std::string::npos) << message;
+            EXPECT_LT(message.size(), 120u) << message;
+            for (char ch : message) EXPECT_TRUE(ch >= 0x20 && ch <= 0x7E) << message;
+        }
+    }
+}
+
+// A long text is one key a character, each step owning nothing beside itself.
+TEST(KeyScript, ALongTextIsOneStepACharacter) {
+    const std::string text(200'000, 'z');
+    const auto steps = parseKeyScript("\"" + text + "\"");
+    ASSERT_EQ(steps.size(), text.size());
+    EXPECT_EQ(steps[199'999].key(), "z");
 }
 
 TEST(KeyScript, SnapshotNames) {

@@ -13,9 +13,12 @@
 #include "services/text_readback.h"
 #include "services/window/window_backend.h"
 #include "png_read.h"
-#include "test_dir.h"
+#include "scratch_folder.h"
 
 namespace {
+
+using rftest::ScopedChdir;
+using rftest::ScratchFolder;
 
 using svc::Rgb;
 using svc::Screen;
@@ -242,7 +245,7 @@ TEST_F(WindowBackendTest, AltEnterTogglesFullScreenAndGivesNoKey) {
 }
 
 TEST_F(WindowBackendTest, PrintScreenWritesTheRawScreen) {
-    TestDir dir;
+    ScratchFolder dir;
     ScopedChdir inDir(dir.str());
     WindowBackend window(svc::WindowOptions{"pixsmith", 1, false});
     Screen screen;

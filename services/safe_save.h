@@ -1,0 +1,46 @@
+#pragma once
+// Saving files so that neither a failure nor a crash leaves a damaged one, and so that the files of
+// one save are either all old or all new.
+//
+// Each file is written in full to NAME.tmp beside it and synced; only then is it renamed over NAME
+// and the folder synced. A file that is a symbolic link is written through to the link's target,
+// in the target's folder; an existing file keeps its permission bits. When a save holds several
+// files, a marker file (the first NAME with ".pair" added) names them all between the first
+// rename and the last; completeInterruptedSaves, run at the start of either program, finishes or
+// undoes a save that was cut short there.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "services/errors.h"
+#include "services/file_system.h"
+#include "services/files.h"
+
+namespace svc {
+
+// One file of a save, written on `channel` by the caller.
+struct SaveFile {
+    std::string name;
+    int channel = 1;
+    // When not empty, an existing NAME is not replaced but renamed to this name (in the same
+    // folder), replacing any file of that name. Only for a save of one file.
+    std::string setAsideAs = {};
+};
+
+// Opens each file's channel for writing, calls `write` (which writes every file through its
+// channel) and puts the files in place. `step` is called after each opening, each completed
+// file and each rename (a setting aside included). Throws SaveError naming the file and what
+// the files hold now; every temporary file is removed unless the next start needs it to finish
+// the save.
+void safeSave(FileSystem& fs, FileChannels& channels, const std::vector<SaveFile>& files,
+              const std::function<void()>& write, const std::function<void()>& step);
+
+// The temporary file a save of the file at `path` writes first.
+std::string temporaryFileName(const std::string& path);
+
+// Finishes the saves that the markers in `folder` tell of: when every file of the save is complete,
+// the renames are done; otherwise the temporary files are removed and the old files stay. Returns
+// one line for each problem met ("MARKER: ..."); a marker it cannot finish is left for next time.
+std::vector<std::string> completeInterruptedSaves(FileSystem& fs, const std::string& folder);
+
+}  // namespace svc

@@ -1,0 +1,303 @@
+// Saving through a temporary file: links, permission bits, folders that take no new files, what
+// is never replaced, how a failed save ends, and the start that finishes an interrupted one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "faulty_file_system.h"
+#include "services/errors.h"
+#include "services/safe_save.h"
+#include "services/save_steps.h"
+
+namespace svc {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::FaultyFileSystem;
+
+class SafeSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "rf_safe_save_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec))
+            if (entry.is_directory(ec)) fs::permissions(entry.path(), fs::perms::owner_all, ec);
+        fs::permissions(dir_, fs::perms::owner_all, ec);
+        fs::remove_all(dir_, ec);
+    }
+    static void put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+    static std::string get(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // Everything in the folder, links included, in order.
+    static std::vector<std::string> names(const fs::path& folder = ".") {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Saves `values` to the files, one channel each (1, 2, ...): each file gets its value and the
+    // channel number, so that two files never hold the same text.
+    void save(const std::vector<std::string>& files, float value, FileSystem* with = nullptr) {
+        FileSystem& use = with ? *with : system_;
+        FileChannels channels(use);
+        std::vector<SaveFile> list;
+        for (size_t i = 0; i < files.size(); ++i) list.push_back({files[i], static_cast<int>(i) + 1});
+        safeSave(use, channels, list, [&] {
+            for (size_t i = 0; i < files.size(); ++i) {
+                channels.writeNumber(static_cast<int>(i) + 1, value);
+                channels.writeNumber(static_cast<int>(i) + 1, static_cast<float>(i + 1));
+            }
+        }, [] {});
+    }
+    static std::string content(float value, int channel) {
+        return std::to_string(static_cast<int>(value)) + "\r\n" + std::to_string(channel) + "\r\n";
+    }
+    static mode_t modeOf(const std::string& name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(name.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    }
+    FileSystem system_;
+    fs::path dir_;
+
+private:
+    fs::path old_;
+};
+
+TEST_F(SafeSave, ReplacesTheFileAndKeepsItsPermissionBits) {
+    for (mode_t mode : {0600, 0640, 0755, 0444, 0604}) {
+        SCOPED_TRACE(mode);
+        put("pic.fac", "old\r\n");
+        ASSERT_EQ(::chmod("pic.fac", mode), 0);
+        save({"pic.fac"}, 7);
+        EXPECT_EQ(get("pic.fac"), content(7, 1));
+        EXPECT_EQ(modeOf("pic.fac"), mode);
+        EXPECT_EQ(names(), std::vector<std::string>{"pic.fac"});
+    }
+}
+
+TEST_F(SafeSave, ALinkIsWrittenThroughToItsTarget) {
+    fs::create_directory("art");
+    struct Case {
+        const char* what;
+        std::string link;    // what the link pic.fac points to
+        std::string target;  // the file that must get the content
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"a relative link", "art/real.fac", "art/real.fac", true},
+        {"an absolute link", (dir_ / "art/abs.fac").string(), "art/abs.fac", true},
+        {"a link to a link", "second.fac", "art/end.fac", true},
+        {"a link to a file yet to be made", "art/new.fac", "art/new.fac", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("pic.fac");
+        fs::remove("second.fac");
+        if (c.link == "second.fac") fs::create_symlink("art/end.fac", "second.fac");
+        fs::create_symlink(c.link, "pic.fac");
+        if (c.targetExists) {
+            put(c.target, "old\r\n");
+            ASSERT_EQ(::chmod(c.target.c_str(), 0640), 0);
+        }
+        save({"pic.fac"}, 3);
+        EXPECT_TRUE(fs::is_symlink("pic.fac")) << "the link stays a link";
+        EXPECT_EQ(fs::read_symlink("pic.fac"), c.link);
+        EXPECT_EQ(get(c.target), content(3, 1));
+        if (c.targetExists) {
+            EXPECT_EQ(modeOf(c.target), 0640u);
+        }
+        // The temporary file was made beside the target, and is gone.
+        for (const std::string& n : names("art")) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+        for (const std::string& n : names()) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+    }
+}
+
+// Whether the save refuses, and what it leaves, when the folder takes no new files.
+TEST_F(SafeSave, InAFolderThatTakesNoNewFilesAWritableFileIsWrittenInPlace) {
+    fs::create_directory("ro");
+    put("ro/writable.fac", "old\r\n");
+    put("ro/locked.fac", "old\r\n");
+    ASSERT_EQ(::chmod("ro/writable.fac", 0666), 0);
+    ASSERT_EQ(::chmod("ro/locked.fac", 0444), 0);
+    ASSERT_EQ(::chmod("ro", 0555), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);  // the ordinary user must reach the folder
+    // Root may write into any folder, so the saves run in a child process as an ordinary user.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(2);
+            save({"ro/writable.fac"}, 5);
+            bool ok = get("ro/writable.fac") == content(5, 1);
+            for (const char* refused : {"ro/locked.fac", "ro/new.fac"}) {
+                try {
+                    save({refused}, 6);
+                    ok = false;
+                } catch (const SaveError& e) {
+                    ok = ok && e.outcome() == SaveOutcome::OldKept &&
+                         std::string(e.what()).find("Permission denied") != std::string::npos;
+                }
+            }
+            ok = ok && get("ro/locked.fac") == "old\r\n" && !fs::exists("ro/new.fac");
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(names("ro"), (std::vector<std::string>{"locked.fac", "writable.fac"}));
+    EXPECT_EQ(get("ro/writable.fac"), content(5, 1));
+    EXPECT_EQ(modeOf("ro/writable.fac"), 0666u);
+}
+
+TEST_F(SafeSave, NeverReplacesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo("pipe.fac", 0644), 0);
+    fs::create_directory("folder.fac");
+    fs::create_symlink("pipe.fac", "link.fac");
+    put("mask.msk", "old\r\n");
+    for (const char* name : {"pipe.fac", "folder.fac", "link.fac"}) {
+        SCOPED_TRACE(name);
+        try {
+            save({"mask.msk", name}, 1);
+            ADD_FAILURE() << "saved";
+        } catch (const SaveError& e) {
+            EXPECT_EQ(e.subject(), name);
+            EXPECT_EQ(e.problem(), "not a regular file");
+            EXPECT_EQ(e.outcome(), SaveOutcome::OldKept);
+        }
+        EXPECT_EQ(get("mask.msk"), "old\r\n") << "the other file of the save is left too";
+    }
+    EXPECT_TRUE(fs::is_fifo("pipe.fac"));
+    EXPECT_TRUE(fs::is_directory("folder.fac"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"folder.fac", "link.fac", "mask.msk", "pipe.fac"}));
+}
+
+// What a save of two files tells, and leaves, when one file call fails.
+TEST_F(SafeSave, AFailedSaveTellsWhatTheFilesHold) {
+    using Call = FaultyFileSystem::Call;
+    struct Case {
+        const char* what;
+        Call call;
+        int nth;
+        bool failed;           // the save throws
+        SaveOutcome outcome;   // when it does
+        std::vector<std::string> left;  // the folder after the save, before the next start
+        bool newAfterStart;    // both files new once the next start has run
+    };
+    const std::vector<std::string> pair = {"a.fac", "a.msk"};
+    const std::vector<std::string> marked = {"a.fac", "a.fac.pair", "a.msk", "a.msk.tmp"};
+    const Case cases[] = {
+        {"the first rename", Call::Rename, 1, true, SaveOutcome::OldKept, pair, false},
+        {"the second rename", Call::Rename, 2, true, SaveOutcome::CompletedAtNextStart, marked, true},
+        {"the sync of the first file", Call::Sync, 1, true, SaveOutcome::OldKept, pair, false},
+        {"the sync of the marker's folder (the save goes on without it)", Call::Sync, 4, false, SaveOutcome::OldKept,
+         pair, true},
+        {"the sync of the folder after the renames", Call::Sync, 5, true, SaveOutcome::NotOnDisk, pair, true},
+        {"writing the marker (the save goes on without it)", Call::Write, 3, false, SaveOutcome::OldKept, pair, true},
+        {"making the marker (the save goes on without it)", Call::Open, 3, false, SaveOutcome::OldKept, pair, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("a.fac", "old\r\n");
+        put("a.msk", "old mask\r\n");
+        FaultyFileSystem faulty;
+        faulty.failAt(c.call, c.nth, EIO);
+        bool failed = false;
+        try {
+            save(pair, 9, &faulty);
+        } catch (const SaveError& e) {
+            failed = true;
+            EXPECT_EQ(e.outcome(), c.outcome) << e.what();
+            if (c.outcome == SaveOutcome::NotOnDisk) {
+                EXPECT_NE(std::string(e.what()).find("in place but may not be on disk"), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_TRUE(faulty.failed());
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_EQ(names(), c.left);
+        EXPECT_EQ(completeInterruptedSaves(system_, "."), std::vector<std::string>{});
+        EXPECT_EQ(names(), pair);
+        EXPECT_EQ(get("a.fac"), c.newAfterStart ? content(9, 1) : "old\r\n");
+        EXPECT_EQ(get("a.msk"), c.newAfterStart ? content(9, 2) : "old mask\r\n");
+    }
+}
+
+// The state a save leaves when it is cut short after the marker, and what the next start makes of it.
+TEST_F(SafeSave, TheNextStartFinishesOrUndoesAnInterruptedSave) {
+    const std::string newPicture = "1\r\n2\r\n", newMask = "255\r\n2\r\n";
+    auto hashOf = [](const std::string& text) {
+        ContentHash h;
+        h.add(text.data(), text.size());
+        return h;
+    };
+    const std::string marker = save::markerText({{"a.fac.tmp", "a.fac", hashOf(newPicture)},
+                                                 {"a.msk.tmp", "a.msk", hashOf(newMask)}});
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // the folder before the start
+        std::string picture, mask;                               // after it
+        std::vector<std::string> left;
+    };
+    const std::vector<std::string> pair = {"a.fac", "a.msk"};
+    const std::vector<Case> cases = {
+        {"both temporary files complete",
+         {{"a.fac", "old"}, {"a.msk", "old"}, {"a.fac.tmp", newPicture}, {"a.msk.tmp", newMask}, {"a.fac.pair", marker}},
+         newPicture, newMask, pair},
+        {"the picture already in place",
+         {{"a.fac", newPicture}, {"a.msk", "old"}, {"a.msk.tmp", newMask}, {"a.fac.pair", marker}},
+         newPicture, newMask, pair},
+        {"a temporary file cut short",
+         {{"a.fac", "old"}, {"a.msk", "old"}, {"a.fac.tmp", newPicture}, {"a.msk.tmp", "255\r\n"}, {"a.fac.pair", marker}},
+         "old", "old", pair},
+        {"a temporary file missing",
+         {{"a.fac", "old"}, {"a.msk", "old"}, {"a.fac.tmp", newPicture}, {"a.fac.pair", marker}},
+         "old", "old", pair},
+        {"everything in place, only the marker left",
+         {{"a.fac", newPicture}, {"a.msk", newMask}, {"a.fac.pair", marker}}, newPicture, newMask, pair},
+        {"a marker cut short", {{"a.fac", "old"}, {"a.msk", "old"}, {"a.fac.pair", marker.substr(0, 40)}}, "old", "old",
+         pair},
+        {"a .pair file that is not ours",
+         {{"a.fac", "old"}, {"a.msk", "old"}, {"notes.pair", "my notes\n"}}, "old", "old",
+         {"a.fac", "a.msk", "notes.pair"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& n : names()) fs::remove(n);
+        for (const auto& [name, text] : c.files) put(name, text);
+        EXPECT_EQ(completeInterruptedSaves(system_, "."), std::vector<std::string>{});
+        EXPECT_EQ(get("a.fac"), c.picture);
+        EXPECT_EQ(get("a.msk"), c.mask);
+        EXPECT_EQ(names(), c.left);
+    }
+}
+
+TEST_F(SafeSave, AMarkerNamesItsFilesWhateverTheirNames) {
+    const std::vector<save::MarkedFile> files = {{"odd\nname.tmp", "odd\nname", {12, 0xabcdef}},
+                                                 {"/abs/with space.tmp", "/abs/with space", {0, 1}}};
+    const auto back = save::parseMarker(save::markerText(files));
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->size(), 2u);
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ((*back)[i].temporary, files[i].temporary);
+        EXPECT_EQ((*back)[i].destination, files[i].destination);
+        EXPECT_TRUE((*back)[i].content == files[i].content);
+    }
+    const std::string text = save::markerText(files);
+    for (size_t cut = 0; cut < text.size(); ++cut) EXPECT_FALSE(save::parseMarker(text.substr(0, cut))) << cut;
+}
+
+}  // namespace
+}  // namespace svc
