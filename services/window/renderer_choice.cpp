@@ -8,10 +8,14 @@
 namespace svc {
 
 bool parseRendererChoice(const std::string& text, RendererChoice& choice) {
-    if (text == "auto") choice = RendererChoice::Auto;
-    else if (text == "software") choice = RendererChoice::Software;
-    else if (text == "accelerated") choice = RendererChoice::Accelerated;
-    else return false;
+    if (text == "auto")
+        choice = RendererChoice::Auto;
+    else if (text == "software")
+        choice = RendererChoice::Software;
+    else if (text == "accelerated")
+        choice = RendererChoice::Accelerated;
+    else
+        return false;
     return true;
 }
 
