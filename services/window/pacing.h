@@ -19,6 +19,6 @@ double pacingSkip(double emulatedSeconds, double wallSeconds);
 bool mayWaitForEvents(int unchangedRefreshes, int pollsUnchanged, bool screenChanged, bool keyWaiting);
 
 // How long such a blocked poll sleeps at most when no event comes: a few wake-ups a second.
-inline constexpr double kIdleWaitSeconds = 0.25;
+inline constexpr double kIdleWaitSeconds = 0.5;
 
 }  // namespace svc
