@@ -44,11 +44,24 @@ int parseScale(const std::string& text) {
     return std::stoi(text);
 }
 
+void parseComputer(const std::string& text, Options& o) {
+    if (text != "1" && text != "2" && text != "both")
+        throw std::invalid_argument("--computer " + text + ": expected 1, 2 or both (the sides it plays)");
+    o.computerSide1 = text != "2";
+    o.computerSide2 = text != "1";
+}
+
+int parseLevel(const std::string& text) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '5')
+        throw std::invalid_argument("--level " + text + ": expected a whole number from 1 to 5");
+    return text[0] - '0';
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    bool keysGiven = false, snapshotsGiven = false, rendererGiven = false;
+    bool keysGiven = false, snapshotsGiven = false, rendererGiven = false, levelGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -96,6 +109,11 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (!svc::parseRendererChoice(text, o.renderer))
                 throw std::invalid_argument("--renderer " + text + ": expected software, accelerated or auto");
             rendererGiven = true;
+        } else if (name == "--computer") {
+            parseComputer(value(), o);
+        } else if (name == "--level") {
+            o.level = parseLevel(value());
+            levelGiven = true;
         } else if (name.rfind("-", 0) == 0) {
             throw std::invalid_argument("unknown option " + name);
         } else {
@@ -103,6 +121,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.help || o.version) return o;
+    if (levelGiven && !o.computerSide1 && !o.computerSide2) throw std::invalid_argument("--level needs --computer");
     // The headless options would be silently ignored in the window; say so instead.
     if (!o.headless) {
         if (keysGiven) throw std::invalid_argument("--keys needs --headless");
@@ -118,6 +137,16 @@ std::string helpText(const std::string& program) {
     const std::string what = program == "pixsmith"
                                  ? "The piece editor: edits one of the game's piece pictures in the working folder."
                                  : "The two-player chess game; its data files must be in the working folder.";
+    const std::string computerOptions =
+        program == "pixsmith" ? ""
+                              : "  --computer 1|2|both the computer plays side 1 (red), side 2 (blue) or both (a\n"
+                                "                      demonstration that runs by itself, game after game)\n"
+                                "  --level N           the computer's strength, 1 (gentle) to 5 (strongest); default 3\n";
+    const std::string computerScript =
+        program == "pixsmith" ? ""
+                              : "With --computer the script types only the person's keys: during the computer's turn\n"
+                                "a key waits in the keyboard for the person's next poll, except \"Q\", which ends\n"
+                                "the program.\n";
     return "Usage: " + program + " [options]\n" + what +
            "\n"
            "\n"
@@ -128,6 +157,7 @@ std::string helpText(const std::string& program) {
            "  --fullscreen        start full screen (Alt+Enter toggles)\n"
            "  --renderer WHICH    software, accelerated or auto (the default: SDL_RENDER_DRIVER when\n"
            "                      set, else software where OpenGL would draw in software)\n"
+           + computerOptions +
            "  --headless          run without a display, on the emulated clock alone\n"
            "  --keys FILE         headless: the key script to type (none: no keys)\n"
            "  --snapshots DIR     headless: an existing folder for snapshots (default: the working folder)\n"
@@ -142,6 +172,7 @@ std::string helpText(const std::string& program) {
            "  snap NAME   at the next keyboard poll write NAME.png and NAME.txt into the snapshot folder\n"
            "When the script has run out, the next keyboard poll ends the program. A key script holds at\n"
            "most " + std::to_string(svc::kLargestKeyScript) + " bytes (1 MiB); a UTF-8 byte-order mark at its start is skipped.\n"
+           + computerScript +
            "\n"
            "Exit status: 0 ended normally, 1 fatal failure, 2 bad command line or key script,\n"
            "3 the key script ran out.\n";

@@ -20,6 +20,10 @@ struct Options {
     int scale = 0;                        // --scale N: window starts at N*320 x N*240 (0 = default)
     bool fullscreen = false;
     svc::RendererChoice renderer = svc::RendererChoice::Auto;  // --renderer
+    // --computer 1|2|both: the sides the computer plays (none without the option)
+    bool computerSide1 = false;
+    bool computerSide2 = false;
+    int level = 3;                        // --level 1..5: the computer's strength
 };
 
 // Throws std::invalid_argument with a one-line message for an unknown option or a bad value.

@@ -89,10 +89,13 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
     return true;
 }
 
-int runMainUnguarded(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+int runMainUnguarded(const std::string& program, const std::vector<std::string>& args,
+                     const ProgramBodyWithOptions& body) {
     Options options;
     try {
         options = parseOptions(args);
+        if (program == "pixsmith" && (options.computerSide1 || options.computerSide2))
+            throw std::invalid_argument("--computer: only rumblefort has a computer opponent");
     } catch (const std::invalid_argument& e) {
         std::cerr << program << ": " << e.what() << " (see " << program << " --help)" << std::endl;
         return 2;
@@ -126,7 +129,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
             return 2;
         }
         svc::HeadlessBackend backend(std::move(script), options.snapshotDir, options.clockSeconds);
-        return runBody(program, backend, body);
+        return runBody(program, backend, [&](svc::Services& services) { body(services, options); });
     }
     std::unique_ptr<svc::WindowBackend> window;
     try {
@@ -136,7 +139,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
                   << std::endl;
         return 1;
     }
-    return runBody(program, *window, body);
+    return runBody(program, *window, [&](svc::Services& services) { body(services, options); });
 }
 
 // Whatever goes wrong outside the program body (which runBody guards) still ends with a message
@@ -155,16 +158,30 @@ int guarded(const std::string& program, const Run& run) {
     return 1;
 }
 
+ProgramBodyWithOptions ignoringOptions(const ProgramBody& body) {
+    return [&body](svc::Services& services, const Options&) { body(services); };
+}
+
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 }  // namespace
 
 int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body) {
+    return runMain(program, args, ignoringOptions(body));
+}
+
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBodyWithOptions& body) {
     return guarded(program, [&] { return runMainUnguarded(program, args, body); });
 }
 
 int runMain(const std::string& program, int argc, char** argv, const ProgramBody& body) {
-    return guarded(program, [&] {
-        return runMainUnguarded(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), body);
-    });
+    return runMain(program, argumentsOf(argc, argv), ignoringOptions(body));
+}
+
+int runMain(const std::string& program, int argc, char** argv, const ProgramBodyWithOptions& body) {
+    return runMain(program, argumentsOf(argc, argv), body);
 }
 
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,

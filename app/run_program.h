@@ -12,11 +12,15 @@
 namespace app {
 
 using ProgramBody = std::function<void(svc::Services&)>;
+// A body that also reads the options meant for the program itself (--computer, --level).
+using ProgramBodyWithOptions = std::function<void(svc::Services&, const Options&)>;
 
 // Full main(): parses args (--help/--version/errors printed here), builds the backend, runs body.
 // Never throws: a failure outside the body is printed and ends with status 1.
 int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBody& body);
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBodyWithOptions& body);
 int runMain(const std::string& program, int argc, char** argv, const ProgramBody& body);  // main's own arguments
+int runMain(const std::string& program, int argc, char** argv, const ProgramBodyWithOptions& body);
 
 // In-process headless run for tests: keyScript is the text of a key script.
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,

@@ -91,11 +91,14 @@ struct GameState {
     svc::SpriteImage cursorSprite;
 };
 
+class ComputerPlayer;  // core/computer_player.h
+
 // The program's one context: its state plus the services, passed by reference to every routine.
 struct Game {
     explicit Game(svc::Services& services) : svc(services) {}
     GameState state;
     svc::Services& svc;
+    ComputerPlayer* computer = nullptr;  // set when the computer plays one side or both
 };
 
 }  // namespace rf

@@ -1,10 +1,14 @@
 #include "core/key_wait.h"
 
+#include "core/computer_player.h"
+
 namespace rf {
+
+std::string pollKey(Game& g, KeyWait wait) { return g.computer ? g.computer->poll(g, wait) : g.svc.pollKey(); }
 
 std::string waitForAnyKey(Game& g) {
     for (;;) {
-        std::string key = g.svc.pollKey();
+        std::string key = pollKey(g, KeyWait::AnyKey);
         if (svc::keys::isKeyPress(key)) return key;
     }
 }

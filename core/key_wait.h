@@ -3,6 +3,20 @@
 
 namespace rf {
 
+// What a keyboard poll of the game is waiting for. The computer answers the polls of its own
+// turns; the others stay the person's (in a game of the computer against itself it presses those
+// keys too, after a while).
+enum class KeyWait {
+    PieceChoice,   // the turn loop: a cursor key, enter or "Q"
+    TargetChoice,  // the target selection: a cursor key or enter
+    Promotion,     // the promotion menu: "1" to "4"
+    AnyKey,        // a screen that waits for any key (capture line, kill scenes, winner, statistics)
+    MainMenu,      // the main menu: "1" to "5"
+};
+
+// One keyboard poll of the game: the person's keyboard, or the computer's key when the poll is its.
+std::string pollKey(Game& g, KeyWait wait);
+
 // Polls until a key is pressed (anything but "" and the single NUL) and returns it.
 std::string waitForAnyKey(Game& g);
 

@@ -1,6 +1,7 @@
 #include "core/turn.h"
 
 #include "core/board.h"
+#include "core/key_wait.h"
 #include "rules/moves.h"
 
 namespace rf {
@@ -40,7 +41,7 @@ void playTurn(Game& g) {
         do {
             v.locateText(2, 15);
             v.printText("Chose piece");
-            key = v.pollKey();
+            key = pollKey(g, KeyWait::PieceChoice);
         } while (!isCursorKey(keys, key) && key != keys.enterKey && key != "Q");
         moveCursor(g, key);
         if (key == "Q") v.endProgram();
@@ -65,7 +66,7 @@ void selectTarget(Game& g) {
             s.gameStats.turnElapsed = elapsed;
             v.locateText(2, 15);
             v.printText("Move where?");
-            key = v.pollKey();
+            key = pollKey(g, KeyWait::TargetChoice);
         } while (!isCursorKey(keys, key) && key != keys.enterKey);
         moveCursor(g, key);
     } while (key != keys.enterKey);

@@ -105,7 +105,7 @@ void animateFrame(Game& g) {
             if (i < 137)
                 for (int x : {70, 230}) g.svc.setPixel(x, i + 53, c);
         }
-    } while (!svc::keys::isKeyPress(g.svc.pollKey()));
+    } while (!svc::keys::isKeyPress(pollKey(g, KeyWait::AnyKey)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/key_wait.h"
 #include "core/speed.h"
 #include "end/kill_frame.h"
 
@@ -23,7 +24,7 @@ void stamp(Game& g, double x, double y, const svc::SpriteImage& sprite) {
     g.svc.blitSprite(x, y, sprite, PutAction::Xor);
 }
 
-bool keyPressed(Game& g) { return svc::keys::isKeyPress(g.svc.pollKey()); }
+bool keyPressed(Game& g) { return svc::keys::isKeyPress(pollKey(g, KeyWait::AnyKey)); }
 
 int randomBelow(Game& g, int n) { return static_cast<int>(std::floor(g.svc.randomUnit() * n)); }
 

@@ -1,5 +1,6 @@
 #include "menus/main_menu.h"
 
+#include "core/key_wait.h"
 #include "core/new_game.h"
 #include "core/turn.h"
 #include "end/records_screen.h"
@@ -57,7 +58,7 @@ void mainMenu(Game& g) {
     for (;;) {
         drawMenu(g);
         std::string key;
-        do key = g.svc.pollKey();
+        do key = pollKey(g, KeyWait::MainMenu);
         while (!isChoice(key));
 
         if (key == "1") {

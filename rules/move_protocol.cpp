@@ -14,20 +14,6 @@ const char* const kKindNames[] = {"", "PAWN", "KNIGHT", "BISHOP", "ROOK", "QUEEN
 
 int square(float boardCoordinate) { return svc::roundToInt(boardCoordinate); }
 
-Verdict judge(Game& g, int kind) {
-    const MoveQuery q = currentMove(g.state);
-    float& blocked = g.state.pathBlocked;
-    switch (kind) {
-        case Pawn: return pawnVerdict(q);
-        case Knight: return knightVerdict(q);
-        case Bishop: return bishopVerdict(q, blocked);
-        case Rook: return rookVerdict(q, blocked);
-        case Queen: return queenVerdict(q, blocked);
-        case King: return kingVerdict(q);
-        default: return Verdict::Refused;
-    }
-}
-
 // Fills the square with the colour of its own top-left pixel, wiping piece and marker.
 void repaintSquare(Game& g, int row, int col) {
     const double x = 31.0 * col, y = 21.0 * row;
@@ -86,7 +72,7 @@ bool playMove(Game& g, int kind) {
     s.fromCol = s.cursorCol;
     selectTarget(g);
     if (s.cursorRow == s.fromRow && s.cursorCol == s.fromCol) return false;
-    switch (judge(g, kind)) {
+    switch (judgeMove(kind, currentMove(s), s.pathBlocked)) {
         case Verdict::Refused: return false;
         case Verdict::KingHandOff: killScene(kind)(g); return false;  // not reached: the scene ends the game
         case Verdict::Committed: commit(g, kind); return true;

@@ -1,6 +1,7 @@
 #include "rules/moves.h"
 
 #include "core/board.h"
+#include "core/key_wait.h"
 #include "rules/move_protocol.h"
 
 namespace rf {
@@ -27,7 +28,7 @@ void choosePromotion(Game& g) {
         v.printText(lines[i]);
     }
     std::string key;
-    do key = v.pollKey();
+    do key = pollKey(g, KeyWait::Promotion);
     while (!(key > "0" && key < "5"));
     const int kind = key[0] - '0' + 1;  // "1" knight .. "4" queen
     const int row = svc::roundToInt(s.cursorRow), col = svc::roundToInt(s.cursorCol);

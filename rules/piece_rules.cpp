@@ -117,4 +117,16 @@ Verdict queenVerdict(const MoveQuery& q, float& pathBlocked) {
     return afterPathCheck(q, pathBlocked);
 }
 
+Verdict judgeMove(int kind, const MoveQuery& q, float& pathBlocked) {
+    switch (kind) {
+        case Pawn: return pawnVerdict(q);
+        case Knight: return knightVerdict(q);
+        case Bishop: return bishopVerdict(q, pathBlocked);
+        case Rook: return rookVerdict(q, pathBlocked);
+        case Queen: return queenVerdict(q, pathBlocked);
+        case King: return kingVerdict(q);
+        default: return Verdict::Refused;
+    }
+}
+
 }  // namespace rf

@@ -41,4 +41,7 @@ Verdict bishopVerdict(const MoveQuery& q, float& pathBlocked);
 Verdict rookVerdict(const MoveQuery& q, float& pathBlocked);
 Verdict queenVerdict(const MoveQuery& q, float& pathBlocked);
 
+// The verdict of the rules of `kind` (Pawn..King) on the move; Refused for any other kind.
+Verdict judgeMove(int kind, const MoveQuery& q, float& pathBlocked);
+
 }  // namespace rf

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 #include "services/costs.h"
 
@@ -185,6 +186,10 @@ void Services::blitSprite(double x, double y, const SpriteImage& sprite, PutActi
 std::string Services::pollKey() {
     elapsed_ += costs::kCallOverhead + costs::kKeyPoll;
     advanceBackend(true);
+    if (!heldKey_.empty()) {
+        idle_.valid = false;
+        return std::exchange(heldKey_, std::string());
+    }
     std::string key = backend_.pollKey(elapsed_, screen_);
     if (key.empty()) skipIdleTime();
     else idle_.valid = false;
@@ -227,6 +232,24 @@ void Services::skipIdleTime() {
     }
     now.elapsed = elapsed_;
     idle_ = now;
+}
+
+std::string Services::peekKey() {
+    elapsed_ += costs::kCallOverhead + costs::kKeyPoll;
+    advanceBackend(true);
+    idle_.valid = false;  // not a poll of a loop that only waits
+    if (heldKey_.empty()) {
+        std::string key = backend_.pollKey(elapsed_, screen_);
+        if (keys::isKeyPress(key)) heldKey_ = std::move(key);  // a lone NUL is no key to keep
+    }
+    return heldKey_;
+}
+
+double Services::secondsSinceStart() {
+    ++observations_;
+    elapsed_ += costs::kCallOverhead + costs::kClockRead;
+    advanceBackend(false);
+    return elapsed_;
 }
 
 float Services::secondsSinceMidnight() {
@@ -353,5 +376,7 @@ void Services::fail(const std::string& message) {
 void Services::spendLoopPasses(double passes) {
     charge(costs::kCallOverhead + std::max(0.0, passes) * costs::kEmptyLoopPass);
 }
+
+void Services::spendSeconds(double seconds) { charge(std::max(0.0, seconds)); }
 
 }  // namespace svc

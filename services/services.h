@@ -48,7 +48,14 @@ public:
 
     // --- keyboard, clock, random, stack ---
     std::string pollKey();
+    // Looks at the key waiting without taking it: the next pollKey returns it. Costs a poll. While
+    // a key waits here the keyboard behind it is not read, so keys keep their order.
+    std::string peekKey();
     float secondsSinceMidnight();  // emulated clock; drops back to 0 at midnight
+    // The same clock counted from the start of the program, never dropping back: for pacing by the
+    // program itself (the computer's keys). Read like any clock, so a loop that reads it waits for
+    // its own time and is never skipped ahead as an idle one.
+    double secondsSinceStart();
     void seedRandom(double seed);
     float randomUnit();            // [0, 1)
     int32_t freeStackBytes();      // bytes of stack left below the caller
@@ -77,6 +84,8 @@ public:
     // --- pacing ---
     // Charges `passes` passes of an empty counting loop (delayUnits), floor taken by the caller.
     void spendLoopPasses(double passes);
+    // Charges `seconds` of work done outside the services (the computer's thinking).
+    void spendSeconds(double seconds);
     double emulatedSeconds() const { return elapsed_; }  // since the program started
 
     // --- for backends, runners and tests ---
@@ -100,6 +109,7 @@ private:
     double elapsed_ = 0;       // emulated seconds since start
     double sinceAdvance_ = 0;        // emulated seconds not yet reported to the backend
     long long reportedRefresh_ = 0;  // the refresh the backend last heard of (refreshCount)
+    std::string heldKey_;            // a key peeked at and not yet taken
     const char* stackBase_ = nullptr;
     const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
 

@@ -29,6 +29,29 @@ TEST(Cli, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.clockGiven);
     EXPECT_EQ(o.scale, 0);
     EXPECT_FALSE(o.fullscreen);
+    EXPECT_FALSE(o.computerSide1);
+    EXPECT_FALSE(o.computerSide2);
+    EXPECT_EQ(o.level, 3);
+}
+
+TEST(Cli, ComputerSidesAndLevels) {
+    const struct {
+        std::vector<std::string> args;
+        bool side1, side2;
+        int level;
+    } cases[] = {
+        {{"--computer", "2"}, false, true, 3},
+        {{"--computer=1"}, true, false, 3},
+        {{"--computer", "both", "--level", "5"}, true, true, 5},
+        {{"--level=1", "--computer", "2"}, false, true, 1},
+        {{"--headless", "--computer", "both"}, true, true, 3},
+    };
+    for (const auto& c : cases) {
+        const Options o = parseOptions(c.args);
+        EXPECT_EQ(o.computerSide1, c.side1) << c.args[0];
+        EXPECT_EQ(o.computerSide2, c.side2) << c.args[0];
+        EXPECT_EQ(o.level, c.level) << c.args[0];
+    }
 }
 
 TEST(Cli, HeadlessOptionsInBothSpellings) {
@@ -89,6 +112,14 @@ TEST(Cli, BadCommandLines) {
         {{"--renderer", "opengl"}, "--renderer opengl: expected software, accelerated or auto"},
         {{"--renderer"}, "--renderer"},
         {{"--headless", "--renderer", "software"}, "--renderer needs a window"},
+        {{"--computer", "3"}, "--computer 3"},
+        {{"--computer", "Both"}, "--computer Both"},
+        {{"--computer"}, "--computer"},
+        {{"--computer", "2", "--level", "0"}, "--level 0"},
+        {{"--computer", "2", "--level", "6"}, "--level 6"},
+        {{"--computer", "2", "--level", "3.5"}, "--level 3.5"},
+        {{"--computer", "2", "--level", "03"}, "--level 03"},
+        {{"--level", "2"}, "--level needs --computer"},
     };
     for (const auto& c : cases) {
         try {
@@ -105,10 +136,15 @@ TEST(Cli, BadCommandLines) {
 TEST(Cli, HelpListsEveryOptionAndTheScriptTokens) {
     const std::string help = app::helpText("rumblefort");
     for (const char* word : {"--help", "--version", "--headless", "--keys", "--snapshots", "--clock", "--scale",
-                             "--fullscreen", "--renderer", "wait S", "snap NAME", "\"TEXT\"", "pgdn", "f10", "#",
-                             "at most 86400", "1048576 bytes"})
+                             "--fullscreen", "--renderer", "--computer 1|2|both", "--level N", "wait S", "snap NAME",
+                             "\"TEXT\"", "pgdn", "f10", "#", "at most 86400", "1048576 bytes"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(help.rfind("Usage: rumblefort", 0), 0u);
+    // The editor has no computer opponent: its help does not offer one, and it refuses the option.
+    EXPECT_EQ(app::helpText("pixsmith").find("--computer"), std::string::npos);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::runMain("pixsmith", {"--computer", "2"}, [](svc::Services&) { ADD_FAILURE() << "ran"; }), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("only rumblefort"), std::string::npos);
 }
 
 TEST(RunMain, CommandLineOutcomes) {

@@ -39,17 +39,6 @@ struct Board {
     }
 };
 
-Verdict judge(int16_t kind, const MoveQuery& q, float& pathBlocked) {
-    switch (kind) {
-        case Pawn: return pawnVerdict(q);
-        case Knight: return knightVerdict(q);
-        case Bishop: return bishopVerdict(q, pathBlocked);
-        case Rook: return rookVerdict(q, pathBlocked);
-        case Queen: return queenVerdict(q, pathBlocked);
-        default: return kingVerdict(q);
-    }
-}
-
 const char* name(Verdict v) {
     return v == Verdict::Refused ? "refused" : v == Verdict::Committed ? "committed" : "king hand-off";
 }
@@ -61,7 +50,7 @@ void runCases(std::initializer_list<Case> cases) {
         b.put({c.fromRow, c.fromCol, c.kind, c.mover});
         for (const Piece& p : c.others) b.put(p);
         float pathBlocked = 0;
-        const Verdict got = judge(c.kind, b.query(c.mover, c.fromRow, c.fromCol, c.toRow, c.toCol), pathBlocked);
+        const Verdict got = rf::judgeMove(c.kind, b.query(c.mover, c.fromRow, c.fromCol, c.toRow, c.toCol), pathBlocked);
         EXPECT_STREQ(name(c.expected), name(got));
         EXPECT_EQ(0, pathBlocked) << "the flag is back at 0 after every verdict";
     }
@@ -114,7 +103,7 @@ TEST(KnightRules, AcceptsTheLShapesAndEveryJumpOfAtLeastThreeInBothDirections) {
             Board b;
             b.put({1, 1, Knight, kRed});
             float unused = 0;
-            const Verdict v = judge(Knight, b.query(kRed, 1, 1, 1 + dr, 1 + dc), unused);
+            const Verdict v = rf::judgeMove(Knight, b.query(kRed, 1, 1, 1 + dr, 1 + dc), unused);
             const bool accepted = (dr == 1 && dc == 2) || (dr == 2 && dc == 1) || (wide(dr) && wide(dc));
             EXPECT_EQ(accepted ? C : R, v) << "rows " << dr << ", columns " << dc;
         }

@@ -1,0 +1,37 @@
+#include "engine/match.h"
+
+#include <chrono>
+#include <vector>
+
+#include "engine/movegen.h"
+#include "engine/seeded_random.h"
+
+namespace engine {
+
+GameRecord playGame(const Position& opening, const MatchPlayer& side1, const MatchPlayer& side2, uint64_t seed,
+                    const SearchObserver& observe) {
+    SeededRandom random(seed);
+    std::vector<Position> earlier;
+    Position p = opening;
+    for (int ply = 0; ply < kDrawAfterPlies; ++ply) {
+        const std::vector<Move> moves = legalMoves(p);
+        if (moves.empty()) return {Outcome::Draw, ply};
+        const MatchPlayer& mover = p.sideToMove == 1 ? side1 : side2;
+        Move m;
+        if (mover.random) {
+            m = moves[random.below(static_cast<int>(moves.size()))];
+        } else {
+            const auto start = std::chrono::steady_clock::now();
+            const SearchResult r = search(earlier, p, mover.settings);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (observe) observe(p, r, seconds);
+            m = r.move;
+        }
+        if (takesKing(p, m)) return {p.sideToMove == 1 ? Outcome::Side1Wins : Outcome::Side2Wins, ply + 1};
+        earlier.push_back(p);
+        p = applyMove(p, m);
+    }
+    return {Outcome::Draw, kDrawAfterPlies};
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// The computer player's choice of move: iterative deepening alpha-beta with quiescence on
+// captures, a transposition table and move ordering, limited by a number of nodes so that the
+// same position and level give the same move on any machine.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "engine/eval.h"
+#include "engine/move.h"
+#include "engine/position.h"
+
+namespace engine {
+
+inline constexpr int kMinLevel = 1;
+inline constexpr int kMaxLevel = 5;
+
+// A score at or beyond kWinBound means the king is taken within the search; the closer to
+// kWinScore, the sooner.
+inline constexpr int kWinScore = 30000;
+inline constexpr int kWinBound = kWinScore - 1000;
+
+struct SearchResult {
+    Move move;
+    int score = 0;       // from the mover's point of view
+    uint64_t nodes = 0;  // visited
+    int depth = 0;       // of the last iteration completed
+};
+
+struct SearchSettings {
+    uint64_t nodeBudget = 0;
+    int noise = 0;  // the evaluation varies by up to this much, seeded from the position
+    int maxDepth = 64;
+    const EvalWeights* weights = nullptr;  // nullptr: the tuned weights
+};
+
+SearchSettings levelSettings(int level);  // level is clamped to 1..5
+
+// `poll`, when set, is called about every 4096 nodes; it may throw to abort the search, and the
+// exception leaves chooseMove with nothing changed.
+SearchResult chooseMove(const Position& p, int level, const std::function<void()>& poll = {});
+// The same, knowing the positions of the game before `p` (oldest first), so that the search can
+// steer away from repeating them when it is ahead.
+SearchResult chooseMoveInGame(std::span<const Position> earlier, const Position& p, int level,
+                              const std::function<void()>& poll = {});
+SearchResult search(std::span<const Position> earlier, const Position& p, const SearchSettings& settings,
+                    const std::function<void()>& poll = {});
+
+}  // namespace engine

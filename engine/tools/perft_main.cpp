@@ -1,0 +1,72 @@
+// rf_perft DEPTH [POSITION_FILE] [--divide]: the number of move sequences of each length 1..DEPTH
+// from the start position or the one in the file; --divide splits the last count by first move.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "engine/movegen.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: rf_perft DEPTH [POSITION_FILE] [--divide]\n"
+                 "  DEPTH 1..12; the file holds 8 rows of 8 characters (row 1 first) and the side to move\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int depth = 0;
+    std::string file;
+    bool divide = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--divide") {
+            divide = true;
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else if (depth == 0) {
+            char* end = nullptr;
+            const long d = std::strtol(arg.c_str(), &end, 10);
+            if (*end != '\0' || d < 1 || d > 12) return usage();
+            depth = static_cast<int>(d);
+        } else if (file.empty()) {
+            file = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (depth == 0) return usage();
+
+    engine::Position position = engine::startPosition();
+    if (!file.empty()) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::cerr << "rf_perft: cannot read " << file << "\n";
+            return 1;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        const auto parsed = engine::parsePosition(text.str(), &error);
+        if (!parsed) {
+            std::cerr << "rf_perft: " << file << ": " << error << "\n";
+            return 1;
+        }
+        position = *parsed;
+    }
+
+    if (divide) {
+        for (const engine::Move& m : engine::legalMoves(position)) {
+            const uint64_t n = engine::takesKing(position, m) ? 1 : engine::perft(engine::applyMove(position, m), depth - 1);
+            std::cout << engine::describeMove(m) << ": " << n << "\n";
+        }
+    }
+    for (int d = 1; d <= depth; ++d) std::cout << "depth " << d << ": " << engine::perft(position, d) << "\n";
+    return 0;
+}
