@@ -33,6 +33,10 @@ public:
     // from the next advance(). May throw ProgramEnd (window closed, key script ran out).
     virtual std::string pollKey(double emulatedSeconds, const Screen& screen) = 0;
 
+    // A look at the keyboard by a program that does not wait for a key but keeps time with the clock
+    // (the computer player between its own steps): like pollKey, but it never blocks.
+    virtual std::string peekKey(double emulatedSeconds, const Screen& screen) { return pollKey(emulatedSeconds, screen); }
+
     // A fatal failure: the window shows `message` on screen until a key (or closing); headless does
     // nothing. The caller has already printed it on standard error.
     virtual void showFatal(const std::string& message, Screen& screen) = 0;

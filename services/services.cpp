@@ -239,7 +239,7 @@ std::string Services::peekKey() {
     advanceBackend(true);
     idle_.valid = false;  // not a poll of a loop that only waits
     if (heldKey_.empty()) {
-        std::string key = backend_.pollKey(elapsed_, screen_);
+        std::string key = backend_.peekKey(elapsed_, screen_);
         if (keys::isKeyPress(key)) heldKey_ = std::move(key);  // a lone NUL is no key to keep
     }
     return heldKey_;

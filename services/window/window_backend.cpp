@@ -424,6 +424,14 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
 }
 
 std::string WindowBackend::pollKey(double emulatedSeconds, const Screen& screen) {
+    return readKey(emulatedSeconds, screen, true);
+}
+
+std::string WindowBackend::peekKey(double emulatedSeconds, const Screen& screen) {
+    return readKey(emulatedSeconds, screen, false);
+}
+
+std::string WindowBackend::readKey(double emulatedSeconds, const Screen& screen, bool mayWait) {
     Impl& m = *impl_;
     // The services always advance to the poll's time first; a caller that does not is served here.
     if (emulatedSeconds != m.lastAdvanced) advance(emulatedSeconds, screen);
@@ -434,7 +442,7 @@ std::string WindowBackend::pollKey(double emulatedSeconds, const Screen& screen)
     m.keyAnswered = false;
     m.pollsUnchanged = screen.generation() == m.pollGeneration ? m.pollsUnchanged + 1 : 0;
     m.pollGeneration = screen.generation();
-    if (mayWaitForEvents(m.unchangedRefreshes, m.pollsUnchanged, m.screenDiffers(screen), m.queue.size() > 0)) {
+    if (mayWait && mayWaitForEvents(m.unchangedRefreshes, m.pollsUnchanged, m.screenDiffers(screen), m.queue.size() > 0)) {
         // The program only waits: sleep in the window's event wait until a key, a close or a
         // window event comes, or a while has passed; then the emulated clock catches up.
         ++m.eventWaits;

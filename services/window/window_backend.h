@@ -77,6 +77,7 @@ public:
 
     double advance(double emulatedSeconds, const Screen& screen) override;
     std::string pollKey(double emulatedSeconds, const Screen& screen) override;
+    std::string peekKey(double emulatedSeconds, const Screen& screen) override;
     void showFatal(const std::string& message, Screen& screen) override;
     double startTimeOfDay() const override { return startTimeOfDay_; }
 
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<Impl> impl_;
     double startTimeOfDay_ = 0;
 
+    // A keyboard poll; one that `mayWait` sleeps in the event wait while the program only waits.
+    std::string readKey(double emulatedSeconds, const Screen& screen, bool mayWait);
     // Reads the desktop's events (when `pumpDesktop`) and drains SDL's queue into the key queue.
     void pumpEvents(const Screen& screen, bool pumpDesktop, double now);
 };

@@ -173,6 +173,13 @@ TEST_F(WindowBackendTest, AnIdlePollLoopShowsNothingAndSleepsInTheEventWait) {
     pushText("k");
     EXPECT_EQ(waitOnce(), "k");
     EXPECT_EQ(window.eventWaits(), waits + kPolls);
+    // The computer player only peeks between its timed steps: a peek never sleeps, however still.
+    for (int i = 0; i < 100; ++i) {
+        s.locateText(2, 15);
+        s.printText("Chose piece");
+        ASSERT_EQ(s.peekKey(), "");
+    }
+    EXPECT_EQ(window.eventWaits(), waits + kPolls);
 }
 
 TEST_F(WindowBackendTest, StretchIsNearestNeighbourInTheHighResolutionMode) {
