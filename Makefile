@@ -20,14 +20,27 @@ PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmoc
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
 FUZZ_TARGETS = number_file records_file key_script
 
+# The browser build: Debian's Emscripten (its emcc finds its JavaScript modules, node-acorn among
+# them, through NODE_PATH), and Debian's chromium with npm's puppeteer-core for its tests.
+WEB        ?= build-web
+PORT       ?= 8000
+WEB_PACKAGES = emscripten node-acorn nodejs chromium python3
+NODE_MODULES_DIR = /usr/share/nodejs
+WEB_ENV    = NODE_PATH=$(NODE_MODULES_DIR)
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps deps-fuzz configure build test test-asan fuzz fuzz-run bench run edit seed-play clean
+.PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm configure build test test-asan fuzz fuzz-run bench run \
+        edit seed-play web serve-web test-web clean
 
-deps deps-fuzz: PACKAGE_LIST = $(if $(filter deps-fuzz,$@),$(FUZZ_PACKAGES),$(PACKAGES))
-deps deps-fuzz:
+# The packages each deps target installs when they are missing.
+PACKAGES_FOR_deps = $(PACKAGES)
+PACKAGES_FOR_deps-fuzz = $(FUZZ_PACKAGES)
+PACKAGES_FOR_deps-web-packages = $(WEB_PACKAGES)
+PACKAGES_FOR_deps-npm = npm
+deps deps-fuzz deps-web-packages deps-npm:
 	@command -v dpkg-query >/dev/null || { echo "make $@: needs a Debian system (dpkg, apt-get)"; exit 1; }
-	@missing=""; for p in $(PACKAGE_LIST); do \
+	@missing=""; for p in $(PACKAGES_FOR_$@); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -37,6 +50,12 @@ deps deps-fuzz:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	else echo "make $@: all packages present"; fi
+
+# npm comes with some builds of nodejs; Debian packages it on its own.
+deps-web: deps-web-packages
+	@command -v npm >/dev/null || $(MAKE) deps-npm
+	@cd tests/web && [ node_modules/.package-lock.json -nt package-lock.json ] || \
+	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 
 # WERROR=ON makes every compiler warning an error (continuous integration sets it).
 WERROR ?= OFF
@@ -88,5 +107,18 @@ run: seed-play
 edit: seed-play
 	cd $(PLAY) && $(abspath $(BUILD))/bin/pixsmith $(ARGS)
 
+# The browser build takes the font and the data files from the native build.
+web: build deps-web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release -DRF_HOST_BUILD=$(abspath $(BUILD)) -DRF_WERROR=$(WERROR) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
+
+serve-web:
+	@[ -f $(WEB)/index.html ] || { echo "make serve-web: no $(WEB)/index.html; make web first"; exit 1; }
+	@echo "serving $(WEB)/ on http://127.0.0.1:$(PORT)/"
+	cd $(WEB) && exec python3 -m http.server --bind 127.0.0.1 $(PORT)
+
+test-web: web
+	BUILD=$(BUILD) WEB=$(WEB) node tests/web/run.mjs
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(WEB)

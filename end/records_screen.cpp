@@ -3,11 +3,12 @@
 #include "end/records_screen.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/records_table.h"
+#include "services/number_form.h"
 
 namespace rf {
 
@@ -24,13 +25,9 @@ std::optional<float> winPercentageFigure(float wins, float gamesPlayed) {
     // significant digits of it (2 of 3 is 66.66667, 1 of 3 is 33.33333). Rounding the product to
     // a single first would show 33.33334.
     const float share = wins / gamesPlayed;
-    char digits[32];
-    const auto printed = std::to_chars(digits, digits + sizeof digits, static_cast<double>(share) * 100.0,
-                                       std::chars_format::scientific, 6);
-    float percent = 0;
-    if (std::from_chars(digits, printed.ptr, percent).ec != std::errc{})
-        return static_cast<float>(static_cast<double>(share) * 100.0);  // beyond a single's range
-    return percent;
+    const double percent = static_cast<double>(share) * 100.0;
+    if (const std::optional<float> shown = svc::sevenDigitSingle(percent)) return *shown;
+    return static_cast<float>(percent);  // beyond a single's range
 }
 
 namespace {

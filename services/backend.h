@@ -1,8 +1,10 @@
 #pragma once
-// What the services need from the machine around them: the window (SDL) or the headless runner.
+// What the services need from the machine around them: the window (SDL), the browser page or the
+// headless runner.
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace svc {
 
@@ -40,6 +42,12 @@ public:
     // A fatal failure: the window shows `message` on screen until a key (or closing); headless does
     // nothing. The caller has already printed it on standard error.
     virtual void showFatal(const std::string& message, Screen& screen) = 0;
+
+    // The files of a save (a file set aside by it too) have just been put in place in the working
+    // folder. A backend whose folder lives in a cache (the browser's) writes them through to
+    // lasting storage here, and throws ServiceError(a name, reason) when the storage refuses; the
+    // others have nothing to do.
+    virtual void filesSaved(const std::vector<std::string>& names) { (void)names; }
 
     // The emulated time from which the next keyboard poll gets something (a key, a snapshot, the end
     // of a key script), when the backend knows it in advance; the window cannot (a key may come at

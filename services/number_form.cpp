@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <version>
 
 namespace svc {
 
@@ -118,12 +121,34 @@ std::optional<float> parseNumber(const std::string& text) {
     }
     if (i != s.size()) return std::nullopt;
     float value = 0;
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (end != body.data() + body.size()) return std::nullopt;
+    const bool complete = end == body.data() + body.size();
+    const bool outOfRange = ec == std::errc::result_out_of_range;
+    if (ec != std::errc() && !outOfRange) return std::nullopt;
+#else
+    // The browser build's C++ library has no from_chars for reals; strtof rounds the same way in
+    // the "C" locale the programs run in, and says ERANGE when the value is out of range.
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtof(body.c_str(), &end);
+    const bool complete = end == body.c_str() + body.size();
+    const bool outOfRange = errno == ERANGE;
+#endif
+    if (!complete) return std::nullopt;
     // Too small for a single-precision real: 0. Too large is not a number that can be held.
-    if (ec == std::errc::result_out_of_range && belowOne(body)) value = 0;
-    else if (ec != std::errc()) return std::nullopt;
+    if (outOfRange) {
+        if (!belowOne(body)) return std::nullopt;
+        value = 0;
+    }
     return minus ? -value : value;
+}
+
+std::optional<float> sevenDigitSingle(double v) {
+    if (!std::isfinite(v)) return std::nullopt;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.6e", v);  // correctly rounded
+    return parseNumber(digits);
 }
 
 }  // namespace svc

@@ -15,5 +15,8 @@ std::string fileNumber(float v);
 // Reads one number of the file form (and the exponent form fileNumber writes); nullopt if the text
 // is not a number.
 std::optional<float> parseNumber(const std::string& text);
+// `v` rounded to seven significant digits, as a single: the figure the display form then shows
+// digit for digit (2/3 * 100 gives 66.66667). nullopt beyond a single's range.
+std::optional<float> sevenDigitSingle(double v);
 
 }  // namespace svc

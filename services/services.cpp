@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <utility>
 
@@ -337,6 +338,21 @@ void Services::saveFiles(const std::vector<SaveFile>& files, const std::function
     EndHold hold(*this);
     // Each opening, completed file and rename costs what opening or closing a file costs.
     safeSave(*fs_, files_, files, write, [this] { charge(costs::kCallOverhead + costs::kFileOpenClose); });
+    // The files are in place in the working folder. A backend that keeps the folder in a cache
+    // (the browser's) writes them through to lasting storage now; a refusal fails the save with
+    // the new data in the folder only.
+    std::vector<std::string> names;
+    for (const SaveFile& f : files) {
+        names.push_back(f.name);
+        if (!f.setAsideAs.empty()) names.push_back((std::filesystem::path(f.name).parent_path() / f.setAsideAs).string());
+    }
+    try {
+        backend_.filesSaved(names);
+    } catch (const SaveError&) {
+        throw;
+    } catch (const ServiceError& e) {
+        throw SaveError(e.subject(), e.problem(), SaveOutcome::NotOnDisk);
+    }
 }
 
 void Services::completeInterruptedSaves() {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "services/errors.h"
+#include "services/fatal_screen.h"
 #include "services/png_writer.h"
 #include "services/screen.h"
 #include "services/window/key_mapping.h"
@@ -33,38 +34,6 @@ double localTimeOfDay() {
     const double fraction =
         std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
-
-// Word-wraps `text` into lines of at most `width` characters.
-std::vector<std::string> wrap(const std::string& text, size_t width) {
-    std::vector<std::string> lines;
-    std::string line, word;
-    const auto flushWord = [&]() {
-        while (word.size() > width) {  // a word longer than a line is cut
-            if (!line.empty()) lines.push_back(line), line.clear();
-            lines.push_back(word.substr(0, width));
-            word.erase(0, width);
-        }
-        if (word.empty()) return;
-        if (line.empty()) line = word;
-        else if (line.size() + 1 + word.size() <= width) line += " " + word;
-        else lines.push_back(line), line = word;
-        word.clear();
-    };
-    for (char c : text) {
-        if (c == '\n') {
-            flushWord();
-            lines.push_back(line);
-            line.clear();
-        } else if (c == ' ' || c == '\t') {
-            flushWord();
-        } else {
-            word += c;
-        }
-    }
-    flushWord();
-    if (!line.empty()) lines.push_back(line);
-    return lines;
 }
 
 }  // namespace
@@ -460,17 +429,7 @@ std::string WindowBackend::readKey(double emulatedSeconds, const Screen& screen,
 }
 
 void WindowBackend::showFatal(const std::string& message, Screen& screen) {
-    screen.setScreenMode(ScreenMode::LowRes256);
-    screen.setTextColor(15);
-    std::vector<std::string> lines = wrap(message, 38);
-    if (lines.size() > 21) lines.resize(21);
-    int row = 2;
-    for (const std::string& line : lines) {
-        screen.locateText(row++, 2);
-        screen.printText(line, PrintEnd::Stay);
-    }
-    screen.locateText(row + 1, 2);
-    screen.printText("Press a key.", PrintEnd::Stay);
+    drawFatalMessage(message, screen);
     impl_->present(screen);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);  // only a key pressed from now on ends it

@@ -2,15 +2,15 @@
 // The period PC in a desktop window (SDL2). This header stays free of SDL: only the .cpp files of
 // this folder see it.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "services/backend.h"
+#include "services/key_queue.h"
+#include "services/pacing.h"
 #include "services/palette.h"
-#include "services/window/pacing.h"
 #include "services/window/renderer_choice.h"
 
 namespace svc {
@@ -48,25 +48,6 @@ void scalePicture(const uint8_t* picture, int width, int height, const uint32_t*
 // The window size at start: scale*320 x scale*240 when scale > 0, else 960 x 720 or the largest
 // 4:3 size that fits in the usable desktop area.
 void initialWindowSize(int scale, int desktopWidth, int desktopHeight, int& width, int& height);
-
-// The keyboard queue of the period PC: 15 keys; further keys are dropped until it is read.
-class KeyQueue {
-public:
-    static constexpr size_t kCapacity = 15;
-    void push(const std::string& key) {
-        if (keys_.size() < kCapacity) keys_.push_back(key);
-    }
-    std::string pop() {
-        if (keys_.empty()) return "";
-        std::string k = std::move(keys_.front());
-        keys_.pop_front();
-        return k;
-    }
-    size_t size() const { return keys_.size(); }
-
-private:
-    std::deque<std::string> keys_;
-};
 
 class WindowBackend : public Backend {
 public:

@@ -107,18 +107,27 @@ TEST(RecordsFile, AFileOfMoreThanThirtyNineLinesLoadsAndIsSavedAsExactlyThirtyNi
     EXPECT_EQ(expected, readFile("records.sav"));
 }
 
-// A save that cannot be completed leaves the old file as it was, says so until a key, and keeps
-// the new figures in memory for the next save.
-void expectFailedSaveKeepsTheOldFile(TestGame& t, const std::string& oldContent) {
+// A save that fails says so until a key and keeps the new figures in memory for the next save;
+// returns the screen of the message.
+svc::Screen expectFailedSaveIsShown(TestGame& t) {
     t.g.state.recordsTable[27] = 5;
     t.press({"k"});
     rf::saveRecords(t.g);
     EXPECT_TRUE(t.backend.keys.empty()) << "the message waits for a key";
-    ASSERT_EQ(1u, t.backend.screensAtKeys.size());
-    EXPECT_EQ("records.sav could not be saved: ", textAt(t.backend.screensAtKeys[0], 1, 1, 32));
-    EXPECT_EQ(oldContent, readFile("records.sav"));
     EXPECT_EQ(5, t.g.state.recordsTable[27]);
     EXPECT_FALSE(t.svc.files().isOpen(1));
+    if (t.backend.screensAtKeys.size() != 1) {
+        ADD_FAILURE() << t.backend.screensAtKeys.size() << " screens at keys";
+        return svc::Screen();
+    }
+    EXPECT_EQ("records.sav could not be saved: ", textAt(t.backend.screensAtKeys[0], 1, 1, 32));
+    return t.backend.screensAtKeys[0];
+}
+
+// A save that cannot be completed leaves the old file as it was.
+void expectFailedSaveKeepsTheOldFile(TestGame& t, const std::string& oldContent) {
+    expectFailedSaveIsShown(t);
+    EXPECT_EQ(oldContent, readFile("records.sav"));
 }
 
 TEST(RecordsFileFailure, TheTemporaryFileCannotBeCreated) {
@@ -238,6 +247,19 @@ TEST(RecordsFile, TheWindowClosedAtAnyStepOfTheSaveKeepsTheGamesResults) {
         EXPECT_EQ(expected, readFile("records.sav"));
         EXPECT_EQ(std::vector<fs::path>{"records.sav"}, filesIn(folder.path()));
     }
+}
+
+// A backend whose storage refuses the files of a finished save (a browser without room left) makes
+// it a failed save like any other: the message until a key, the figures kept for the next save.
+TEST(RecordsFileFailure, TheStorageRefusesTheFinishedSave) {
+    ScratchFolder folder(ScratchFolder::Enter);
+    writeFile("records.sav", zeros(39));
+    TestGame t;
+    t.backend.storageRefuses = "QuotaExceededError: no room left";
+    const svc::Screen message = expectFailedSaveIsShown(t);
+    const std::string words = wordsOnScreen(message, 6);
+    EXPECT_NE(words.find("QuotaExceededError: no room left"), std::string::npos) << words;
+    EXPECT_EQ(std::vector<fs::path>{"records.sav"}, filesIn(folder.path()));
 }
 
 }  // namespace

@@ -85,4 +85,16 @@ TEST(NumberForm, RoundToIntTiesToEven) {
 }
 
 }  // namespace
+TEST(NumberForm, SevenDigitSingleRoundsToWhatTheDisplayShows) {
+    const struct {
+        double value;
+        std::optional<float> single;
+    } cases[] = {
+        {2.0 / 3.0 * 100.0, 66.66667f}, {1.0 / 3.0 * 100.0, 33.33333f}, {100.0, 100.0f},
+        {0.0, 0.0f}, {-12.3456789, -12.34568f}, {1e39, std::nullopt}, {std::nan(""), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(svc::sevenDigitSingle(c.value), c.single) << c.value;
+    EXPECT_EQ(svc::displayNumber(*svc::sevenDigitSingle(2.0 / 3.0 * 100.0)), " 66.66667 ");
+}
+
 }  // namespace svc

@@ -315,5 +315,30 @@ TEST(Services, EndProgramReportsAWrittenFileThatCannotBeCompleted) {
     EXPECT_FALSE(s.files().isOpen(4));
 }
 
+TEST(Services, AFinishedSaveIsToldToTheBackendWhichMayRefuseIt) {
+    rftest::ScratchFolder dir;
+    const std::string picture = dir.file("redking.fac"), mask = dir.file("redking.msk");
+    ScriptedBackend b;
+    Services s(b);
+    const auto write = [&] {
+        s.writeNumber(1, 7);
+        s.writeNumber(2, 7);
+    };
+    s.saveFiles({{picture, 1}, {mask, 2}}, write);
+    EXPECT_EQ(b.saved, (std::vector<std::string>{picture, mask})) << "one report for the whole save";
+    b.saved.clear();
+    b.storageRefuses = "QuotaExceededError: no room left";
+    try {
+        s.saveFiles({{picture, 1}, {mask, 2}}, write);
+        FAIL() << "a refused save must fail";
+    } catch (const SaveError& e) {
+        EXPECT_EQ(e.subject(), picture);
+        EXPECT_EQ(e.problem(), "QuotaExceededError: no room left");
+        EXPECT_EQ(e.outcome(), SaveOutcome::NotOnDisk) << "the files are new in the folder, but not kept";
+    }
+    EXPECT_FALSE(s.files().isOpen(1));
+    EXPECT_FALSE(s.files().isOpen(2));
+}
+
 }  // namespace
 }  // namespace svc

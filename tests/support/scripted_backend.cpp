@@ -32,4 +32,9 @@ std::string ScriptedBackend::pollKey(double emulatedSeconds, const svc::Screen& 
     return k;
 }
 
+void ScriptedBackend::filesSaved(const std::vector<std::string>& names) {
+    saved.insert(saved.end(), names.begin(), names.end());
+    if (!storageRefuses.empty()) throw svc::ServiceError(names.at(0), storageRefuses);
+}
+
 }  // namespace rftest

@@ -47,10 +47,16 @@ public:
     std::function<void(double, const svc::Screen&)> onAdvance;
     std::function<void(const svc::Screen&, const std::string& key)> onPoll;
 
+    // --- saves ---
+    std::vector<std::string> saved;  // the files of every finished save, in order
+    std::string storageRefuses;      // when set, every finished save is refused with this reason
+
     double advance(double emulatedSeconds, const svc::Screen& screen) override;
     std::string pollKey(double emulatedSeconds, const svc::Screen& screen) override;
     void showFatal(const std::string&, svc::Screen&) override {}
     double startTimeOfDay() const override { return timeOfDay; }
+    // A refusal as a browser's storage without room gives it: ServiceError(first file, reason).
+    void filesSaved(const std::vector<std::string>& names) override;
 };
 
 }  // namespace rftest

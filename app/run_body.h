@@ -1,0 +1,15 @@
+#pragma once
+// One run of a program body on a backend, for every way of starting a program.
+#include <string>
+
+#include "app/run_program.h"
+#include "services/backend.h"
+
+namespace app {
+
+// Runs `body` on `backend` and turns the way it ends into the exit status (0 after endProgram,
+// 1 fatal failure, else the status the program ended with). Files are closed on every path; a
+// fatal failure is printed on standard error and shown by the backend.
+int runBody(const std::string& program, svc::Backend& backend, const ProgramBody& body);
+
+}  // namespace app

@@ -1,0 +1,75 @@
+// main() in the browser: the data folder lives in the browser's storage, seeded from the default
+// files packed with the program; the page, not a command line, gives the options.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/run_body.h"
+#include "app/run_program.h"
+#include "app/seed_files.h"
+#include "services/web/web_backend.h"
+
+#ifndef RF_WEB_DEFAULTS
+#define RF_WEB_DEFAULTS "/defaults"
+#endif
+
+namespace app {
+namespace {
+
+constexpr const char* kDataFolder = "/rumblefort";  // both programs' pages share it
+
+int runInPage(const std::string& program, const ProgramBody& body) {
+    // Without storage (private mode, storage turned off) the programs still run on the folder in
+    // memory; their saves then fail with their usual messages.
+    if (const std::string problem = svc::openDataFolder(kDataFolder); !problem.empty())
+        std::cerr << program << ": the browser's storage is not available (" << problem << ")" << std::endl;
+    try {
+        std::vector<std::string> seeded;
+        for (const std::string& name : seedMissingFiles(RF_WEB_DEFAULTS, kDataFolder))
+            seeded.push_back(std::string(kDataFolder) + "/" + name);
+        if (const std::string problem = svc::storeFiles(seeded); !problem.empty())
+            std::cerr << program << ": the default files could not be stored (" << problem << ")" << std::endl;
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::cerr << program << ": the default files could not be copied: " << e.what() << std::endl;
+    }
+    if (::chdir(kDataFolder) != 0) {
+        std::cerr << program << ": cannot enter " << kDataFolder << std::endl;
+        return 1;
+    }
+    int status = 0;
+    {
+        svc::WebBackend backend(svc::webOptionsFromPage(program));
+        status = runBody(program, backend, body);
+    }
+    svc::tellPageProgramEnded(status);
+    return status;
+}
+
+}  // namespace
+
+int runMain(const std::string& program, const std::vector<std::string>&, const ProgramBody& body) {
+    return runInPage(program, body);
+}
+
+int runMain(const std::string& program, int, char**, const ProgramBody& body) { return runInPage(program, body); }
+
+// The page passes the program's own options (--computer, --level) from its address.
+int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBodyWithOptions& body) {
+    Options options;
+    try {
+        options = parseOptions(args);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << program << ": " << e.what() << std::endl;
+        svc::tellPageProgramEnded(2);
+        return 2;
+    }
+    return runInPage(program, [&](svc::Services& services) { body(services, options); });
+}
+
+int runMain(const std::string& program, int argc, char** argv, const ProgramBodyWithOptions& body) {
+    return runMain(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), body);
+}
+
+}  // namespace app

@@ -1,0 +1,296 @@
+// Plays both programs in Debian's chromium (headless) against `make serve-web`, and checks that
+// the browser shows the screens a native headless run of the same keys shows, pixel for pixel.
+// Usage: node run.mjs  (from `make test-web`; BUILD and WEB name the native and browser builds).
+import { spawn, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+import { readIndexedPng } from "./png.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const nativeBuild = path.resolve(root, process.env.BUILD || "build");
+const webBuild = path.resolve(root, process.env.WEB || "build-web");
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const clock = "12:00:00";
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "rf-web-test-"));
+
+// --- key sequences: "name" a named key, text("x") typed characters, snap("name") a screen ---
+const text = (chars) => ({ text: chars });
+const snap = (name) => ({ snap: name });
+const repeat = (key, n) => Array(n).fill(key);
+const controls = [text("x"), "up", "down", "left", "right", "enter"];  // the logo's key, the five keys
+const knightTakesKing = ["right", "enter", ...repeat("down", 7), ...repeat("right", 3), "enter"];  // (1,2) to (8,5)
+const sequences = {
+  start: [snap("logo"), text("x"), snap("keys"), "up", "down", "left", "right", "enter", snap("menu"), text("1"), snap("board")],
+  game: [...controls, text("1"), snap("board"), ...knightTakesKing, snap("victory"), text("k"), snap("stats"),
+         text("k"), snap("menu"), text("3"), snap("records"), text("k"), snap("menu-again")],
+  recordsAgain: [...controls, text("3"), snap("records")],
+  refusedSave: [...controls, text("1"), ...knightTakesKing, text("k"), snap("stats")],  // then "k": the save
+  // Typed letters, Esc and the space bar as the five keys: up w, down s, left Esc, right d, enter space.
+  otherKeys: [text("x"), text("w"), text("s"), "esc", text("d"), "space", text("1"), text("d"), "space", text("s"), snap("chosen"),
+              "esc", text("w"), snap("moved")],
+  edit: [text("1"), text("1"), text("www"), "space", "right", text("c"), "enter"],
+  afterBoth: [...controls, text("3"), snap("records"), text("k"), text("1"), snap("board")],
+};
+const scriptToken = (t) => (typeof t === "string" ? t : t.text !== undefined ? JSON.stringify(t.text) : `snap ${t.snap}`);
+const domKeys = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight", enter: "Enter", space: "Space", esc: "Escape" };
+
+// --- native headless runs ---
+function dataFolder(name) {
+  const folder = path.join(work, name);
+  fs.mkdirSync(folder);
+  for (const file of fs.readdirSync(path.join(nativeBuild, "data"))) fs.copyFileSync(path.join(nativeBuild, "data", file), path.join(folder, file));
+  return folder;
+}
+function runNative(program, folder, tokens) {
+  fs.writeFileSync(path.join(folder, "keys.txt"), tokens.map(scriptToken).join(" ") + "\n");
+  const snaps = path.join(folder, "snaps");
+  fs.rmSync(snaps, { recursive: true, force: true });
+  fs.mkdirSync(snaps);
+  try {
+    execFileSync(path.join(nativeBuild, "bin", program), ["--headless", "--keys", "keys.txt", "--snapshots", "snaps", "--clock", clock], { cwd: folder, stdio: "pipe" });
+  } catch (e) {
+    if (e.status !== 0 && e.status !== 3) throw new Error(`native ${program}: status ${e.status}: ${e.stderr}`);
+  }
+  const shots = {};
+  for (const t of tokens) if (t.snap) shots[t.snap] = readIndexedPng(path.join(snaps, t.snap + ".png"));
+  return shots;
+}
+
+// --- the browser ---
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+async function freePort() {
+  return new Promise((resolve) => {
+    const server = net.createServer();
+    server.listen(0, "127.0.0.1", () => { const { port } = server.address(); server.close(() => resolve(port)); });
+  });
+}
+
+async function serve(port) {
+  const server = spawn("make", ["-s", "-C", root, "serve-web", `PORT=${port}`, `WEB=${webBuild}`], { detached: true, stdio: "ignore" });
+  for (let i = 0; i < 100; ++i) {
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/index.html`);
+      if (response.ok) return server;
+    } catch {}
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  process.kill(-server.pid);
+  throw new Error("make serve-web did not answer");
+}
+
+// One page of one program, played key by key in lockstep: each key goes in only when the program
+// waits at a poll with no key left, as a key script's keys come in a headless run.
+class Player {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on("console", (m) => { if (m.type() === "error") this.errors.push(m.text()); });
+    page.on("pageerror", (e) => this.errors.push(e.message));
+  }
+  async open(url) {
+    await this.page.goto(url);
+    await this.page.waitForFunction(() => typeof Module !== "undefined" && Module.rfWaiting === true, { timeout: 60000 });
+  }
+  async waitForNextWait(waits) {
+    await this.page.waitForFunction((n) => Module.rfWaiting === true && Module.rfWaits > n, { timeout: 60000 }, waits);
+  }
+  async press(token) {
+    const keys = typeof token === "string" ? [domKeys[token]] : [...token.text];
+    for (const key of keys) {
+      const waits = await this.page.evaluate(() => Module.rfWaits);
+      await this.page.keyboard.press(key);
+      await this.waitForNextWait(waits);
+    }
+  }
+  // The shown frame: the indices the backend drew, and the canvas's own pixels.
+  async screen() {
+    return this.page.evaluate(() => {
+      const f = Module.rfFrame, c = Module.canvas;
+      const rgba = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      return { width: f.width, height: f.height, canvasWidth: c.width, canvasHeight: c.height,
+               indices: Array.from(f.indices), rgba: Array.from(rgba), text: Module.rfText };
+    });
+  }
+  async play(tokens) {
+    const shots = {};
+    for (const t of tokens) {
+      if (t.snap) shots[t.snap] = await this.screen();
+      else await this.press(t);
+    }
+    return shots;
+  }
+}
+
+// Compares a browser screen with a native snapshot: the indices, and the canvas against the
+// native palette's colours.
+function sameScreen(shot, native, what) {
+  if (!check(shot.width === native.width && shot.height === native.height && shot.canvasWidth === native.width &&
+             shot.canvasHeight === native.height, `${what}: ${shot.canvasWidth} x ${shot.canvasHeight} canvas, native ${native.width} x ${native.height}`))
+    return false;
+  let wrongIndex = 0, wrongColour = 0;
+  for (let i = 0; i < native.indices.length; ++i) {
+    if (shot.indices[i] !== native.indices[i]) wrongIndex++;
+    const c = native.indices[i] * 3;
+    if (shot.rgba[4 * i] !== native.palette[c] || shot.rgba[4 * i + 1] !== native.palette[c + 1] ||
+        shot.rgba[4 * i + 2] !== native.palette[c + 2] || shot.rgba[4 * i + 3] !== 255) wrongColour++;
+  }
+  return check(wrongIndex === 0 && wrongColour === 0, `${what}: the same as the native run (${wrongIndex} indices, ${wrongColour} canvas colours differ)`);
+}
+
+const differs = (a, b) => a.indices.some((v, i) => v !== b.indices[i]);
+
+async function main() {
+  const native = {};
+  const gameFolder = dataFolder("game");
+  native.start = runNative("rumblefort", dataFolder("start"), sequences.start);
+  native.otherKeys = runNative("rumblefort", dataFolder("other-keys"), sequences.otherKeys);
+  native.game = runNative("rumblefort", gameFolder, sequences.game);
+  native.recordsAgain = runNative("rumblefort", gameFolder, sequences.recordsAgain);  // on the game's records.sav
+  const bothFolder = dataFolder("both");  // a picture edited and a game played
+  runNative("pixsmith", bothFolder, sequences.edit);
+  runNative("rumblefort", bothFolder, sequences.game);
+  native.afterBoth = runNative("rumblefort", bothFolder, sequences.afterBoth);
+
+  const port = await freePort();
+  const server = await serve(port);
+  const site = `http://127.0.0.1:${port}`;
+  const lockstep = `?clock=${clock}&lockstep=1`;
+  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: path.join(work, "profile") });
+  try {
+    // The index page and the program page as a player sees them.
+    {
+      const page = await browser.newPage();
+      const player = new Player(page);
+      await page.goto(`${site}/index.html`);
+      const links = await page.$$eval("a", (as) => as.map((a) => a.getAttribute("href")));
+      check(links.includes("rumblefort.html") && links.includes("pixsmith.html"), "index.html links to both programs");
+      for (const size of [{ width: 1280, height: 800 }, { width: 500, height: 700 }]) {
+        await page.setViewport(size);
+        await page.goto(`${site}/rumblefort.html`);
+        await page.waitForFunction(() => Module.rfFrame && Module.rfFrame.count > 3, { timeout: 60000 });
+        const box = await page.$eval("#screen", (c) => {
+          const r = c.getBoundingClientRect();
+          return { w: r.width, h: r.height, rendering: getComputedStyle(c).imageRendering, pw: c.width, ph: c.height };
+        });
+        check(Math.abs(box.w / box.h - 4 / 3) < 0.01 && box.w <= size.width && box.rendering === "pixelated" && box.pw === 320 && box.ph === 200,
+              `at ${size.width} x ${size.height}: the 320 x 200 canvas shows as ${box.w.toFixed(0)} x ${box.h.toFixed(0)} (4:3), ${box.rendering}`);
+      }
+      check(player.errors.length === 0, `no console errors on the pages (${player.errors.join("; ")})`);
+      await page.close();
+    }
+    // The start: intro, logo, key configuration, menu, board.
+    {
+      const player = new Player(await browser.newPage());
+      await player.open(`${site}/rumblefort.html${lockstep}`);
+      const frames = await player.page.evaluate(() => Module.rfFrame.count);
+      check(frames > 3, `the intro is drawn before the logo (${frames} different frames)`);
+      const shots = await player.play(sequences.start);
+      for (const name of ["logo", "keys", "menu", "board"]) sameScreen(shots[name], native.start[name], `start: ${name}`);
+      check(/INPUT KEY USED FOR UP/.test(shots.keys.text), "start: the key configuration asks for the up key");
+      check(player.errors.length === 0, `start: no console errors (${player.errors.join("; ")})`);
+      await player.open(`${site}/rumblefort.html${lockstep}`);
+      const other = await player.play(sequences.otherKeys);
+      for (const name of ["chosen", "moved"]) sameScreen(other[name], native.otherKeys[name], `letters, Esc and space as the keys: ${name}`);
+      check(differs(other.chosen, other.moved), "letters, Esc and space as the keys: the cursor moved");
+      // The screenshot link downloads the screen's own pixels as a PNG.
+      const link = await player.page.evaluate(() => {
+        const a = document.getElementById("screenshot");
+        a.addEventListener("click", (e) => e.preventDefault(), { once: true });  // no download dialog in the test
+        a.click();
+        return { href: a.href, download: a.download };
+      });
+      const png = Buffer.from(link.href.replace(/^data:image\/png;base64,/, ""), "base64");
+      check(link.href.startsWith("data:image/png;base64,") && png.readUInt32BE(16) === 320 && png.readUInt32BE(20) === 200 &&
+            /^rumblefort-\d{8}-\d{6}\.png$/.test(link.download), `save screenshot: a 320 x 200 PNG named ${link.download}`);
+      // Full screen through the page's button: the whole screen, the picture still 4:3.
+      await player.page.click("#fullscreen");
+      await player.page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 }).catch(() => {});
+      const full = await player.page.evaluate(() => {
+        const r = document.getElementById("screen").getBoundingClientRect();
+        return { element: document.fullscreenElement && document.fullscreenElement.id, w: r.width, h: r.height };
+      });
+      check(full.element === "display" && Math.abs(full.w / full.h - 4 / 3) < 0.01,
+            `full screen: the display fills the screen, the picture ${full.w.toFixed(0)} x ${full.h.toFixed(0)}`);
+      await player.page.close();
+    }
+    // A whole game, then a reload: the records survive it.
+    {
+      const player = new Player(await browser.newPage());
+      await player.open(`${site}/rumblefort.html${lockstep}`);
+      const shots = await player.play(sequences.game);
+      for (const name of ["board", "victory", "stats", "menu", "records", "menu-again"]) sameScreen(shots[name], native.game[name], `game: ${name}`);
+      check(/PLAYER ONE IS VICTORIOUS/.test(shots.victory.text), "game: the victory line names player one");
+      await player.open(`${site}/rumblefort.html${lockstep}`);
+      const again = await player.play(sequences.recordsAgain);
+      sameScreen(again.records, native.recordsAgain.records, "after a reload: the records screen shows the game");
+      check(player.errors.length === 0, `game: no console errors (${player.errors.join("; ")})`);
+      await player.page.close();
+    }
+    // A save the browser's storage refuses: the game's failure message, and the game goes on.
+    {
+      const context = await browser.createBrowserContext();
+      const player = new Player(await context.newPage());
+      await player.open(`${site}/rumblefort.html${lockstep}`);
+      await player.play(sequences.refusedSave);
+      await player.page.evaluate(() => {
+        IDBObjectStore.prototype.put = function () { throw new DOMException("no room left", "QuotaExceededError"); };
+      });
+      await player.press(text("k"));
+      const message = await player.screen();
+      check(/records\.sav could not be saved/.test(message.text) && /QuotaExceededError/.test(message.text),
+            `refused save: the game says records.sav could not be saved (${(message.text || "").split("\n")[0].trim()})`);
+      await player.press(text("k"));
+      const menu = await player.screen();
+      sameScreen(menu, native.game.menu, "refused save: the menu follows");
+      await context.close();
+    }
+    // Two pages of the site at once: pixsmith saves an edited picture while a game runs beside it;
+    // the game's records save keeps the edit, and the next start shows both.
+    {
+      const context = await browser.createBrowserContext();
+      const game = new Player(await context.newPage());
+      await game.open(`${site}/rumblefort.html${lockstep}`);
+      await game.play(sequences.refusedSave);  // up to the statistics, before the save
+      const editor = new Player(await context.newPage());
+      await editor.open(`${site}/pixsmith.html${lockstep}`);
+      for (const t of sequences.edit.slice(0, -1)) await editor.press(t);
+      await editor.page.keyboard.press("Enter");  // the save, after which pixsmith ends
+      await editor.page.waitForFunction(() => /ended/.test(document.getElementById("status").textContent), { timeout: 60000 });
+      await game.page.bringToFront();
+      await game.press(text("k"));  // the records save
+      const player = new Player(await context.newPage());
+      await player.open(`${site}/rumblefort.html${lockstep}`);
+      const shots = await player.play(sequences.afterBoth);
+      sameScreen(shots.records, native.afterBoth.records, "two pages: the records screen shows the game");
+      sameScreen(shots.board, native.afterBoth.board, "two pages: rumblefort's board shows pixsmith's edit");
+      check(differs(shots.board, native.start.board), "two pages: that board differs from the unedited one");
+      const errors = [...game.errors, ...editor.errors, ...player.errors];
+      check(errors.length === 0, `two pages: no console errors (${errors.join("; ")})`);
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    process.kill(-server.pid);
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  console.log(failures === 0 ? "browser tests passed" : `browser tests: ${failures} failed`);
+  process.exit(failures === 0 ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
