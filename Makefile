@@ -5,6 +5,7 @@ BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 660
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY       ?= play
+PREFIX     ?= /usr/local
 
 # `make` alone builds; sub-makes (cmake --build) do not announce every directory they enter.
 .DEFAULT_GOAL := build
@@ -14,7 +15,8 @@ MAKEFLAGS += --no-print-directory
 # driver, part of libsdl2; the fonts come from console-setup-linux; the layer check is python3;
 # .ci/check-format uses clang-format).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
-           libbenchmark-dev console-setup-linux python3 clang-format
+           libbenchmark-dev console-setup-linux python3 clang-format desktop-file-utils appstream \
+           dpkg-dev fakeroot
 
 # The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
@@ -31,7 +33,7 @@ WEB_ENV    = NODE_PATH=$(NODE_MODULES_DIR)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm configure build test test-asan fuzz fuzz-run bench run \
-        edit seed-play web serve-web test-web clean
+        edit seed-play web serve-web test-web install uninstall deb clean
 
 # The packages each deps target installs when they are missing.
 PACKAGES_FOR_deps = $(PACKAGES)
@@ -119,6 +121,24 @@ serve-web:
 
 test-web: web
 	BUILD=$(BUILD) WEB=$(WEB) node tests/web/run.mjs
+
+# Installs under PREFIX (default /usr/local), below DESTDIR when it is given (packaging, tests).
+# Its list of files (with DESTDIR, which cmake's own list leaves out) is kept apart from cmake's,
+# which every install, the tests' too, rewrites.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+
+# Removes what the last `make install` put there, never the players' own data folders.
+uninstall:
+	@[ -f $(BUILD)/installed-files.txt ] || { echo "make uninstall: nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
+	rm $(BUILD)/installed-files.txt
+
+# The Debian package, in $(BUILD)/package/.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@ls -l $(BUILD)/package/*.deb
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(WEB)

@@ -1,6 +1,9 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "services/headless/key_script.h"
@@ -15,7 +18,14 @@ bool allDigits(const std::string& s) {
     return true;
 }
 
-// "HH:MM:SS" or "HH:MM:SS.ss" (one or more decimals) -> seconds since midnight.
+int parseScale(const std::string& text) {
+    if (!allDigits(text) || text.size() > 2 || std::stoi(text) < 1 || std::stoi(text) > 16)
+        throw std::invalid_argument("--scale " + text + ": expected a whole number from 1 to 16");
+    return std::stoi(text);
+}
+
+}  // namespace
+
 double parseClock(const std::string& text) {
     const auto bad = [&]() {
         return std::invalid_argument("--clock " + text + ": expected a time of day HH:MM:SS or HH:MM:SS.ss");
@@ -38,11 +48,27 @@ double parseClock(const std::string& text) {
     return h * 3600.0 + m * 60.0 + s + fraction;
 }
 
-int parseScale(const std::string& text) {
-    if (!allDigits(text) || text.size() > 2 || std::stoi(text) < 1 || std::stoi(text) > 16)
-        throw std::invalid_argument("--scale " + text + ": expected a whole number from 1 to 16");
-    return std::stoi(text);
+std::string clockText(double seconds) {
+    const auto text = [](double t, int decimals) {
+        t = std::clamp(t, 0.0, 86399.0 + (1 - std::pow(10.0, -decimals)));
+        const auto whole = static_cast<long long>(std::floor(t));
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+        std::string out = buffer;
+        if (decimals > 0) {
+            // The decimals as digits, never rounded up into the next second.
+            const auto scaled = static_cast<long long>(std::floor((t - whole) * std::pow(10.0, decimals) + 1e-6));
+            std::snprintf(buffer, sizeof buffer, ".%0*lld", decimals, std::min(scaled, static_cast<long long>(std::pow(10.0, decimals)) - 1));
+            out += buffer;
+        }
+        return out;
+    };
+    for (int decimals = 0; decimals <= 9; ++decimals)
+        if (const std::string t = text(seconds, decimals); parseClock(t) == seconds) return t;
+    return text(seconds, 2);
 }
+
+namespace {
 
 void parseComputer(const std::string& text, Options& o) {
     if (text != "1" && text != "2" && text != "both")
@@ -109,6 +135,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (!svc::parseRendererChoice(text, o.renderer))
                 throw std::invalid_argument("--renderer " + text + ": expected software, accelerated or auto");
             rendererGiven = true;
+        } else if (name == "--data") {
+            o.dataDir = value();
+        } else if (name == "--record") {
+            o.recordFile = value();
+        } else if (name == "--replay") {
+            o.replayFile = value();
         } else if (name == "--computer") {
             parseComputer(value(), o);
         } else if (name == "--level") {
@@ -126,17 +158,23 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (!o.headless) {
         if (keysGiven) throw std::invalid_argument("--keys needs --headless");
         if (snapshotsGiven) throw std::invalid_argument("--snapshots needs --headless");
-        if (o.clockGiven) throw std::invalid_argument("--clock needs --headless");
+        if (o.clockGiven && !o.replayFile) throw std::invalid_argument("--clock needs --headless or --replay");
+    } else if (o.replayFile) {
+        throw std::invalid_argument("--replay plays in the window; a headless run types its script with --keys");
     } else if (rendererGiven) {
         throw std::invalid_argument("--renderer needs a window, not --headless");
     }
+    // A recording never writes over the script being played.
+    for (const auto& played : {o.replayFile, o.keysFile})
+        if (o.recordFile && played && *o.recordFile == *played)
+            throw std::invalid_argument("--record " + *o.recordFile + ": the same file as the script it would replace");
     return o;
 }
 
-std::string helpText(const std::string& program) {
+std::string helpText(const std::string& program, const std::string& dataFolder) {
     const std::string what = program == "pixsmith"
-                                 ? "The piece editor: edits one of the game's piece pictures in the working folder."
-                                 : "The two-player chess game; its data files must be in the working folder.";
+                                 ? "The piece editor: edits one of the game's piece pictures in the data folder."
+                                 : "The two-player chess game.";
     const std::string computerOptions =
         program == "pixsmith" ? ""
                               : "  --computer 1|2|both the computer plays side 1 (red), side 2 (blue) or both (a\n"
@@ -153,19 +191,32 @@ std::string helpText(const std::string& program) {
            "Options (a value follows as the next argument or after '='):\n"
            "  --help              show this help and exit\n"
            "  --version           show the version and exit\n"
+           "  --data DIR          the folder of the data files (created and filled with the defaults\n"
+           "                      it lacks when needed)\n"
            "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16)\n"
            "  --fullscreen        start full screen (Alt+Enter toggles)\n"
            "  --renderer WHICH    software, accelerated or auto (the default: SDL_RENDER_DRIVER when\n"
            "                      set, else software where OpenGL would draw in software)\n"
            + computerOptions +
+           "  --record FILE       write every key read, with the time between keys, as a key script\n"
+           "  --replay FILE       the window plays the key script FILE at its pace, then the keyboard\n"
+           "                      is yours again\n"
            "  --headless          run without a display, on the emulated clock alone\n"
            "  --keys FILE         headless: the key script to type (none: no keys)\n"
            "  --snapshots DIR     headless: an existing folder for snapshots (default: the working folder)\n"
            "  --clock HH:MM:SS[.ss]\n"
-           "                      headless: the time of day at start (default 12:00:00)\n"
+           "                      headless or --replay: the time of day at start (default 12:00:00);\n"
+           "                      a recording names the one it needs in its first line\n"
+           "\n"
+           "Data folder: the working folder when it holds the 24 piece files (redking.fac ...\n"
+           "blupawn.msk); else the folder given with --data; else $XDG_DATA_HOME/rumblefort\n"
+           "(by default ~/.local/share/rumblefort). A folder other than the working one is created\n"
+           "when missing and gets every default data file it lacks; nothing there is replaced.\n" +
+           (dataFolder.empty() ? std::string() : "This run would use: " + dataFolder + "\n") +
            "\n"
            "Key script: tokens separated by white space; # starts a comment to the end of the line.\n"
            "  up down left right enter esc space tab backspace home end pgup pgdn ins del f1 ... f10\n"
+           "  shift-tab ctrl-a ... ctrl-z\n"
            "  \"TEXT\"      each character of TEXT as one key (\"Q\", \"abc\", \"a b\")\n"
            "  wait S      what follows comes S seconds of emulated time after the previous key was read\n"
            "              (S at most " + std::to_string(static_cast<long>(svc::kLongestWait)) + ", a day)\n"
@@ -174,8 +225,8 @@ std::string helpText(const std::string& program) {
            "most " + std::to_string(svc::kLargestKeyScript) + " bytes (1 MiB); a UTF-8 byte-order mark at its start is skipped.\n"
            + computerScript +
            "\n"
-           "Exit status: 0 ended normally, 1 fatal failure, 2 bad command line or key script,\n"
-           "3 the key script ran out.\n";
+           "Exit status: 0 ended normally, 1 fatal failure (also a data folder that cannot be\n"
+           "created or written), 2 bad command line or key script, 3 the key script ran out.\n";
 }
 
 }  // namespace app

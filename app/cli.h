@@ -20,6 +20,9 @@ struct Options {
     int scale = 0;                        // --scale N: window starts at N*320 x N*240 (0 = default)
     bool fullscreen = false;
     svc::RendererChoice renderer = svc::RendererChoice::Auto;  // --renderer
+    std::optional<std::string> dataDir;     // --data DIR: the folder of the data files
+    std::optional<std::string> recordFile;  // --record FILE: write the keys read as a key script
+    std::optional<std::string> replayFile;  // --replay FILE: the window types this key script
     // --computer 1|2|both: the sides the computer plays (none without the option)
     bool computerSide1 = false;
     bool computerSide2 = false;
@@ -28,6 +31,14 @@ struct Options {
 
 // Throws std::invalid_argument with a one-line message for an unknown option or a bad value.
 Options parseOptions(const std::vector<std::string>& args);
-std::string helpText(const std::string& program);
+// `dataFolder` says which folder this run would use (empty: unknown).
+std::string helpText(const std::string& program, const std::string& dataFolder = "");
+
+// A time of day as --clock takes it: "HH:MM:SS" or "HH:MM:SS.ss" (any number of decimals) ->
+// seconds since midnight; throws std::invalid_argument.
+double parseClock(const std::string& text);
+// The --clock text for `seconds`: the fewest decimals that parseClock reads back as exactly
+// `seconds`, else hundredths; the caller starts its clock at parseClock(clockText(t)) to match.
+std::string clockText(double seconds);
 
 }  // namespace app

@@ -8,11 +8,14 @@ namespace app {
 
 // Runs `body` on `backend` and turns the way it ends into the exit status. Files are closed on
 // every path; the caller's backend object shuts the display down when it goes out of scope.
-int runBody(const std::string& program, svc::Backend& backend, const ProgramBody& body) {
+int runBody(const std::string& program, svc::Backend& backend, const ProgramBody& body,
+            const std::function<void()>& enter) {
     svc::Services services(backend);
     std::string fatal;
     int status = 0;
     try {
+        // The data folder first: an interrupted save is completed where it was made.
+        if (enter) enter();
         services.completeInterruptedSaves();
         body(services);
     } catch (const svc::ProgramEnd& end) {

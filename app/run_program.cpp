@@ -7,13 +7,19 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "app/run_body.h"
+#include "app/data_folder.h"
 #include "services/headless/headless_backend.h"
 #include "services/headless/key_script.h"
+#include "services/recording/recording_backend.h"
+#include "services/recording/replay_backend.h"
 #include "services/window/window_backend.h"
 
 #ifndef RF_VERSION
@@ -57,6 +63,68 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
     return true;
 }
 
+// The key script in `file`, or nullopt after a message naming the file and the problem.
+std::optional<svc::KeyScript> loadKeyScript(const std::string& program, const std::string& file) {
+    std::string text, problem;
+    if (!readKeyScriptFile(file, text, problem)) {
+        std::cerr << program << ": " << file << ": " << problem << std::endl;
+        return std::nullopt;
+    }
+    try {
+        return svc::parseKeyScript(text, file);
+    } catch (const svc::KeyScriptError& e) {
+        std::cerr << program << ": " << e.what() << std::endl;
+        return std::nullopt;
+    }
+}
+
+// The options that change the game itself, which a replay needs as well: "" or " --computer 2 --level 3".
+std::string gameOptionsText(const Options& options) {
+    if (!options.computerSide1 && !options.computerSide2) return "";
+    const char* sides = options.computerSide1 && options.computerSide2 ? "both" : options.computerSide1 ? "1" : "2";
+    return std::string(" --computer ") + sides + " --level " + std::to_string(options.level);
+}
+
+// Runs `body` on `base`, wrapped in the replay and the recording the options ask for.
+int runWrapped(const std::string& program, const Options& options, svc::Backend& base,
+               std::optional<svc::KeyScript> replayScript, const ProgramBody& body, const std::function<void()>& enter) {
+    std::optional<svc::ReplayBackend> replay;
+    svc::Backend* backend = &base;
+    if (replayScript) {
+        replay.emplace(base, std::move(*replayScript), options.clockSeconds);
+        backend = &*replay;
+    }
+    if (!options.recordFile) return runBody(program, *backend, body, enter);
+
+    const std::string& file = *options.recordFile;
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    if (!out) {
+        std::cerr << program << ": --record " << file << ": cannot be written: " << std::strerror(errno) << std::endl;
+        return 2;
+    }
+    // The clock starts at a time --clock can name exactly, so that a replay starts where this did.
+    const std::string clock = clockText(backend->startTimeOfDay());
+    const std::string same = "--clock " + clock + gameOptionsText(options);
+    const std::string header = "# " + program + " recording. Replay it with: " + program + " --headless --keys FILE " +
+                               same + "\n# or in the window: " + program + " --replay FILE " + same + "\n";
+    int status = 1;
+    try {
+        svc::RecordingBackend recorder(*backend, out, file, parseClock(clock), header);
+        status = runBody(program, recorder, body, enter);
+    } catch (const svc::ServiceError& e) {
+        std::cerr << program << ": " << e.what() << std::endl;
+    }
+    if (std::fclose(out) != 0) {
+        std::cerr << program << ": " << file << ": could not be written: " << std::strerror(errno) << std::endl;
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+std::string absoluteFrom(const std::filesystem::path& base, const std::string& path) {
+    return (base / path).lexically_normal().string();
+}
+
 int runMainUnguarded(const std::string& program, const std::vector<std::string>& args,
                      const ProgramBodyWithOptions& body) {
     Options options;
@@ -68,36 +136,61 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
         std::cerr << program << ": " << e.what() << " (see " << program << " --help)" << std::endl;
         return 2;
     }
+    const Surroundings surroundings = currentSurroundings();
     if (options.help) {
-        std::cout << helpText(program);
+        std::string folder;
+        try {
+            folder = chooseDataFolder(options.dataDir, surroundings).folder.string();
+        } catch (const DataFolderError&) {
+            // The help is shown all the same; the folder is reported when the program starts.
+        }
+        std::cout << helpText(program, folder);
         return 0;
     }
     if (options.version) {
         std::cout << program << " " << RF_VERSION << "\n";
         return 0;
     }
+    // Files named on the command line are where the player started the program, not in the data
+    // folder it runs in.
+    const std::filesystem::path started = surroundings.workingDir;
+    for (std::optional<std::string>* file : {&options.keysFile, &options.recordFile, &options.replayFile})
+        if (*file) **file = absoluteFrom(started, **file);
+    options.snapshotDir = absoluteFrom(started, options.snapshotDir);
+
+    svc::KeyScript script;
+    if (options.keysFile) {
+        auto loaded = loadKeyScript(program, *options.keysFile);
+        if (!loaded) return 2;
+        script = std::move(*loaded);
+    }
+    std::optional<svc::KeyScript> replayScript;
+    if (options.replayFile) {
+        replayScript = loadKeyScript(program, *options.replayFile);
+        if (!replayScript) return 2;
+    }
+    std::error_code ec;
+    if (options.headless && !std::filesystem::is_directory(options.snapshotDir, ec)) {
+        std::cerr << program << ": --snapshots " << options.snapshotDir << ": not a folder" << std::endl;
+        return 2;
+    }
+
+    // The data folder is made ready once the display is: a failure is then shown like any other.
+    const std::function<void()> enterDataFolder = [&] {
+        try {
+            std::filesystem::current_path(prepareDataFolder(options.dataDir, surroundings));
+        } catch (const DataFolderError& e) {
+            throw svc::FatalError(e.what());
+        } catch (const std::filesystem::filesystem_error& e) {
+            throw svc::FatalError("data folder " + e.path1().string() + ": " + e.code().message());
+        }
+    };
+
+    const ProgramBody withOptions = [&](svc::Services& services) { body(services, options); };
+
     if (options.headless) {
-        svc::KeyScript script;
-        if (options.keysFile) {
-            std::string text, problem;
-            if (!readKeyScriptFile(*options.keysFile, text, problem)) {
-                std::cerr << program << ": " << *options.keysFile << ": " << problem << std::endl;
-                return 2;
-            }
-            try {
-                script = svc::parseKeyScript(text, *options.keysFile);
-            } catch (const svc::KeyScriptError& e) {
-                std::cerr << program << ": " << e.what() << std::endl;
-                return 2;
-            }
-        }
-        std::error_code ec;
-        if (!std::filesystem::is_directory(options.snapshotDir, ec)) {
-            std::cerr << program << ": --snapshots " << options.snapshotDir << ": not a folder" << std::endl;
-            return 2;
-        }
         svc::HeadlessBackend backend(std::move(script), options.snapshotDir, options.clockSeconds);
-        return runBody(program, backend, [&](svc::Services& services) { body(services, options); });
+        return runWrapped(program, options, backend, std::nullopt, withOptions, enterDataFolder);
     }
     std::unique_ptr<svc::WindowBackend> window;
     try {
@@ -107,7 +200,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
                   << std::endl;
         return 1;
     }
-    return runBody(program, *window, [&](svc::Services& services) { body(services, options); });
+    return runWrapped(program, options, *window, std::move(replayScript), withOptions, enterDataFolder);
 }
 
 // Whatever goes wrong outside the program body (which runBody guards) still ends with a message

@@ -31,7 +31,7 @@ int runInPage(const std::string& program, const ProgramBody& body) {
             seeded.push_back(std::string(kDataFolder) + "/" + name);
         if (const std::string problem = svc::storeFiles(seeded); !problem.empty())
             std::cerr << program << ": the default files could not be stored (" << problem << ")" << std::endl;
-    } catch (const std::filesystem::filesystem_error& e) {
+    } catch (const SeedError& e) {
         std::cerr << program << ": the default files could not be copied: " << e.what() << std::endl;
     }
     if (::chdir(kDataFolder) != 0) {

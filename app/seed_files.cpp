@@ -1,22 +1,83 @@
 #include "app/seed_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace app {
+namespace fs = std::filesystem;
+namespace {
 
-std::vector<std::string> seedMissingFiles(const std::filesystem::path& defaults, const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> copied;
-    fs::create_directories(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator(defaults)) {
-        if (!entry.is_regular_file()) continue;
-        const fs::path target = folder / entry.path().filename();
-        // symlink_status: a dangling link in the folder is something there, not a file to replace
-        if (fs::exists(fs::symlink_status(target))) continue;
-        fs::copy_file(entry.path(), target, fs::copy_options::skip_existing);
-        copied.push_back(entry.path().filename().string());
+std::string reason(int error) { return std::strerror(error); }
+
+// The bytes of `from`, or SeedError.
+std::string readAll(const fs::path& from) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) throw SeedError(from.string() + ": cannot be read: " + reason(errno));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw SeedError(from.string() + ": cannot be read");
+    return bytes;
+}
+
+// Writes `bytes` to `temporary` and syncs it; false with errno set when that fails.
+bool writeSynced(const fs::path& temporary, const std::string& bytes) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            errno = e;
+            return false;
+        }
+        done += static_cast<size_t>(n);
     }
-    std::sort(copied.begin(), copied.end());
+    if (::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
+void copyInto(const fs::path& from, const fs::path& to) {
+    const std::string bytes = readAll(from);
+    const fs::path temporary = to.string() + ".seed.tmp";
+    if (!writeSynced(temporary, bytes) || std::rename(temporary.c_str(), to.c_str()) != 0) {
+        const int e = errno;
+        std::remove(temporary.c_str());
+        throw SeedError(to.string() + ": cannot be written: " + reason(e));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> seedMissingFiles(const fs::path& defaults, const fs::path& target) {
+    std::vector<fs::path> sources;
+    std::error_code ec;
+    for (fs::directory_iterator it(defaults, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file()) sources.push_back(it->path());
+    if (ec) throw SeedError(defaults.string() + ": cannot be read: " + ec.message());
+    std::sort(sources.begin(), sources.end());
+
+    std::vector<std::string> copied;
+    for (const fs::path& source : sources) {
+        const fs::path destination = target / source.filename();
+        // Anything already there (a file, an edited picture, even a broken link) is the player's.
+        if (fs::symlink_status(destination, ec).type() != fs::file_type::not_found) continue;
+        copyInto(source, destination);
+        copied.push_back(source.filename().string());
+    }
     return copied;
 }
 

@@ -1,14 +1,22 @@
 #pragma once
-// Seeding a data folder from a folder of defaults.
+// Filling a data folder from a folder of defaults: every file the target lacks is copied, nothing
+// there is ever replaced. Used for the player's own data folder and for the browser's storage.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace app {
 
-// Copies every regular file of `defaults` that `folder` lacks into `folder`; files already there
-// (edited pictures, the records) are never overwritten. Returns the names copied. Throws
-// std::filesystem::filesystem_error when a folder cannot be read or a file cannot be copied.
-std::vector<std::string> seedMissingFiles(const std::filesystem::path& defaults, const std::filesystem::path& folder);
+// A copy that failed; what() names the file and the reason.
+class SeedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Copies each regular file of `defaults` that is missing in `target` (an existing folder). Each
+// copy is written in full under a temporary name, flushed to disk and only then renamed into
+// place, so a crash or a full disk never leaves a half-copied data file. Returns the names copied.
+std::vector<std::string> seedMissingFiles(const std::filesystem::path& defaults, const std::filesystem::path& target);
 
 }  // namespace app

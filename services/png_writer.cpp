@@ -27,7 +27,7 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
 }  // namespace
 
 void writeIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
-                     const Palette& palette) {
+                     const Palette& palette, int transparentIndex) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
     std::vector<uint8_t> header;
@@ -39,6 +39,11 @@ void writeIndexedPng(const std::string& path, int width, int height, const std::
     std::vector<uint8_t> plte;
     for (const Rgb& c : palette) plte.insert(plte.end(), {c.r, c.g, c.b});
     putChunk(png, "PLTE", plte);
+    if (transparentIndex >= 0 && transparentIndex < 256) {
+        std::vector<uint8_t> alpha(static_cast<size_t>(transparentIndex) + 1, 255);  // entries after it are opaque
+        alpha[static_cast<size_t>(transparentIndex)] = 0;
+        putChunk(png, "tRNS", alpha);
+    }
 
     std::vector<uint8_t> raw;
     raw.reserve(static_cast<size_t>(height) * (width + 1));

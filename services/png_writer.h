@@ -10,7 +10,8 @@ namespace svc {
 
 // Throws ServiceError (subject = path) when the file cannot be written. Written to a temporary
 // file and renamed into place, so a failed write leaves no half-written picture.
+// `transparentIndex` (0..255) marks one palette entry as fully transparent; -1: none.
 void writeIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
-                     const Palette& palette);
+                     const Palette& palette, int transparentIndex = -1);
 
 }  // namespace svc

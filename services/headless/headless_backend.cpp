@@ -41,38 +41,19 @@ void writeSnapshot(const Screen& screen, const std::string& dir, const std::stri
 }
 
 HeadlessBackend::HeadlessBackend(KeyScript script, std::string snapshotDir, double startTimeOfDay)
-    : script_(std::move(script)), snapshotDir_(std::move(snapshotDir)), startTimeOfDay_(startTimeOfDay) {}
+    : player_(std::move(script)), snapshotDir_(std::move(snapshotDir)), startTimeOfDay_(startTimeOfDay) {}
 
 double HeadlessBackend::advance(double emulatedSeconds, const Screen&) { return emulatedSeconds; }
 
 std::string HeadlessBackend::pollKey(double emulatedSeconds, const Screen& screen) {
-    // A wait delays whatever follows it: the next key, a snapshot, or the end of the script.
-    while (next_ < script_.size()) {
-        const ScriptStep& step = script_[next_];
-        if (step.kind == ScriptStep::Kind::Wait) {
-            waited_ += step.seconds;
-            ++next_;
-            continue;
-        }
-        if (emulatedSeconds < lastKeyRead_ + waited_) return "";
-        ++next_;
-        if (step.kind == ScriptStep::Kind::Snap) {
-            writeSnapshot(screen, snapshotDir_, script_.snapName(step));
-            continue;
-        }
-        lastKeyRead_ = emulatedSeconds;
-        waited_ = 0;
-        return step.key();
-    }
-    if (emulatedSeconds < lastKeyRead_ + waited_) return "";
-    throw ProgramEnd{3};
+    bool ranOut = false;
+    const std::string key =
+        player_.poll(emulatedSeconds, [&](const std::string& name) { writeSnapshot(screen, snapshotDir_, name); }, ranOut);
+    if (ranOut) throw ProgramEnd{3};
+    return key;
 }
 
-std::optional<double> HeadlessBackend::nextInputTime() const {
-    double due = lastKeyRead_ + waited_;
-    for (size_t k = next_; k < script_.size() && script_[k].kind == ScriptStep::Kind::Wait; ++k) due += script_[k].seconds;
-    return due;
-}
+std::optional<double> HeadlessBackend::nextInputTime() const { return player_.nextInputTime(); }
 
 void HeadlessBackend::showFatal(const std::string&, Screen&) {}
 

@@ -6,6 +6,7 @@
 
 #include "services/backend.h"
 #include "services/headless/key_script.h"
+#include "services/headless/script_player.h"
 
 namespace svc {
 
@@ -22,12 +23,9 @@ public:
     double startTimeOfDay() const override { return startTimeOfDay_; }
 
 private:
-    KeyScript script_;
-    size_t next_ = 0;
+    ScriptPlayer player_;
     std::string snapshotDir_;
     double startTimeOfDay_;
-    double lastKeyRead_ = 0;  // emulated time the previous key was read (0: the start)
-    double waited_ = 0;       // sum of the waits since then
 };
 
 // Writes `name`.png (indexed, current palette) and `name`.txt (the text read back) into `dir`.

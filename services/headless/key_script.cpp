@@ -118,9 +118,13 @@ std::string quotedInput(std::string_view text) {
     return out;
 }
 
-std::string namedKey(std::string_view name) {
-    static const std::map<std::string, std::string, std::less<>> kNames = [] {
-        std::map<std::string, std::string, std::less<>> m = {
+namespace {
+
+using KeyNames = std::map<std::string, std::string, std::less<>>;
+
+const KeyNames& keyNames() {
+    static const KeyNames kNames = [] {
+        KeyNames m = {
             {"up", keys::kUp},          {"down", keys::kDown},       {"left", keys::kLeft},
             {"right", keys::kRight},    {"enter", keys::kEnter},     {"esc", keys::kEsc},
             {"space", keys::kSpace},    {"tab", keys::kTab},         {"backspace", keys::kBackspace},
@@ -128,10 +132,29 @@ std::string namedKey(std::string_view name) {
             {"pgdn", keys::extended(0x51)}, {"ins", keys::extended(0x52)}, {"del", keys::extended(0x53)},
         };
         for (int f = 1; f <= 10; ++f) m["f" + std::to_string(f)] = keys::extended(static_cast<char>(0x3A + f));
+        // The window's other keys, so that a recording can name every key it saw: Shift+Tab and
+        // Ctrl+letter (Ctrl+H, I and M are Backspace, Tab and Enter).
+        m["shift-tab"] = keys::extended(0x0F);
+        for (char c = 'a'; c <= 'z'; ++c) m[std::string("ctrl-") + c] = std::string(1, static_cast<char>(c - 'a' + 1));
         return m;
     }();
-    const auto it = kNames.find(name);
-    return it == kNames.end() ? std::string() : it->second;
+    return kNames;
+}
+
+}  // namespace
+
+std::string namedKey(std::string_view name) {
+    const auto it = keyNames().find(name);
+    return it == keyNames().end() ? std::string() : it->second;
+}
+
+std::string keyScriptToken(const std::string& key) {
+    if (key.size() == 1 && key[0] > ' ' && key[0] <= '~') return "\"" + key + "\"";
+    // A key with two names (Ctrl+H is Backspace) is written with the plain one.
+    std::string found;
+    for (const auto& [name, value] : keyNames())
+        if (value == key && (found.empty() || name.rfind("ctrl-", 0) != 0)) found = name;
+    return found;
 }
 
 bool isSafeSnapshotName(std::string_view name) {

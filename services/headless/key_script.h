@@ -59,6 +59,10 @@ KeyScript parseKeyScript(std::string_view text, const std::string& source = "key
 // The key string of a named key ("up", "f10", ...), or "" for an unknown name.
 std::string namedKey(std::string_view name);
 
+// The token that types `key` in a key script ("\"x\"", "up", "ctrl-c"), or "" for a string no
+// key press gives.
+std::string keyScriptToken(const std::string& key);
+
 // Snapshot names stay inside the snapshot folder: letters, digits, '-', '_' and '.', not leading '.'.
 bool isSafeSnapshotName(std::string_view name);
 

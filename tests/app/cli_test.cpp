@@ -112,6 +112,11 @@ TEST(Cli, BadCommandLines) {
         {{"--renderer", "opengl"}, "--renderer opengl: expected software, accelerated or auto"},
         {{"--renderer"}, "--renderer"},
         {{"--headless", "--renderer", "software"}, "--renderer needs a window"},
+        {{"--headless", "--replay", "r.txt"}, "--replay plays in the window"},
+        {{"--replay", "r.txt", "--record", "r.txt"}, "--record r.txt: the same file"},
+        {{"--headless", "--keys", "k.txt", "--record=k.txt"}, "--record k.txt: the same file"},
+        {{"--data"}, "--data: a value must follow"},
+        {{"--record="}, "--record: the value is empty"},
         {{"--computer", "3"}, "--computer 3"},
         {{"--computer", "Both"}, "--computer Both"},
         {{"--computer"}, "--computer"},
@@ -137,9 +142,11 @@ TEST(Cli, HelpListsEveryOptionAndTheScriptTokens) {
     const std::string help = app::helpText("rumblefort");
     for (const char* word : {"--help", "--version", "--headless", "--keys", "--snapshots", "--clock", "--scale",
                              "--fullscreen", "--renderer", "--computer 1|2|both", "--level N", "wait S", "snap NAME",
-                             "\"TEXT\"", "pgdn", "f10", "#", "at most 86400", "1048576 bytes"})
+                             "\"TEXT\"", "pgdn", "f10", "#", "at most 86400", "1048576 bytes", "--data", "--record",
+                             "--replay", "shift-tab", "ctrl-z", "$XDG_DATA_HOME/rumblefort", "~/.local/share/rumblefort"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(help.rfind("Usage: rumblefort", 0), 0u);
+    EXPECT_NE(app::helpText("pixsmith", "/d/f").find("This run would use: /d/f\n"), std::string::npos);
     // The editor has no computer opponent: its help does not offer one, and it refuses the option.
     EXPECT_EQ(app::helpText("pixsmith").find("--computer"), std::string::npos);
     testing::internal::CaptureStderr();
@@ -178,9 +185,10 @@ TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
     }
     std::string keys;
     float clock = 0;
+    const rftest::ScopedChdir restored(dir.str());  // the run moves into its data folder
     const int status = app::runMain("rumblefort",
                                     {"--headless", "--keys", dir.file("keys.txt"), "--snapshots", dir.str(), "--clock",
-                                     "08:00:00"},
+                                     "08:00:00", "--data", dir.str()},
                                     [&](svc::Services& s) {
                                         clock = s.secondsSinceMidnight();
                                         for (;;) {
@@ -210,6 +218,9 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
         {{"--headless", "--keys", dir.str()}, "rumblefort: " + dir.str() + ": a folder, not a key script\n"},
         {{"--headless", "--keys", "/dev/zero"}, "rumblefort: /dev/zero: " + tooLarge},
         {{"--headless", "--keys", dir.file("huge.txt")}, "rumblefort: " + dir.file("huge.txt") + ": " + tooLarge},
+        {{"--replay", dir.file("none.txt")}, "rumblefort: " + dir.file("none.txt") + ": missing\n"},
+        {{"--headless", "--record", dir.file("no/such/rec.txt")},
+         "rumblefort: --record " + dir.file("no/such/rec.txt") + ": cannot be written: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();

@@ -14,14 +14,15 @@ using rftest::writeFile;
 
 TEST(SeedFiles, CopiesWhatIsMissingAndKeepsWhatIsThere) {
     rftest::ScratchFolder root;
-    const fs::path defaults = root.path() / "defaults", folder = root.path() / "folder" / "inner";
+    const fs::path defaults = root.path() / "defaults", folder = root.path() / "folder";
+    fs::create_directories(folder);
     fs::create_directories(defaults / "sub");
     writeFile(defaults / "redking.fac", "default king");
     writeFile(defaults / "logo.fac", "default logo");
     writeFile(defaults / "records.sav", "default records");
     EXPECT_EQ(app::seedMissingFiles(defaults, folder),
               (std::vector<std::string>{"logo.fac", "records.sav", "redking.fac"}))
-        << "a missing folder is made; folders among the defaults are not files";
+        << "folders among the defaults are not files";
     EXPECT_EQ(readFile(folder / "redking.fac"), "default king");
     EXPECT_FALSE(fs::exists(folder / "sub"));
 
@@ -33,7 +34,7 @@ TEST(SeedFiles, CopiesWhatIsMissingAndKeepsWhatIsThere) {
     EXPECT_EQ(readFile(folder / "redking.fac"), "edited king");
     EXPECT_TRUE(fs::is_symlink(folder / "records.sav"));
 
-    EXPECT_THROW(app::seedMissingFiles(root.path() / "no-such-defaults", folder), fs::filesystem_error);
+    EXPECT_THROW(app::seedMissingFiles(root.path() / "no-such-defaults", folder), app::SeedError);
 }
 
 }  // namespace

@@ -27,11 +27,12 @@ public:
         rftest::copyDefaultDataFiles(dir.path());
         fs::create_directory(dir.file("snaps"));
     }
-    // Runs the game on `script`; returns the exit status, standard error in `errors`.
+    // Runs the game on `script`; returns the exit status, standard error in `errors`. The player's
+    // own data folder, should the game choose it, is inside the test folder.
     int run(const std::string& script, std::string& errors) {
         std::ofstream(dir.file("keys.txt")) << script;
-        const std::string command = "cd '" + dir.str() + "' && '" RF_BIN_DIR "/rumblefort' --headless --keys keys.txt"
-                                    " --snapshots snaps 2> stderr.txt";
+        const std::string command = "cd '" + dir.str() + "' && XDG_DATA_HOME='" + dir.file("xdg") + "' '" RF_BIN_DIR
+                                    "/rumblefort' --headless --keys keys.txt --snapshots snaps 2> stderr.txt";
         const int raw = std::system(command.c_str());
         errors = slurp(dir.file("stderr.txt"));
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -115,14 +116,30 @@ TEST(StartUp, AFirstStartReachesTheBoardThroughLogoKeysAndMenu) {
     EXPECT_EQ(slurp(play.dir.file("records.sav")), zeros);
 }
 
-TEST(StartUp, AMissingPictureFileEndsTheStartWithStatus1AndAMessage) {
+TEST(StartUp, AShortPictureFileEndsTheStartWithStatus1AndAMessage) {
+    PlayFolder play;
+    std::ofstream(play.dir.file("redking.fac"), std::ios::trunc) << "7\r\n7\r\n";
+    std::string errors;
+    EXPECT_EQ(play.run("\"x\"\n", errors), 1);
+    EXPECT_NE(errors.find("redking.fac: only 2 of 551 numbers"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("folder that holds its picture files"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(play.dir.file("records.sav")));  // it stopped before the records
+    EXPECT_FALSE(fs::exists(play.dir.file("xdg")));          // and it ran in this folder
+}
+
+// A folder that lacks one of the piece files is not taken for a folder of data files: the game
+// runs in the player's own data folder, which it fills with the defaults, and leaves this one be.
+TEST(StartUp, AFolderLackingAPieceFileIsLeftForThePlayersOwnFolder) {
     PlayFolder play;
     fs::remove(play.dir.file("redking.fac"));
     std::string errors;
-    EXPECT_EQ(play.run("\"x\"\n", errors), 1);
-    EXPECT_NE(errors.find("redking.fac: missing"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("folder that holds its picture files"), std::string::npos) << errors;
-    EXPECT_FALSE(fs::exists(play.dir.file("records.sav")));  // it stopped before the records
+    ASSERT_EQ(play.run("\"x\" up down left right enter \"1\" snap board \"Q\"\n", errors), 0) << errors;
+    EXPECT_EQ(play.textRows("board").at(0).substr(13, 13), "Player 1 turn");
+    EXPECT_FALSE(fs::exists(play.dir.file("redking.fac")));
+    EXPECT_FALSE(fs::exists(play.dir.file("records.sav")));
+    const fs::path own = play.dir.file("xdg/rumblefort");
+    EXPECT_TRUE(fs::exists(own / "redking.fac"));
+    EXPECT_TRUE(fs::exists(own / "records.sav"));
 }
 
 }  // namespace
