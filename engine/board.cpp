@@ -78,8 +78,7 @@ Undo Board::make(Move m) {
     const Undo u{squares_[m.from], squares_[m.to]};
     if (u.captured != 0) remove(m.to);
     remove(m.from);
-    const int8_t placed = m.promotion == 0 ? u.moved
-                                           : static_cast<int8_t>(u.moved > 0 ? m.promotion : -m.promotion);
+    const int8_t placed = m.promotion == 0 ? u.moved : static_cast<int8_t>(u.moved > 0 ? m.promotion : -m.promotion);
     put(m.to, placed);
     us_ ^= 1;
     key_ ^= sideKey();

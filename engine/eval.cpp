@@ -5,7 +5,8 @@ namespace engine {
 namespace {
 
 // Checked by rf_tune (tools/tune_main.cpp): in self-play at 3000 nodes a move no single weight
-// raised or lowered by its step scored 53% or more against these.
+// raised or lowered by its step beat these by enough to be kept (54% of 400 games, then 53% of
+// 800); fits of the weights to game results lost to them.
 constexpr EvalWeights kTuned = {{
     100, 600, 330, 500, 900,  // material
     4, 4, 3, 2, 1,            // mobility
@@ -40,9 +41,11 @@ void forEachTerm(const Board& b, int side, Add&& add) {
 
 const char* evalTermName(int term) {
     static const char* const kNames[kEvalTerms] = {
-        "pawn",       "knight",     "bishop",     "rook",       "queen",      "knight mobility",
-        "bishop mobility", "rook mobility", "queen mobility", "king mobility", "pawn on row 2",
-        "pawn on row 3", "pawn on row 4", "pawn on row 5", "pawn on row 6", "pawn on row 7", "tempo"};
+        "pawn",           "knight",          "bishop",          "rook",
+        "queen",          "knight mobility", "bishop mobility", "rook mobility",
+        "queen mobility", "king mobility",   "pawn on row 2",   "pawn on row 3",
+        "pawn on row 4",  "pawn on row 5",   "pawn on row 6",   "pawn on row 7",
+        "tempo"};
     return term >= 0 && term < kEvalTerms ? kNames[term] : "";
 }
 

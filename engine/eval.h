@@ -10,10 +10,10 @@
 namespace engine {
 
 enum EvalTerm {
-    kMaterial = 0,        // + kind - 1, pawn .. queen: pieces on the board
-    kMobility = 5,        // + kind - 2, knight .. king: squares each piece could move to
-    kPawnProgress = 10,   // + row - 2: pawns on their own rows 2..7, counted from their side
-    kTempo = 16,          // the side to move
+    kMaterial = 0,       // + kind - 1, pawn .. queen: pieces on the board
+    kMobility = 5,       // + kind - 2, knight .. king: squares each piece could move to
+    kPawnProgress = 10,  // + row - 2: pawns on their own rows 2..7, counted from their side
+    kTempo = 16,         // the side to move
     kEvalTerms = 17
 };
 

@@ -57,14 +57,14 @@ Position startPosition() {
 
 std::optional<Position> parsePosition(std::string_view text, std::string* error) {
     const std::vector<std::string_view> lines = splitLines(text);
-    if (lines.size() != 9) return fail(error, "expected 9 lines (8 rows and the side to move), got " +
-                                                  std::to_string(lines.size()));
+    if (lines.size() != 9)
+        return fail(error, "expected 9 lines (8 rows and the side to move), got " + std::to_string(lines.size()));
     Position p;
     for (int row = 1; row <= 8; ++row) {
         const std::string_view line = lines[row - 1];
         if (line.size() != 8)
-            return fail(error, "row " + std::to_string(row) + ": expected 8 characters, got " +
-                                   std::to_string(line.size()));
+            return fail(error,
+                        "row " + std::to_string(row) + ": expected 8 characters, got " + std::to_string(line.size()));
         for (int col = 1; col <= 8; ++col) {
             const auto value = valueOf(line[col - 1]);
             if (!value)

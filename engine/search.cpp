@@ -77,7 +77,10 @@ class Searcher {
 public:
     Searcher(std::span<const Position> earlier, const Position& p, const SearchSettings& s,
              const std::function<void()>& poll)
-        : board_(p), settings_(s), weights_(s.weights ? *s.weights : evalWeights()), poll_(poll),
+        : board_(p),
+          settings_(s),
+          weights_(s.weights ? *s.weights : evalWeights()),
+          poll_(poll),
           table_(tableSizeFor(s.nodeBudget)) {
         for (size_t i = 0; i < earlier.size(); ++i) {
             const bool irreversible = i == 0 || changesForGood(earlier[i - 1], earlier[i]);
@@ -358,11 +361,8 @@ SearchResult Searcher::run() {
 SearchSettings levelSettings(int level) {
     // Ten times the nodes a level; the lower levels also blur their judgement a little.
     constexpr SearchSettings kLevels[] = {
-        {200, 120, 64, nullptr},
-        {2000, 40, 64, nullptr},
-        {20000, 10, 64, nullptr},
-        {200000, 0, 64, nullptr},
-        {2000000, 0, 64, nullptr},
+        {200, 120, 64, nullptr},  {2000, 40, 64, nullptr},   {20000, 10, 64, nullptr},
+        {200000, 0, 64, nullptr}, {2000000, 0, 64, nullptr},
     };
     return kLevels[std::clamp(level, kMinLevel, kMaxLevel) - 1];
 }

@@ -37,7 +37,8 @@ struct SearchSettings {
 SearchSettings levelSettings(int level);  // level is clamped to 1..5
 
 // `poll`, when set, is called about every 4096 nodes; it may throw to abort the search, and the
-// exception leaves chooseMove with nothing changed.
+// exception leaves chooseMove with nothing changed. A move that takes the king is chosen at once
+// (score kWinScore). With no move at all the result holds Move{} and depth 0.
 SearchResult chooseMove(const Position& p, int level, const std::function<void()>& poll = {});
 // The same, knowing the positions of the game before `p` (oldest first), so that the search can
 // steer away from repeating them when it is ahead.

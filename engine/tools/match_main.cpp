@@ -90,11 +90,14 @@ int main(int argc, char** argv) {
         for (int g; (g = nextGame++) < games;) {
             const bool aIsSide1 = g % 2 == 0;
             Timing timing[2];
-            const engine::GameRecord r = engine::playGame(
-                openings[g / 2], (aIsSide1 ? *a : *b).player, (aIsSide1 ? *b : *a).player,
-                0x6D61746368ULL + static_cast<uint64_t>(g),
-                [&](const engine::Position& p, const engine::SearchResult&, double seconds) { timing[p.sideToMove - 1].add(seconds); });
-            const bool aWins = (r.outcome == engine::Outcome::Side1Wins && aIsSide1) || (r.outcome == engine::Outcome::Side2Wins && !aIsSide1);
+            const engine::GameRecord r =
+                engine::playGame(openings[g / 2], (aIsSide1 ? *a : *b).player, (aIsSide1 ? *b : *a).player,
+                                 0x6D61746368ULL + static_cast<uint64_t>(g),
+                                 [&](const engine::Position& p, const engine::SearchResult&, double seconds) {
+                                     timing[p.sideToMove - 1].add(seconds);
+                                 });
+            const bool aWins = (r.outcome == engine::Outcome::Side1Wins && aIsSide1) ||
+                               (r.outcome == engine::Outcome::Side2Wins && !aIsSide1);
             std::lock_guard<std::mutex> guard(lock);
             if (r.outcome == engine::Outcome::Draw)
                 ++draws;
@@ -110,8 +113,12 @@ int main(int argc, char** argv) {
                 t.maxSeconds = std::max(t.maxSeconds, timing[side].maxSeconds);
             }
             if (verbose)
-                std::cout << "game " << g + 1 << ": " << (r.outcome == engine::Outcome::Draw ? "draw" : aWins ? a->name + " wins" : b->name + " wins")
-                          << " (" << (aIsSide1 ? a->name : b->name) << " side 1) in " << r.plies << " plies" << std::endl;
+                std::cout << "game " << g + 1 << ": "
+                          << (r.outcome == engine::Outcome::Draw ? "draw"
+                              : aWins                            ? a->name + " wins"
+                                                                 : b->name + " wins")
+                          << " (" << (aIsSide1 ? a->name : b->name) << " side 1) in " << r.plies << " plies"
+                          << std::endl;
         }
     };
     std::vector<std::thread> threads;
@@ -126,6 +133,7 @@ int main(int argc, char** argv) {
     report(*a, timingA);
     report(*b, timingB);
     std::cout << "plies a game on average: " << static_cast<double>(totalPlies) / games << "\n";
-    std::cout << a->name << " vs " << b->name << ": " << wins << " wins, " << losses << " losses, " << draws << " draws\n";
+    std::cout << a->name << " vs " << b->name << ": " << wins << " wins, " << losses << " losses, " << draws
+              << " draws\n";
     return 0;
 }

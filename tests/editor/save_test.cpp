@@ -195,24 +195,9 @@ void showPicture(svc::Services& s, pix::Editor& ed, const std::vector<int>& pict
 TEST_F(SaveTest, WindowClosedAtAnyStepOfASaveLeavesTheNewPictureAndMask) {
     std::vector<int> edited = picture_;
     edited[at(2, 3)] = 99;
-    // How many clock reports one save makes, so that the window can be closed at each of them.
-    long perSave = 0;
-    {
-        rftest::ScriptedBackend backend;
-        backend.endWhenKeysRunOut = false;  // no key is ever waiting
-        svc::Services s(backend);
-        pix::Editor ed(s);
-        showPicture(s, ed, edited);
-        backend.advances.clear();
-        pix::savePictureAndMask(ed);
-        perSave = backend.advanceCount();
-    }
-    ASSERT_GT(perSave, 10);
-    std::printf("[ figures  ] one save of picture and mask: %ld clock reports, the window closed at each\n", perSave);
-    for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
-        SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perSave));
-        pixtest::writeNumbers("redpawn.fac", picture_);
-        pixtest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
+    // One save with the window closed at clock report `closeAt` (-1: never); the reports it made.
+    // The save runs to its end, and the program ends at the editor's next poll.
+    auto saveClosingAt = [&](long closeAt) {
         rftest::ScriptedBackend backend;
         backend.endWhenKeysRunOut = false;  // no key is ever waiting
         svc::Services s(backend);
@@ -220,9 +205,21 @@ TEST_F(SaveTest, WindowClosedAtAnyStepOfASaveLeavesTheNewPictureAndMask) {
         showPicture(s, ed, edited);
         backend.advances.clear();
         backend.closeAtAdvance = closeAt;
-        // The save runs to its end; the program ends at the editor's next poll.
         EXPECT_NO_THROW(pix::savePictureAndMask(ed));
-        EXPECT_THROW(s.pollKey(), svc::ProgramEnd);
+        if (closeAt > 0) {
+            EXPECT_THROW(s.pollKey(), svc::ProgramEnd);
+        }
+        return backend.advanceCount();
+    };
+    // How many clock reports one save makes, so that the window can be closed at each of them.
+    const long perSave = saveClosingAt(-1);
+    ASSERT_GT(perSave, 10);
+    std::printf("[ figures  ] one save of picture and mask: %ld clock reports, the window closed at each\n", perSave);
+    for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
+        SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perSave));
+        pixtest::writeNumbers("redpawn.fac", picture_);
+        pixtest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
+        saveClosingAt(closeAt);
         EXPECT_EQ(readNumbers("redpawn.fac"), edited);
         EXPECT_EQ(readNumbers("redpawn.msk"), maskOf(edited));
         EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"}));

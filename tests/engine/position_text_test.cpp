@@ -65,10 +65,8 @@ TEST(PositionText, RefusesMalformedTextAndSaysWhy) {
         {rows + " 1\n", "side to move"},
         {"RNBQKBN\nPPPPPPPP\n........\n........\n........\n........\npppppppp\nrnbqkbnr\n1\n", "row 1"},
         {"RNBQKBNR\nPPPPPPPPP\n........\n........\n........\n........\npppppppp\nrnbqkbnr\n1\n", "row 2"},
-        {"RNBQKBNR\nPPPPPPPP\n...x....\n........\n........\n........\npppppppp\nrnbqkbnr\n1\n",
-         "row 3, column 4"},
-        {"RNBQKBNR\nPPPPPPPP\n........\n........\n........\n........\npppppppp\nrnbqkbn \n1\n",
-         "row 8, column 8"},
+        {"RNBQKBNR\nPPPPPPPP\n...x....\n........\n........\n........\npppppppp\nrnbqkbnr\n1\n", "row 3, column 4"},
+        {"RNBQKBNR\nPPPPPPPP\n........\n........\n........\n........\npppppppp\nrnbqkbn \n1\n", "row 8, column 8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -85,8 +85,6 @@ uint64_t count(const Grids& g, int depth) {
 
 }  // namespace
 
-uint64_t referencePerft(const engine::Position& p, int depth) {
-    return depth <= 0 ? 1 : count(gridsOf(p), depth);
-}
+uint64_t referencePerft(const engine::Position& p, int depth) { return depth <= 0 ? 1 : count(gridsOf(p), depth); }
 
 }  // namespace rf_test

@@ -69,8 +69,9 @@ TEST(Search, PollIsCalledAndMayAbortTheSearch) {
     const engine::Position p = parse(kMiddleGame);
     int calls = 0;
     const engine::SearchResult polled = engine::chooseMove(p, engine::kMaxLevel, [&] { ++calls; });
-    EXPECT_GT(calls, 0);
-    EXPECT_EQ(engine::chooseMove(p, engine::kMaxLevel).move, polled.move) << "polling changes nothing";
+    // About one call every 4096 nodes.
+    EXPECT_GE(calls, static_cast<int>(polled.nodes / 4096));
+    EXPECT_LE(calls, static_cast<int>(polled.nodes / 4096) + 1);
 
     int before = 0;
     EXPECT_THROW(engine::chooseMove(p, engine::kMaxLevel,
@@ -79,14 +80,18 @@ TEST(Search, PollIsCalledAndMayAbortTheSearch) {
                                     }),
                  std::runtime_error);
     EXPECT_EQ(3, before);
-    EXPECT_EQ(polled.move, engine::chooseMove(p, engine::kMaxLevel).move) << "an aborted search leaves nothing behind";
+    // Neither the poll nor the aborted search before it changes what the search finds.
+    const engine::SearchResult plain = engine::chooseMove(p, engine::kMaxLevel);
+    EXPECT_EQ(plain.move, polled.move);
+    EXPECT_EQ(plain.score, polled.score);
+    EXPECT_EQ(plain.nodes, polled.nodes);
 }
 
 TEST(Search, ScoresAForcedKingCaptureByItsDistance) {
     // Two rooks on rows 7 and 6 against a king on row 8 with nowhere to go: whatever side 2 does,
     // side 1 takes the king on its next move.
-    const engine::Position p = parse(
-        "K.......\n........\n........\n........\n........\n.R......\nR.......\n.......k\n1\n");
+    const engine::Position p =
+        parse("K.......\n........\n........\n........\n........\n.R......\nR.......\n.......k\n1\n");
     for (int level = 3; level <= engine::kMaxLevel; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const engine::SearchResult r = engine::chooseMove(p, level);
@@ -114,8 +119,7 @@ TEST(Search, AheadItDoesNotReturnToAnEarlierPosition) {
 // first, so only steady progress wins, and a side that shuffles would run out of plies.
 TEST(Search, AWonEndingIsPlayedOutToTheKing) {
     std::vector<engine::Position> game;
-    engine::Position p = parse(
-        "K.......\n........\n........\n...Q....\n........\n........\n........\n....k...\n1\n");
+    engine::Position p = parse("K.......\n........\n........\n...Q....\n........\n........\n........\n....k...\n1\n");
     int takenBy = 0;
     for (int ply = 0; ply < 80 && takenBy == 0; ++ply) {
         const engine::Move m = engine::chooseMoveInGame(game, p, p.sideToMove == 1 ? 3 : 2).move;

@@ -70,7 +70,8 @@ TEST(Tactics, LevelsThreeUpNeverLeaveTheirKingToBeTaken) {
         const engine::Position p = parse(c.position);
         ASSERT_FALSE(canTakeKing(p)) << "the mover must not have a king to take";
         bool escapeExists = false;
-        for (const engine::Move& m : engine::legalMoves(p)) escapeExists = escapeExists || !canTakeKing(engine::applyMove(p, m));
+        for (const engine::Move& m : engine::legalMoves(p))
+            escapeExists = escapeExists || !canTakeKing(engine::applyMove(p, m));
         ASSERT_TRUE(escapeExists) << "the case must offer a way out";
         for (int level = 3; level <= engine::kMaxLevel; ++level) {
             SCOPED_TRACE("level " + std::to_string(level));

@@ -1,0 +1,137 @@
+// rf_perft and rf_match as a person runs them: their lines, their sums, their refusals.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/movegen.h"
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::vector<std::string> lines;  // standard output
+};
+
+ToolRun run(const std::string& arguments) {
+    ToolRun r;
+    FILE* pipe = popen((std::string("'") + RF_BIN_DIR + "/" + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return r;
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+    return r;
+}
+
+class PositionFile {
+public:
+    explicit PositionFile(const std::string& text)
+        : path_(std::filesystem::temp_directory_path() / ("rf_engine_tools_" + std::to_string(::getpid()) + ".txt")) {
+        std::ofstream(path_) << text;
+    }
+    ~PositionFile() { std::filesystem::remove(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(PerftTool, PrintsEveryDepthFromTheStart) {
+    const ToolRun r = run("rf_perft' 3");
+    ASSERT_EQ(0, r.status);
+    ASSERT_EQ(3u, r.lines.size());
+    for (int depth = 1; depth <= 3; ++depth)
+        EXPECT_EQ(
+            "depth " + std::to_string(depth) + ": " + std::to_string(engine::perft(engine::startPosition(), depth)),
+            r.lines[depth - 1]);
+}
+
+TEST(PerftTool, DivideAddsUpAndCountsAKingCaptureOnce) {
+    // Side 2's rook takes the king along row 1; everything else plays on.
+    const char* text = "R...K..r\nPPP..PPP\n..N.....\n........\n...b....\n........\nppp..ppp\n....k...\n2\n";
+    const PositionFile file(text);
+    const ToolRun r = run("rf_perft' 2 '" + file.path() + "' --divide");
+    ASSERT_EQ(0, r.status);
+    const std::regex moveLine(R"((r\dc\d-r\dc\d(=[NBRQ])?): (\d+))");
+    uint64_t sum = 0;
+    bool kingCaptureSeen = false;
+    for (const std::string& line : r.lines) {
+        std::smatch m;
+        if (!std::regex_match(line, m, moveLine)) continue;
+        sum += std::stoull(m[3]);
+        if (m[1] == "r1c8-r1c5") {
+            kingCaptureSeen = true;
+            EXPECT_EQ("1", m[3].str());
+        }
+    }
+    EXPECT_TRUE(kingCaptureSeen);
+    const auto p = engine::parsePosition(text);
+    ASSERT_TRUE(p);
+    ASSERT_GE(r.lines.size(), 2u);
+    EXPECT_EQ("depth 2: " + std::to_string(engine::perft(*p, 2)), r.lines.back());
+    EXPECT_EQ(std::to_string(engine::perft(*p, 2)), std::to_string(sum));
+}
+
+TEST(PerftTool, RefusesBadArgumentsAndFiles) {
+    const PositionFile malformed("RNBQKBNR\n1\n");
+    struct Case {
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"rf_perft'", 2},
+        {"rf_perft' 0", 2},
+        {"rf_perft' 13", 2},
+        {"rf_perft' two", 2},
+        {"rf_perft' 2 /nonexistent/position.txt", 1},
+        {"rf_perft' 2 '" + malformed.path() + "'", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun r = run(c.arguments);
+        EXPECT_EQ(c.status, r.status);
+        EXPECT_TRUE(r.lines.empty()) << "nothing counted";
+    }
+}
+
+TEST(MatchTool, EndsWithTheResultLineFromTheFirstPlayersSide) {
+    const ToolRun r = run("rf_match' 1 random 4");
+    ASSERT_EQ(0, r.status);
+    ASSERT_FALSE(r.lines.empty());
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_match(r.lines.back(), m, std::regex(R"(1 vs random: (\d+) wins, (\d+) losses, (\d+) draws)")))
+        << r.lines.back();
+    EXPECT_EQ(4, std::stoi(m[1]) + std::stoi(m[2]) + std::stoi(m[3]));
+}
+
+TEST(MatchTool, FromTheStartPositionSideOneWinsAtOnce) {
+    // The knight on row 1, column 2 reaches the king on row 8, column 5: whoever plays side 1 wins.
+    const ToolRun r = run("rf_match' 2 2 4 --from-start");
+    ASSERT_EQ(0, r.status);
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ("2 vs 2: 2 wins, 2 losses, 0 draws", r.lines.back());
+    EXPECT_NE(r.lines.end(), std::find(r.lines.begin(), r.lines.end(), "plies a game on average: 1"));
+}
+
+TEST(MatchTool, RefusesUnknownPlayers) {
+    for (const char* arguments : {"rf_match' 6 1 2", "rf_match' 1 best 2", "rf_match' 1 2 0", "rf_match' 1 2"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(2, run(arguments).status);
+    }
+}
+
+}  // namespace
