@@ -7,18 +7,6 @@
 
 namespace svc {
 
-bool parseRendererChoice(const std::string& text, RendererChoice& choice) {
-    if (text == "auto")
-        choice = RendererChoice::Auto;
-    else if (text == "software")
-        choice = RendererChoice::Software;
-    else if (text == "accelerated")
-        choice = RendererChoice::Accelerated;
-    else
-        return false;
-    return true;
-}
-
 bool isSoftwareRasteriser(const std::string& glRenderer) {
     std::string name = glRenderer;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });

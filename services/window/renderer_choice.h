@@ -9,8 +9,15 @@ namespace svc {
 
 enum class RendererChoice { Auto, Software, Accelerated };
 
-// Reads "software", "accelerated" or "auto" into `choice`; false for anything else.
-bool parseRendererChoice(const std::string& text, RendererChoice& choice);
+// Reads "software", "accelerated" or "auto" into `choice`; false for anything else. Inline: the
+// command line reads it in every build, also where there is no window to draw.
+inline bool parseRendererChoice(const std::string& text, RendererChoice& choice) {
+    if (text == "auto") choice = RendererChoice::Auto;
+    else if (text == "software") choice = RendererChoice::Software;
+    else if (text == "accelerated") choice = RendererChoice::Accelerated;
+    else return false;
+    return true;
+}
 
 // Whether an OpenGL renderer string (GL_RENDERER) names a software rasteriser.
 bool isSoftwareRasteriser(const std::string& glRenderer);
