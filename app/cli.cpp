@@ -87,7 +87,7 @@ int parseLevel(const std::string& text) {
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    bool keysGiven = false, snapshotsGiven = false, levelGiven = false;
+    bool keysGiven = false, snapshotsGiven = false, rendererGiven = false, levelGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -130,6 +130,11 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.clockGiven = true;
         } else if (name == "--scale") {
             o.scale = parseScale(value());
+        } else if (name == "--renderer") {
+            const std::string text = value();
+            if (!svc::parseRendererChoice(text, o.renderer))
+                throw std::invalid_argument("--renderer " + text + ": expected software, accelerated or auto");
+            rendererGiven = true;
         } else if (name == "--data") {
             o.dataDir = value();
         } else if (name == "--record") {
@@ -156,6 +161,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         if (o.clockGiven && !o.replayFile) throw std::invalid_argument("--clock needs --headless or --replay");
     } else if (o.replayFile) {
         throw std::invalid_argument("--replay plays in the window; a headless run types its script with --keys");
+    } else if (rendererGiven) {
+        throw std::invalid_argument("--renderer needs a window, not --headless");
     }
     // A recording never writes over the script being played.
     for (const auto& played : {o.replayFile, o.keysFile})
@@ -188,6 +195,8 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "                      it lacks when needed)\n"
            "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16)\n"
            "  --fullscreen        start full screen (Alt+Enter toggles)\n"
+           "  --renderer WHICH    software, accelerated or auto (the default: SDL_RENDER_DRIVER when\n"
+           "                      set, else software where OpenGL would draw in software)\n"
            + computerOptions +
            "  --record FILE       write every key read, with the time between keys, as a key script\n"
            "  --replay FILE       the window plays the key script FILE at its pace, then the keyboard\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "services/window/renderer_choice.h"
+
 namespace app {
 
 struct Options {
@@ -17,6 +19,7 @@ struct Options {
     bool clockGiven = false;
     int scale = 0;                        // --scale N: window starts at N*320 x N*240 (0 = default)
     bool fullscreen = false;
+    svc::RendererChoice renderer = svc::RendererChoice::Auto;  // --renderer
     std::optional<std::string> dataDir;     // --data DIR: the folder of the data files
     std::optional<std::string> recordFile;  // --record FILE: write the keys read as a key script
     std::optional<std::string> replayFile;  // --replay FILE: the window types this key script

@@ -194,7 +194,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     }
     std::unique_ptr<svc::WindowBackend> window;
     try {
-        window = std::make_unique<svc::WindowBackend>(svc::WindowOptions{program, options.scale, options.fullscreen});
+        window = std::make_unique<svc::WindowBackend>(svc::WindowOptions{program, options.scale, options.fullscreen, options.renderer});
     } catch (const svc::WindowUnavailable& e) {
         std::cerr << program << ": cannot open a window (" << e.what() << "); use --headless to run without a display"
                   << std::endl;

@@ -107,8 +107,9 @@ private:
     FileChannels files_;
     std::mt19937 random_;
     double elapsed_ = 0;       // emulated seconds since start
-    double sinceAdvance_ = 0;  // emulated seconds not yet reported to the backend
-    std::string heldKey_;      // a key peeked at and not yet taken
+    double sinceAdvance_ = 0;        // emulated seconds not yet reported to the backend
+    long long reportedRefresh_ = 0;  // the refresh the backend last heard of (refreshCount)
+    std::string heldKey_;            // a key peeked at and not yet taken
     const char* stackBase_ = nullptr;
     const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
 
@@ -136,7 +137,7 @@ private:
     int endStatus_ = 0;
     bool endHeld() const { return endHolds_ > 0 || files_.anyOpenForWriting(); }
     void advanceBackend(bool atPoll);  // reports the clock to the backend, which may end the program
-    void charge(double seconds);  // adds to the clock; calls backend.advance now and then
+    void charge(double seconds);  // adds to the clock; calls backend.advance every millisecond and when a refresh passes
     void chargeWork(double base);  // overhead + base + the screen's last work
 };
 

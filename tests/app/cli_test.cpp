@@ -67,6 +67,9 @@ TEST(Cli, WindowOptions) {
     const Options o = parseOptions({"--scale", "4", "--fullscreen"});
     EXPECT_EQ(o.scale, 4);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.renderer, svc::RendererChoice::Auto);
+    EXPECT_EQ(parseOptions({"--renderer", "software"}).renderer, svc::RendererChoice::Software);
+    EXPECT_EQ(parseOptions({"--renderer=accelerated"}).renderer, svc::RendererChoice::Accelerated);
     EXPECT_TRUE(parseOptions({"--help"}).help);
     EXPECT_TRUE(parseOptions({"--version"}).version);
 }
@@ -106,6 +109,9 @@ TEST(Cli, BadCommandLines) {
         {{"--keys", "k.txt"}, "--keys needs --headless"},
         {{"--snapshots", "out"}, "--snapshots needs --headless"},
         {{"--clock", "10:00:00"}, "--clock needs --headless"},
+        {{"--renderer", "opengl"}, "--renderer opengl: expected software, accelerated or auto"},
+        {{"--renderer"}, "--renderer"},
+        {{"--headless", "--renderer", "software"}, "--renderer needs a window"},
         {{"--headless", "--replay", "r.txt"}, "--replay plays in the window"},
         {{"--replay", "r.txt", "--record", "r.txt"}, "--record r.txt: the same file"},
         {{"--headless", "--keys", "k.txt", "--record=k.txt"}, "--record k.txt: the same file"},
@@ -135,9 +141,9 @@ TEST(Cli, BadCommandLines) {
 TEST(Cli, HelpListsEveryOptionAndTheScriptTokens) {
     const std::string help = app::helpText("rumblefort");
     for (const char* word : {"--help", "--version", "--headless", "--keys", "--snapshots", "--clock", "--scale",
-                             "--fullscreen", "--computer 1|2|both", "--level N", "wait S", "snap NAME", "\"TEXT\"",
-                             "pgdn", "f10", "#", "at most 86400", "1048576 bytes", "--data", "--record", "--replay",
-                             "shift-tab", "ctrl-z", "$XDG_DATA_HOME/rumblefort", "~/.local/share/rumblefort"})
+                             "--fullscreen", "--renderer", "--computer 1|2|both", "--level N", "wait S", "snap NAME",
+                             "\"TEXT\"", "pgdn", "f10", "#", "at most 86400", "1048576 bytes", "--data", "--record",
+                             "--replay", "shift-tab", "ctrl-z", "$XDG_DATA_HOME/rumblefort", "~/.local/share/rumblefort"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(help.rfind("Usage: rumblefort", 0), 0u);
     EXPECT_NE(app::helpText("pixsmith", "/d/f").find("This run would use: /d/f\n"), std::string::npos);

@@ -305,5 +305,49 @@ TEST(ScreenGraphics, WorkCountsWhatWasDrawn) {
     EXPECT_EQ(s.lastWork().scrolls, 0);
 }
 
+// The backends show a new frame only when the generation moves: drawing what is already there (a
+// prompt printed again, a marker repainted) must leave it alone, and every real change must move it.
+TEST(ScreenGraphics, GenerationMovesOnlyWhenAPixelChanges) {
+    const struct {
+        const char* name;
+        void (*draw)(Screen&);
+    } cases[] = {
+        {"pixel", [](Screen& s) { s.setPixel(5, 5, 44); }},
+        {"line", [](Screen& s) { s.drawLine(0, 0, 100, 60, 3); }},
+        {"box", [](Screen& s) { s.drawBox(10, 10, 50, 40, 9); }},
+        {"filled box", [](Screen& s) { s.fillBox(10, 10, 50, 40, 9); }},
+        {"circle", [](Screen& s) { s.drawCircle(160, 100, 30, 14); }},
+        {"flood fill", [](Screen& s) { s.drawBox(0, 0, 20, 20, 4); s.floodFill(10, 10, 7, 4); }},
+        {"text", [](Screen& s) { s.locateText(2, 15); s.printText("Chose piece", PrintEnd::LineEnd); }},
+        {"sprite put", [](Screen& s) {
+             SpriteImage sprite{3, 2, {1, 2, 3, 4, 5, 6}};
+             s.blitSprite(40, 40, sprite, PutAction::Pset);
+         }},
+    };
+    for (const auto& c : cases) {
+        Screen screen;
+        const uint64_t start = screen.generation();
+        c.draw(screen);
+        const uint64_t drawn = screen.generation();
+        EXPECT_GT(drawn, start) << c.name;
+        c.draw(screen);  // the same again: every pixel already has its colour
+        EXPECT_EQ(screen.generation(), drawn) << c.name;
+        screen.setPixel(5, 5, 45);
+        EXPECT_GT(screen.generation(), drawn) << c.name << ": a real change after it";
+    }
+    Screen screen;
+    screen.clearScreen();  // already black
+    screen.locateText(25, 1);
+    for (int i = 0; i < 30; ++i) screen.printText("", PrintEnd::LineEnd);  // scrolls only black
+    EXPECT_EQ(screen.generation(), Screen().generation());
+    const SpriteImage sprite{2, 1, {7, 7}};
+    uint64_t g = screen.generation();
+    for (int i = 0; i < 2; ++i) {  // Xor changes the pixels every time
+        screen.blitSprite(0, 0, sprite, PutAction::Xor);
+        EXPECT_GT(screen.generation(), g);
+        g = screen.generation();
+    }
+}
+
 }  // namespace
 }  // namespace svc

@@ -1,6 +1,7 @@
 // The services facade: the emulated clock and its costs, the backend reports, keys, random, files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -77,18 +78,44 @@ TEST(Services, FileOperationsCostWhatTheTableSays) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Services, BackendHearsOfTheClockEveryMillisecondAndAtEveryPoll) {
+TEST(Services, BackendSeesTheScreenOfEveryRefreshAndHearsAtEveryPoll) {
     ScriptedBackend b = keyboard();
+    std::vector<int> seenPixels;  // the colour of pixel (1, 1) at each advance
+    b.onAdvance = [&](double, const Screen& screen) { seenPixels.push_back(screen.pixel(1, 1)); };
     Services s(b);
-    for (int i = 0; i < 100; ++i) s.setPixel(1, 1, 1);  // 100 x 21 us = 2.1 ms
-    ASSERT_EQ(b.advances.size(), 2u);
-    EXPECT_GE(b.advances[0], 1e-3);
-    EXPECT_LT(b.advances[0], 1e-3 + 22e-6);
-    for (size_t i = 1; i < b.advances.size(); ++i) EXPECT_GE(b.advances[i] - b.advances[i - 1], 1e-3 - 1e-12);
+    // 3000 pixels of 21 us each, 63 ms: four refreshes pass. Pixel (1, 1) takes a new colour every
+    // 100 calls, so its colour tells which call the backend saw. Besides the refreshes the backend
+    // hears of the clock every millisecond.
+    constexpr double kCall = costs::kCallOverhead + costs::kPixelWrite;
+    for (int i = 0; i < 3000; ++i) s.setPixel(1, 1, i / 100);
+    for (size_t i = 1; i < b.advances.size(); ++i) EXPECT_LE(b.advances[i] - b.advances[i - 1], 1e-3 + kCall);
+    for (int k = 1; k <= 4; ++k) {
+        // The first call whose cost carries the clock past refresh k, and the screen right after it.
+        const double due = k / kRefreshRate;
+        const int call = static_cast<int>(std::ceil(due / kCall - 1e-9));
+        const auto at = std::lower_bound(b.advances.begin(), b.advances.end(), due);
+        ASSERT_NE(at, b.advances.end()) << "refresh " << k;
+        EXPECT_NEAR(*at, call * kCall, 1e-9) << "refresh " << k;
+        EXPECT_EQ(seenPixels[at - b.advances.begin()], (call - 1) / 100) << "refresh " << k;
+    }
+    // A step drawn and taken back within a fraction of a millisecond is seen when a refresh falls
+    // in between: go to 0.1 ms before the next refresh, report there, then draw across it.
+    const double next = (refreshCount(s.emulatedSeconds()) + 1) / kRefreshRate;
+    s.spendLoopPasses((next - 1e-4 - s.emulatedSeconds() - 2 * costs::kCallOverhead - costs::kClockRead) /
+                      costs::kEmptyLoopPass);
+    s.secondsSinceMidnight();
+    ASSERT_LT(s.emulatedSeconds(), next);
+    const size_t reported = b.advances.size();
+    s.setPixel(1, 1, 99);
+    s.spendLoopPasses(2e-4 / costs::kEmptyLoopPass);
+    s.setPixel(1, 1, 0);
+    ASSERT_EQ(b.advances.size(), reported + 1);  // the refresh's report alone
+    EXPECT_EQ(seenPixels.back(), 99);
     s.pollKey();
     ASSERT_EQ(b.pollTimes.size(), 1u);
     EXPECT_DOUBLE_EQ(b.pollTimes[0], s.emulatedSeconds());
     EXPECT_DOUBLE_EQ(b.advances.back(), s.emulatedSeconds());
+    EXPECT_EQ(seenPixels.back(), 0);
     const size_t before = b.advances.size();
     s.secondsSinceMidnight();
     EXPECT_EQ(b.advances.size(), before + 1);

@@ -53,6 +53,12 @@ public:
 
     double advance(double emulatedSeconds, const svc::Screen& screen) override;
     std::string pollKey(double emulatedSeconds, const svc::Screen& screen) override;
+    // A peek is a poll that a window would never let sleep; counted apart as well.
+    size_t peeks = 0;
+    std::string peekKey(double emulatedSeconds, const svc::Screen& screen) override {
+        ++peeks;
+        return pollKey(emulatedSeconds, screen);
+    }
     void showFatal(const std::string&, svc::Screen&) override {}
     double startTimeOfDay() const override { return timeOfDay; }
     // A refusal as a browser's storage without room gives it: ServiceError(first file, reason).
