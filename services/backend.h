@@ -23,10 +23,10 @@ public:
     // The emulated clock has advanced to `emulatedSeconds` (seconds since the program started).
     // The services call this at every keyboard poll and clock reading, at least every millisecond
     // of emulated time, and at the first call whose cost carries the clock past a refresh
-    // (refreshCount grows), with the screen as it stands then: the picture of that refresh. A window backend shows that picture when the wall clock
-    // reaches the refresh's time, sleeping till then while the emulated clock is ahead, pumps its
-    // events, and returns a later time to skip to when the emulated clock has fallen behind (or a
-    // keyboard poll waited). Headless returns the argument. May throw ProgramEnd (window closed).
+    // (refreshCount grows), with the screen as it stands then: the picture of that refresh. A window backend shows that
+    // picture when the wall clock reaches the refresh's time, sleeping till then while the emulated clock is ahead,
+    // pumps its events, and returns a later time to skip to when the emulated clock has fallen behind (or a keyboard
+    // poll waited). Headless returns the argument. May throw ProgramEnd (window closed).
     virtual double advance(double emulatedSeconds, const Screen& screen) = 0;
 
     // One keyboard poll at emulated time `emulatedSeconds`, right after advance() to the same time:
@@ -37,7 +37,9 @@ public:
 
     // A look at the keyboard by a program that does not wait for a key but keeps time with the clock
     // (the computer player between its own steps): like pollKey, but it never blocks.
-    virtual std::string peekKey(double emulatedSeconds, const Screen& screen) { return pollKey(emulatedSeconds, screen); }
+    virtual std::string peekKey(double emulatedSeconds, const Screen& screen) {
+        return pollKey(emulatedSeconds, screen);
+    }
 
     // A fatal failure: the window shows `message` on screen until a key (or closing); headless does
     // nothing. The caller has already printed it on standard error.

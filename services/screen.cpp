@@ -105,11 +105,8 @@ void Screen::scrollUp() {
 void Screen::printText(const std::string& text, PrintEnd ending) {
     for (char c : text) putChar(static_cast<unsigned char>(c));
     switch (ending) {
-        case PrintEnd::LineEnd:
-            newLine();
-            break;
-        case PrintEnd::Stay:
-            break;
+        case PrintEnd::LineEnd: newLine(); break;
+        case PrintEnd::Stay: break;
         case PrintEnd::NextZone: {
             const int next = ((cursorColumn_ - 1) / kZoneWidth + 1) * kZoneWidth + 1;
             if (next > textColumns()) {
@@ -151,8 +148,7 @@ int Screen::readPixel(double x, double y) const {
 namespace {
 
 // Liang-Barsky: clips the segment to the rectangle; false when nothing of it is inside.
-bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y, double hi_x,
-                 double hi_y) {
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y, double hi_x, double hi_y) {
     double t0 = 0, t1 = 1;
     const double dx = x2 - x1, dy = y2 - y1;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -185,7 +181,9 @@ void Screen::drawLine(double x1, double y1, double x2, double y2, double colour)
     int ax = roundToInt(x1), ay = roundToInt(y1), bx = roundToInt(x2), by = roundToInt(y2);
     // A line reaching far off the screen is cut to a margin around it first, so the walk stays short.
     const int margin = 4;
-    auto far = [&](int x, int y) { return x < -margin || y < -margin || x >= width_ + margin || y >= height_ + margin; };
+    auto far = [&](int x, int y) {
+        return x < -margin || y < -margin || x >= width_ + margin || y >= height_ + margin;
+    };
     if (far(ax, ay) || far(bx, by)) {
         double fx1 = ax, fy1 = ay, fx2 = bx, fy2 = by;
         if (!clipSegment(fx1, fy1, fx2, fy2, -margin, -margin, width_ + margin - 1, height_ + margin - 1)) {
@@ -430,11 +428,21 @@ void Screen::blitSprite(double x, double y, const SpriteImage& sprite, PutAction
     const uint8_t m = mode_ == ScreenMode::LowRes256 ? 0xFF : 0x0F;
     uint8_t* dst = &pixels_[static_cast<size_t>(t) * width_ + l];
     switch (action) {
-        case PutAction::Or: changed_ |= blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d | s) & m; }); break;
-        case PutAction::And: changed_ |= blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d & s) & m; }); break;
-        case PutAction::Preset: changed_ |= blitRows(dst, width_, sprite, [m](uint8_t, uint8_t s) -> uint8_t { return ~s & m; }); break;
-        case PutAction::Pset: changed_ |= blitRows(dst, width_, sprite, [m](uint8_t, uint8_t s) -> uint8_t { return s & m; }); break;
-        case PutAction::Xor: changed_ |= blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d ^ s) & m; }); break;
+        case PutAction::Or:
+            changed_ |= blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d | s) & m; });
+            break;
+        case PutAction::And:
+            changed_ |= blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d & s) & m; });
+            break;
+        case PutAction::Preset:
+            changed_ |= blitRows(dst, width_, sprite, [m](uint8_t, uint8_t s) -> uint8_t { return ~s & m; });
+            break;
+        case PutAction::Pset:
+            changed_ |= blitRows(dst, width_, sprite, [m](uint8_t, uint8_t s) -> uint8_t { return s & m; });
+            break;
+        case PutAction::Xor:
+            changed_ |= blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d ^ s) & m; });
+            break;
     }
     work_.pixelsWritten += static_cast<long>(sprite.pixels.size());
     commitChanges();

@@ -23,7 +23,7 @@ public:
 
     // --- display ---
     void setScreenMode(ScreenMode mode);  // clears, default palette, cursor (1,1), text colour 15
-    void clearScreen();                    // colour 0 everywhere, cursor (1,1)
+    void clearScreen();                   // colour 0 everywhere, cursor (1,1)
     void setTextColor(double colour);
     void locateText(double row, double column);  // 1-based
     // Text reaching the right edge continues on the next row; a line end on the bottom row scrolls

@@ -192,8 +192,10 @@ std::string Services::pollKey() {
         return std::exchange(heldKey_, std::string());
     }
     std::string key = backend_.pollKey(elapsed_, screen_);
-    if (key.empty()) skipIdleTime();
-    else idle_.valid = false;
+    if (key.empty())
+        skipIdleTime();
+    else
+        idle_.valid = false;
     return key;
 }
 
@@ -344,7 +346,8 @@ void Services::saveFiles(const std::vector<SaveFile>& files, const std::function
     std::vector<std::string> names;
     for (const SaveFile& f : files) {
         names.push_back(f.name);
-        if (!f.setAsideAs.empty()) names.push_back((std::filesystem::path(f.name).parent_path() / f.setAsideAs).string());
+        if (!f.setAsideAs.empty())
+            names.push_back((std::filesystem::path(f.name).parent_path() / f.setAsideAs).string());
     }
     try {
         backend_.filesSaved(names);
@@ -383,9 +386,7 @@ void Services::endProgram() {
     throw ProgramEnd{0};
 }
 
-void Services::fail(const std::string& message) {
-    throw FatalError(message);
-}
+void Services::fail(const std::string& message) { throw FatalError(message); }
 
 // --- pacing ---
 

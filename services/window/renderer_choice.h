@@ -12,10 +12,14 @@ enum class RendererChoice { Auto, Software, Accelerated };
 // Reads "software", "accelerated" or "auto" into `choice`; false for anything else. Inline: the
 // command line reads it in every build, also where there is no window to draw.
 inline bool parseRendererChoice(const std::string& text, RendererChoice& choice) {
-    if (text == "auto") choice = RendererChoice::Auto;
-    else if (text == "software") choice = RendererChoice::Software;
-    else if (text == "accelerated") choice = RendererChoice::Accelerated;
-    else return false;
+    if (text == "auto")
+        choice = RendererChoice::Auto;
+    else if (text == "software")
+        choice = RendererChoice::Software;
+    else if (text == "accelerated")
+        choice = RendererChoice::Accelerated;
+    else
+        return false;
     return true;
 }
 

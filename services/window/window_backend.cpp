@@ -31,8 +31,7 @@ double localTimeOfDay() {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    const double fraction =
-        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+    const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
@@ -41,16 +40,20 @@ double localTimeOfDay() {
 PictureRect pictureRect(int outputWidth, int outputHeight) {
     if (outputWidth <= 0 || outputHeight <= 0) return PictureRect{0, 0, 0, 0};
     int w = outputWidth, h = outputHeight;
-    if (static_cast<long>(outputWidth) * 3 > static_cast<long>(outputHeight) * 4) w = outputHeight * 4 / 3;
-    else h = outputWidth * 3 / 4;
+    if (static_cast<long>(outputWidth) * 3 > static_cast<long>(outputHeight) * 4)
+        w = outputHeight * 4 / 3;
+    else
+        h = outputWidth * 3 / 4;
     return PictureRect{(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
 }
 
-void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out,
-                  int outWidth, int outHeight, int pitch) {
+void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out, int outWidth,
+                  int outHeight, int pitch) {
     std::vector<int> column(static_cast<size_t>(outWidth));
     for (int x = 0; x < outWidth; ++x) column[x] = static_cast<int>(static_cast<long>(x) * width / outWidth);
-    const auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch); };
+    const auto rowAt = [&](int y) {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
+    };
     int previous = -1;
     for (int y = 0; y < outHeight; ++y) {
         const int sy = static_cast<int>(static_cast<long>(y) * height / outHeight);
@@ -90,17 +93,17 @@ struct WindowBackend::Impl {
     SDL_PixelFormat* textureFormat = nullptr;
     KeyQueue queue;
     Clock::time_point start = Clock::now();
-    bool started = false;        // the wall clock is lined up with the emulated one
-    long long refresh = -1;      // the last refresh shown (refreshCount)
-    double lastAdvanced = -1;    // emulated time of the last advance
-    double skipTo = -1;          // after a blocked poll: the emulated clock goes on from here
+    bool started = false;      // the wall clock is lined up with the emulated one
+    long long refresh = -1;    // the last refresh shown (refreshCount)
+    double lastAdvanced = -1;  // emulated time of the last advance
+    double skipTo = -1;        // after a blocked poll: the emulated clock goes on from here
     // A loop that only waits draws nothing at all; one that draws and takes it back before the next
     // poll (a spark, a bolt) is an animation, even when most refreshes catch it taken back.
     uint64_t refreshGeneration = 0;  // the screen's generation at the last refresh
     uint64_t pollGeneration = 0;     // and at the last keyboard poll
     int unchangedRefreshes = 0;      // refreshes in a row with nothing drawn since the one before
     int pollsUnchanged = 0;          // keyboard polls in a row with nothing drawn since the one before
-    bool keyAnswered = false;    // the last poll gave a key: its answer is shown at the next one
+    bool keyAnswered = false;        // the last poll gave a key: its answer is shown at the next one
     uint64_t presentedGeneration = 0;
     std::vector<uint8_t> presentedPixels;  // what the window shows, to skip frames that look the same
     const Palette* presentedPalette = nullptr;
@@ -134,12 +137,13 @@ struct WindowBackend::Impl {
         ensureTexture(w, h);
         uint32_t colours[256];
         const Palette& palette = screen.palette();
-        for (int i = 0; i < 256; ++i) colours[i] = SDL_MapRGBA(textureFormat, palette[i].r, palette[i].g, palette[i].b, 255);
+        for (int i = 0; i < 256; ++i)
+            colours[i] = SDL_MapRGBA(textureFormat, palette[i].r, palette[i].g, palette[i].b, 255);
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-            scalePicture(screen.pixels().data(), screen.width(), screen.height(), colours, static_cast<uint32_t*>(pixels),
-                         w, h, pitch);
+            scalePicture(screen.pixels().data(), screen.width(), screen.height(), colours,
+                         static_cast<uint32_t*>(pixels), w, h, pitch);
             SDL_UnlockTexture(texture);
         }
         const SDL_Rect dest{r.x, r.y, r.w, r.h};
@@ -180,8 +184,8 @@ struct WindowBackend::Impl {
 
     // Sleeps until the wall clock reaches `emulatedSeconds` at the latest.
     void sleepUntil(double emulatedSeconds) {
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(emulatedSeconds)));
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(emulatedSeconds)));
     }
 
     void toggleFullscreen() {
@@ -198,7 +202,8 @@ struct WindowBackend::Impl {
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
         std::string name = program + "-" + stamp + ".png";
-        for (int n = 2; std::filesystem::exists(name); ++n) name = program + "-" + stamp + "-" + std::to_string(n) + ".png";
+        for (int n = 2; std::filesystem::exists(name); ++n)
+            name = program + "-" + stamp + "-" + std::to_string(n) + ".png";
         try {
             writeIndexedPng(name, screen.width(), screen.height(), screen.pixels(), screen.palette());
         } catch (const ServiceError& e) {
@@ -278,7 +283,8 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
     // asked for by name (as the tests do).
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if ((driver == "offscreen" || driver == "dummy") && !(requested && std::string(requested).find(driver) != std::string::npos)) {
+    if ((driver == "offscreen" || driver == "dummy") &&
+        !(requested && std::string(requested).find(driver) != std::string::npos)) {
         SDL_Quit();
         throw WindowUnavailable("no display found");
     }
@@ -288,7 +294,8 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
     initialWindowSize(options.scale, desktop.w, desktop.h, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl_->window = SDL_CreateWindow(options.program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    impl_->window =
+        SDL_CreateWindow(options.program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!impl_->window) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
@@ -330,7 +337,8 @@ double WindowBackend::advance(double emulatedSeconds, const Screen& screen) {
     if (!m.started) {
         // The clock starts with the program's first call: what the opening mode switch charged is
         // not waited for with a black window.
-        m.start = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(emulatedSeconds));
+        m.start =
+            Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(emulatedSeconds));
         m.started = true;
     }
     double skip = emulatedSeconds;
@@ -362,8 +370,10 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
     };
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (e.type == SDL_TEXTINPUT) keypadKey.clear();
-        else flushKeypad();
+        if (e.type == SDL_TEXTINPUT)
+            keypadKey.clear();
+        else
+            flushKeypad();
         switch (e.type) {
             case SDL_QUIT:
                 if (impl_->closeRequestedAt < 0) impl_->closeRequestedAt = now;
@@ -411,7 +421,8 @@ std::string WindowBackend::readKey(double emulatedSeconds, const Screen& screen,
     m.keyAnswered = false;
     m.pollsUnchanged = screen.generation() == m.pollGeneration ? m.pollsUnchanged + 1 : 0;
     m.pollGeneration = screen.generation();
-    if (mayWait && mayWaitForEvents(m.unchangedRefreshes, m.pollsUnchanged, m.screenDiffers(screen), m.queue.size() > 0)) {
+    if (mayWait &&
+        mayWaitForEvents(m.unchangedRefreshes, m.pollsUnchanged, m.screenDiffers(screen), m.queue.size() > 0)) {
         // The program only waits: sleep in the window's event wait until a key, a close or a
         // window event comes, or a while has passed; then the emulated clock catches up.
         ++m.eventWaits;
@@ -464,7 +475,8 @@ std::vector<Rgb> WindowBackend::renderAndRead(const Screen& screen, int& width, 
     if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, raw.data(), width * 4) != 0)
         throw FatalError(std::string("cannot read the window back: ") + SDL_GetError());
     out.reserve(raw.size());
-    for (uint32_t p : raw) out.push_back(Rgb{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
+    for (uint32_t p : raw)
+        out.push_back(Rgb{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
     return out;
 }
 

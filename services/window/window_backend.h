@@ -23,7 +23,7 @@ public:
 
 struct WindowOptions {
     std::string program = "rumblefort";  // window title and Print Screen file names
-    int scale = 0;                        // window starts at scale*320 x scale*240; 0: 960 x 720 or what fits
+    int scale = 0;                       // window starts at scale*320 x scale*240; 0: 960 x 720 or what fits
     bool fullscreen = false;
     // Auto: SDL_RENDER_DRIVER when set, else the software renderer where OpenGL would rasterise in
     // software, else an accelerated one (and software after all if its driver turns out to be).
@@ -42,8 +42,8 @@ PictureRect pictureRect(int outputWidth, int outputHeight);
 // Draws an indexed picture of width x height pixels, in the ARGB `colours` of its palette, into
 // `out` (outWidth x outHeight pixels, `pitch` bytes a row): output pixel (x, y) shows picture
 // pixel (x * width / outWidth, y * height / outHeight), the nearest one at or before it.
-void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out,
-                  int outWidth, int outHeight, int pitch);
+void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out, int outWidth,
+                  int outHeight, int pitch);
 
 // The window size at start: scale*320 x scale*240 when scale > 0, else 960 x 720 or the largest
 // 4:3 size that fits in the usable desktop area.
@@ -69,10 +69,10 @@ public:
     void resizeWindow(int width, int height);
     void windowSize(int& width, int& height) const;
     bool fullscreen() const;
-    uint64_t presentedFrames() const;  // frames shown since the window opened
+    uint64_t presentedFrames() const;                 // frames shown since the window opened
     const std::vector<uint8_t>& shownPixels() const;  // the picture of the last frame shown
-    uint64_t eventWaits() const;       // keyboard polls that blocked on the window's events
-    std::string rendererName() const;  // SDL's name of the renderer in use ("software", "opengl")
+    uint64_t eventWaits() const;                      // keyboard polls that blocked on the window's events
+    std::string rendererName() const;                 // SDL's name of the renderer in use ("software", "opengl")
 
 private:
     struct Impl;

@@ -12,9 +12,9 @@
 #include "app/run_program.h"
 #include "editor/edit_loop.h"
 #include "editor/pixsmith.h"
+#include "editor_harness.h"
 #include "faulty_file_system.h"
 #include "scripted_backend.h"
-#include "editor_harness.h"
 #include "services/safe_save.h"
 
 namespace {
@@ -146,10 +146,10 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFilesAndEndsWithAMessageNamingTheFile) {
         bool blockerStays;  // a folder is not the save's to remove
     };
     const Case cases[] = {
-        {"a folder in the way of the picture",
-         [] { fs::create_directory(svc::temporaryFileName("redpawn.fac")); }, "redpawn.fac", true},
-        {"a folder in the way of the mask",
-         [] { fs::create_directory(svc::temporaryFileName("redpawn.msk")); }, "redpawn.msk", true},
+        {"a folder in the way of the picture", [] { fs::create_directory(svc::temporaryFileName("redpawn.fac")); },
+         "redpawn.fac", true},
+        {"a folder in the way of the mask", [] { fs::create_directory(svc::temporaryFileName("redpawn.msk")); },
+         "redpawn.msk", true},
     };
     for (const Case& c : cases)
         for (const char* ending : {"enter", "\"p\""}) {
@@ -286,11 +286,12 @@ TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
             EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"})) << fatal;
         }
     }
-    std::printf("[ figures  ] one save of picture and mask: %d faults injected (opens %d, writes %d, syncs %d, "
-                "closes %d, chmods %d, renames %d, unlinks %d)\n",
-                faults, counter.count(Call::Open), counter.count(Call::Write), counter.count(Call::Sync),
-                counter.count(Call::Close), counter.count(Call::Chmod), counter.count(Call::Rename),
-                counter.count(Call::Unlink));
+    std::printf(
+        "[ figures  ] one save of picture and mask: %d faults injected (opens %d, writes %d, syncs %d, "
+        "closes %d, chmods %d, renames %d, unlinks %d)\n",
+        faults, counter.count(Call::Open), counter.count(Call::Write), counter.count(Call::Sync),
+        counter.count(Call::Close), counter.count(Call::Chmod), counter.count(Call::Rename),
+        counter.count(Call::Unlink));
     EXPECT_GE(counter.count(Call::Rename), 2);
     EXPECT_GE(counter.count(Call::Sync), 4);  // each file, and the folder after the marker and the renames
 }
@@ -311,8 +312,8 @@ TEST_F(SaveTest, APictureThatIsNotARegularFileIsNeverReplaced) {
 
 TEST_F(SaveTest, TheProgramEditsTheChosenPicture) {
     pixtest::writeNumbers("blunite.fac", picture_);
-    const int status = app::runHeadless("\"9\" \"5\" \"7\" \"1\" \"w\" \"w\" space right \"c\" enter",
-                                        dir_.string(), pix::runPixsmith);
+    const int status = app::runHeadless("\"9\" \"5\" \"7\" \"1\" \"w\" \"w\" space right \"c\" enter", dir_.string(),
+                                        pix::runPixsmith);
     EXPECT_EQ(status, 0);
     std::vector<int> expected = picture_;
     expected[at(1, 1)] = 46;

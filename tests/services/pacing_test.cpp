@@ -24,10 +24,10 @@ TEST(Pacing, SleepsWhenAheadSkipsWhenFarBehind) {
 }
 
 TEST(Pacing, AtMostSeventyFramesASecondAndOnlyChangedOnes) {
-    EXPECT_TRUE(svc::frameDue(true, -1, 0));          // the first frame
-    EXPECT_FALSE(svc::frameDue(false, 0, 10));        // nothing changed
-    EXPECT_FALSE(svc::frameDue(true, 1.0, 1.010));    // 10 ms after the last frame
-    EXPECT_TRUE(svc::frameDue(true, 1.0, 1.015));     // a 70th of a second later
+    EXPECT_TRUE(svc::frameDue(true, -1, 0));        // the first frame
+    EXPECT_FALSE(svc::frameDue(false, 0, 10));      // nothing changed
+    EXPECT_FALSE(svc::frameDue(true, 1.0, 1.010));  // 10 ms after the last frame
+    EXPECT_TRUE(svc::frameDue(true, 1.0, 1.015));   // a 70th of a second later
 }
 
 TEST(Pacing, EachRefreshIsShownAtItsOwnTime) {
@@ -42,10 +42,10 @@ TEST(Pacing, EachRefreshIsShownAtItsOwnTime) {
         long long refresh;
         double wall, sleep;
     } sleeps[] = {
-        {70, 0.990, 0.010},   // early: sleep till 1.000
-        {70, 1.000, 0},       // on time
+        {70, 0.990, 0.010},  // early: sleep till 1.000
+        {70, 1.000, 0},      // on time
         {71, 1.000, 1.0 / 70},
-        {70, 1.020, 0},       // late: show at once
+        {70, 1.020, 0},  // late: show at once
     };
     for (const auto& c : sleeps)
         EXPECT_NEAR(svc::sleepBeforeRefresh(c.refresh, c.wall), c.sleep, 1e-9) << c.refresh << " at " << c.wall;

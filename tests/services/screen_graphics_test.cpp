@@ -20,8 +20,8 @@ TEST(ScreenGraphics, CoordinatesRoundToNearestTiesToEven) {
         double x, y;
         int px, py;
     };
-    const Case cases[] = {{0.5, 0.5, 0, 0}, {1.5, 2.5, 2, 2}, {2.4999, 3.5001, 2, 4}, {-0.5, 199.4, 0, 199},
-                          {318.5, 10.0, 318, 10}, {319.5, 10.0, 320, 10} /* off the screen */};
+    const Case cases[] = {{0.5, 0.5, 0, 0},      {1.5, 2.5, 2, 2},       {2.4999, 3.5001, 2, 4},
+                          {-0.5, 199.4, 0, 199}, {318.5, 10.0, 318, 10}, {319.5, 10.0, 320, 10} /* off the screen */};
     for (const Case& c : cases) {
         Screen s;
         s.setPixel(c.x, c.y, 4);
@@ -42,9 +42,9 @@ TEST(ScreenGraphics, ColoursRoundThenWrapToTheMode) {
         int index;
     };
     const Case cases[] = {
-        {ScreenMode::LowRes256, 256, 0},     {ScreenMode::LowRes256, 300, 44},   {ScreenMode::LowRes256, 44.5, 44},
-        {ScreenMode::LowRes256, 45.5, 46},   {ScreenMode::LowRes256, 250.49, 250}, {ScreenMode::LowRes256, -1, 255},
-        {ScreenMode::LowRes256, 65536 + 7, 7}, {ScreenMode::HighRes16, 17, 1},   {ScreenMode::HighRes16, 14.5, 14},
+        {ScreenMode::LowRes256, 256, 0},       {ScreenMode::LowRes256, 300, 44},     {ScreenMode::LowRes256, 44.5, 44},
+        {ScreenMode::LowRes256, 45.5, 46},     {ScreenMode::LowRes256, 250.49, 250}, {ScreenMode::LowRes256, -1, 255},
+        {ScreenMode::LowRes256, 65536 + 7, 7}, {ScreenMode::HighRes16, 17, 1},       {ScreenMode::HighRes16, 14.5, 14},
         {ScreenMode::HighRes16, 15.5, 0},
     };
     for (const Case& c : cases) {
@@ -221,8 +221,10 @@ TEST(ScreenGraphics, SpritesCombineByAction) {
         int first, second;
     };
     const Case cases[] = {
-        {PutAction::Or, 0b1110, 0b1110},          {PutAction::And, 0b1000, 0b0100},
-        {PutAction::Xor, 0b0110, 0b1010},         {PutAction::Pset, 0b1010, 0b0110},
+        {PutAction::Or, 0b1110, 0b1110},
+        {PutAction::And, 0b1000, 0b0100},
+        {PutAction::Xor, 0b0110, 0b1010},
+        {PutAction::Pset, 0b1010, 0b0110},
         {PutAction::Preset, 255 - 0b1010, 255 - 0b0110},
     };
     for (const Case& c : cases) {
@@ -317,9 +319,18 @@ TEST(ScreenGraphics, GenerationMovesOnlyWhenAPixelChanges) {
         {"box", [](Screen& s) { s.drawBox(10, 10, 50, 40, 9); }},
         {"filled box", [](Screen& s) { s.fillBox(10, 10, 50, 40, 9); }},
         {"circle", [](Screen& s) { s.drawCircle(160, 100, 30, 14); }},
-        {"flood fill", [](Screen& s) { s.drawBox(0, 0, 20, 20, 4); s.floodFill(10, 10, 7, 4); }},
-        {"text", [](Screen& s) { s.locateText(2, 15); s.printText("Chose piece", PrintEnd::LineEnd); }},
-        {"sprite put", [](Screen& s) {
+        {"flood fill",
+         [](Screen& s) {
+             s.drawBox(0, 0, 20, 20, 4);
+             s.floodFill(10, 10, 7, 4);
+         }},
+        {"text",
+         [](Screen& s) {
+             s.locateText(2, 15);
+             s.printText("Chose piece", PrintEnd::LineEnd);
+         }},
+        {"sprite put",
+         [](Screen& s) {
              SpriteImage sprite{3, 2, {1, 2, 3, 4, 5, 6}};
              s.blitSprite(40, 40, sprite, PutAction::Pset);
          }},

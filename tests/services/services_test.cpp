@@ -33,24 +33,52 @@ TEST(Services, WorkloadsCostWhatTheTableSays) {
     using namespace costs;
     const Case cases[] = {
         {"fill a 320x15 box", [](Services& s) { s.fillBox(0, 0, 320, 14, 1); }, kCallOverhead + 320 * 15 * kPixelWrite},
-        {"1000 pixels", [](Services& s) { for (int i = 0; i < 1000; ++i) s.setPixel(i % 320, i / 320, 3); },
+        {"1000 pixels",
+         [](Services& s) {
+             for (int i = 0; i < 1000; ++i) s.setPixel(i % 320, i / 320, 3);
+         },
          1000 * (kCallOverhead + kPixelWrite)},
         {"offscreen pixel", [](Services& s) { s.setPixel(-5, -5, 3); }, kCallOverhead},
         {"print 13 characters", [](Services& s) { s.printText("NOT YOUR TURN", PrintEnd::Stay); },
          kCallOverhead + 13 * kCharPrinted},
-        {"print with a scroll", [](Services& s) { s.locateText(25, 1); s.printText("A"); s.printText("B"); },
+        {"print with a scroll",
+         [](Services& s) {
+             s.locateText(25, 1);
+             s.printText("A");
+             s.printText("B");
+         },
          3 * kCallOverhead + 2 * kCharPrinted + kScroll},
         {"capture and blit", [](Services& s) { s.blitSprite(0, 0, s.captureSprite(0, 0, 28, 18), PutAction::Or); },
          2 * kCallOverhead + 29 * 19 * (kPixelRead + kPixelWrite)},
         {"read a pixel", [](Services& s) { s.readPixel(1, 1); }, kCallOverhead + kPixelRead},
-        {"mode switch and clear", [](Services& s) { s.setScreenMode(ScreenMode::HighRes16); s.clearScreen(); },
+        {"mode switch and clear",
+         [](Services& s) {
+             s.setScreenMode(ScreenMode::HighRes16);
+             s.clearScreen();
+         },
          2 * kCallOverhead + kModeSwitch + kClearScreen},
-        {"100 key polls", [](Services& s) { for (int i = 0; i < 100; ++i) s.pollKey(); }, 100 * (kCallOverhead + kKeyPoll)},
-        {"100 clock reads", [](Services& s) { for (int i = 0; i < 100; ++i) s.secondsSinceMidnight(); },
+        {"100 key polls",
+         [](Services& s) {
+             for (int i = 0; i < 100; ++i) s.pollKey();
+         },
+         100 * (kCallOverhead + kKeyPoll)},
+        {"100 clock reads",
+         [](Services& s) {
+             for (int i = 0; i < 100; ++i) s.secondsSinceMidnight();
+         },
          100 * (kCallOverhead + kClockRead)},
-        {"10 random numbers", [](Services& s) { for (int i = 0; i < 10; ++i) s.randomUnit(); }, 10 * (kCallOverhead + kRandom)},
+        {"10 random numbers",
+         [](Services& s) {
+             for (int i = 0; i < 10; ++i) s.randomUnit();
+         },
+         10 * (kCallOverhead + kRandom)},
         {"5000 loop passes", [](Services& s) { s.spendLoopPasses(5000); }, kCallOverhead + 5000 * kEmptyLoopPass},
-        {"colour and locate", [](Services& s) { s.setTextColor(3); s.locateText(2, 2); }, 2 * kCallOverhead},
+        {"colour and locate",
+         [](Services& s) {
+             s.setTextColor(3);
+             s.locateText(2, 2);
+         },
+         2 * kCallOverhead},
     };
     for (const Case& c : cases) {
         ScriptedBackend b = keyboard();
@@ -73,8 +101,8 @@ TEST(Services, FileOperationsCostWhatTheTableSays) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(s.readNumber(1), i);
     s.closeFile(1);
     using namespace costs;
-    EXPECT_NEAR(s.emulatedSeconds(),
-                24 * kCallOverhead + 4 * kFileOpenClose + 10 * kNumberWritten + 10 * kNumberRead, 1e-9);
+    EXPECT_NEAR(s.emulatedSeconds(), 24 * kCallOverhead + 4 * kFileOpenClose + 10 * kNumberWritten + 10 * kNumberRead,
+                1e-9);
     std::filesystem::remove_all(dir);
 }
 
@@ -298,7 +326,7 @@ TEST(Services, AnEndAskedForDuringASaveComesAtTheFirstPollAfterIt) {
         save(closeAt);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
     }
-    }
+}
 
 TEST(Services, EndProgramReportsAWrittenFileThatCannotBeCompleted) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <set>
 
+#include "png_read.h"
+#include "scratch_folder.h"
 #include "services/costs.h"
 #include "services/errors.h"
 #include "services/screen.h"
 #include "services/services.h"
 #include "services/text_readback.h"
 #include "services/window/window_backend.h"
-#include "png_read.h"
-#include "scratch_folder.h"
 
 namespace {
 

@@ -106,10 +106,10 @@ TEST(WindowGeometry, ScalingTakesTheNearestPixelAtOrBefore) {
         int width, height;
         std::vector<uint32_t> expected;
     } cases[] = {
-        {3, 2, {10, 11, 12, 13, 14, 15}},                              // the same size
+        {3, 2, {10, 11, 12, 13, 14, 15}},  // the same size
         {6, 3, {10, 10, 11, 11, 12, 12, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15}},
         {4, 5, {10, 10, 11, 12, 10, 10, 11, 12, 10, 10, 11, 12, 13, 13, 14, 15, 13, 13, 14, 15}},
-        {2, 1, {10, 11}},                                              // smaller: some are left out
+        {2, 1, {10, 11}},  // smaller: some are left out
     };
     for (const auto& c : cases) {
         // One spare pixel at the end of every row: rows are `pitch` bytes apart, not `width` pixels.
