@@ -58,7 +58,8 @@ std::string clockText(double seconds) {
         if (decimals > 0) {
             // The decimals as digits, never rounded up into the next second.
             const auto scaled = static_cast<long long>(std::floor((t - whole) * std::pow(10.0, decimals) + 1e-6));
-            std::snprintf(buffer, sizeof buffer, ".%0*lld", decimals, std::min(scaled, static_cast<long long>(std::pow(10.0, decimals)) - 1));
+            std::snprintf(buffer, sizeof buffer, ".%0*lld", decimals,
+                          std::min(scaled, static_cast<long long>(std::pow(10.0, decimals)) - 1));
             out += buffer;
         }
         return out;
@@ -87,7 +88,7 @@ int parseLevel(const std::string& text) {
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    bool keysGiven = false, snapshotsGiven = false, levelGiven = false;
+    bool keysGiven = false, snapshotsGiven = false, rendererGiven = false, levelGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -130,6 +131,11 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.clockGiven = true;
         } else if (name == "--scale") {
             o.scale = parseScale(value());
+        } else if (name == "--renderer") {
+            const std::string text = value();
+            if (!svc::parseRendererChoice(text, o.renderer))
+                throw std::invalid_argument("--renderer " + text + ": expected software, accelerated or auto");
+            rendererGiven = true;
         } else if (name == "--data") {
             o.dataDir = value();
         } else if (name == "--record") {
@@ -156,6 +162,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         if (o.clockGiven && !o.replayFile) throw std::invalid_argument("--clock needs --headless or --replay");
     } else if (o.replayFile) {
         throw std::invalid_argument("--replay plays in the window; a headless run types its script with --keys");
+    } else if (rendererGiven) {
+        throw std::invalid_argument("--renderer needs a window, not --headless");
     }
     // A recording never writes over the script being played.
     for (const auto& played : {o.replayFile, o.keysFile})
@@ -169,10 +177,11 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
                                  ? "The piece editor: edits one of the game's piece pictures in the data folder."
                                  : "The two-player chess game.";
     const std::string computerOptions =
-        program == "pixsmith" ? ""
-                              : "  --computer 1|2|both the computer plays side 1 (red), side 2 (blue) or both (a\n"
-                                "                      demonstration that runs by itself, game after game)\n"
-                                "  --level N           the computer's strength, 1 (gentle) to 5 (strongest); default 3\n";
+        program == "pixsmith"
+            ? ""
+            : "  --computer 1|2|both the computer plays side 1 (red), side 2 (blue) or both (a\n"
+              "                      demonstration that runs by itself, game after game)\n"
+              "  --level N           the computer's strength, 1 (gentle) to 5 (strongest); default 3\n";
     const std::string computerScript =
         program == "pixsmith" ? ""
                               : "With --computer the script types only the person's keys: during the computer's turn\n"
@@ -188,7 +197,9 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "                      it lacks when needed)\n"
            "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16)\n"
            "  --fullscreen        start full screen (Alt+Enter toggles)\n"
-           + computerOptions +
+           "  --renderer WHICH    software, accelerated or auto (the default: SDL_RENDER_DRIVER when\n"
+           "                      set, else software where OpenGL would draw in software)\n" +
+           computerOptions +
            "  --record FILE       write every key read, with the time between keys, as a key script\n"
            "  --replay FILE       the window plays the key script FILE at its pace, then the keyboard\n"
            "                      is yours again\n"
@@ -210,11 +221,14 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "  shift-tab ctrl-a ... ctrl-z\n"
            "  \"TEXT\"      each character of TEXT as one key (\"Q\", \"abc\", \"a b\")\n"
            "  wait S      what follows comes S seconds of emulated time after the previous key was read\n"
-           "              (S at most " + std::to_string(static_cast<long>(svc::kLongestWait)) + ", a day)\n"
+           "              (S at most " +
+           std::to_string(static_cast<long>(svc::kLongestWait)) +
+           ", a day)\n"
            "  snap NAME   at the next keyboard poll write NAME.png and NAME.txt into the snapshot folder\n"
            "When the script has run out, the next keyboard poll ends the program. A key script holds at\n"
-           "most " + std::to_string(svc::kLargestKeyScript) + " bytes (1 MiB); a UTF-8 byte-order mark at its start is skipped.\n"
-           + computerScript +
+           "most " +
+           std::to_string(svc::kLargestKeyScript) +
+           " bytes (1 MiB); a UTF-8 byte-order mark at its start is skipped.\n" + computerScript +
            "\n"
            "Exit status: 0 ended normally, 1 fatal failure (also a data folder that cannot be\n"
            "created or written), 2 bad command line or key script, 3 the key script ran out.\n";

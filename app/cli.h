@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "services/window/renderer_choice.h"
+
 namespace app {
 
 struct Options {
@@ -15,15 +17,16 @@ struct Options {
     std::string snapshotDir = ".";        // --snapshots DIR
     double clockSeconds = 12 * 3600.0;    // --clock HH:MM:SS[.ss], headless start time of day
     bool clockGiven = false;
-    int scale = 0;                        // --scale N: window starts at N*320 x N*240 (0 = default)
+    int scale = 0;  // --scale N: window starts at N*320 x N*240 (0 = default)
     bool fullscreen = false;
-    std::optional<std::string> dataDir;     // --data DIR: the folder of the data files
-    std::optional<std::string> recordFile;  // --record FILE: write the keys read as a key script
-    std::optional<std::string> replayFile;  // --replay FILE: the window types this key script
+    svc::RendererChoice renderer = svc::RendererChoice::Auto;  // --renderer
+    std::optional<std::string> dataDir;                        // --data DIR: the folder of the data files
+    std::optional<std::string> recordFile;                     // --record FILE: write the keys read as a key script
+    std::optional<std::string> replayFile;                     // --replay FILE: the window types this key script
     // --computer 1|2|both: the sides the computer plays (none without the option)
     bool computerSide1 = false;
     bool computerSide2 = false;
-    int level = 3;                        // --level 1..5: the computer's strength
+    int level = 3;  // --level 1..5: the computer's strength
 };
 
 // Throws std::invalid_argument with a one-line message for an unknown option or a bad value.

@@ -5,17 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
-#include "app/run_body.h"
 #include "app/data_folder.h"
+#include "app/run_body.h"
 #include "services/headless/headless_backend.h"
 #include "services/headless/key_script.h"
 #include "services/recording/recording_backend.h"
@@ -42,8 +42,8 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
         ::close(fd);
         return false;
     };
-    const std::string tooLarge = "larger than " + std::to_string(svc::kLargestKeyScript) +
-                                 " bytes, the most a key script may hold";
+    const std::string tooLarge =
+        "larger than " + std::to_string(svc::kLargestKeyScript) + " bytes, the most a key script may hold";
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(std::string("unreadable: ") + std::strerror(errno));
     if (S_ISDIR(st.st_mode)) return fail("a folder, not a key script");
@@ -87,7 +87,8 @@ std::string gameOptionsText(const Options& options) {
 
 // Runs `body` on `base`, wrapped in the replay and the recording the options ask for.
 int runWrapped(const std::string& program, const Options& options, svc::Backend& base,
-               std::optional<svc::KeyScript> replayScript, const ProgramBody& body, const std::function<void()>& enter) {
+               std::optional<svc::KeyScript> replayScript, const ProgramBody& body,
+               const std::function<void()>& enter) {
     std::optional<svc::ReplayBackend> replay;
     svc::Backend* backend = &base;
     if (replayScript) {
@@ -194,7 +195,8 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     }
     std::unique_ptr<svc::WindowBackend> window;
     try {
-        window = std::make_unique<svc::WindowBackend>(svc::WindowOptions{program, options.scale, options.fullscreen});
+        window = std::make_unique<svc::WindowBackend>(
+            svc::WindowOptions{program, options.scale, options.fullscreen, options.renderer});
     } catch (const svc::WindowUnavailable& e) {
         std::cerr << program << ": cannot open a window (" << e.what() << "); use --headless to run without a display"
                   << std::endl;

@@ -20,9 +20,9 @@ inline constexpr int kPieceNumbers = kPieceWidth * kPieceHeight;
 
 struct KindFiles {
     PieceKind kind;
-    const char* name;    // "knight": the kind's art sources are pieces/<name>.txt and kill/<name>.txt
-    const char* stem;    // "nite": the middle of its file names
-    int killWidth;       // its kill picture (<prefix><stem>.end)
+    const char* name;  // "knight": the kind's art sources are pieces/<name>.txt and kill/<name>.txt
+    const char* stem;  // "nite": the middle of its file names
+    int killWidth;     // its kill picture (<prefix><stem>.end)
     int killHeight;
 };
 

@@ -52,9 +52,12 @@ void BM_PrintText(benchmark::State& state) {  // one 13-character message at the
 }
 BENCHMARK(BM_PrintText);
 
-void BM_Present960x720(benchmark::State& state) {
+// One present with each renderer; the label names the renderer SDL gave (where there is no
+// OpenGL to be had, "accelerated" falls back to software).
+void BM_Present960x720(benchmark::State& state, svc::RendererChoice renderer) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    svc::WindowBackend window(svc::WindowOptions{"rf_bench", 3, false});
+    svc::WindowBackend window(svc::WindowOptions{"rf_bench", 3, false, renderer});
+    state.SetLabel(window.rendererName());
     svc::HeadlessBackend unused({}, ".", 0);
     svc::Services services(unused);
     int i = 0;
@@ -64,6 +67,7 @@ void BM_Present960x720(benchmark::State& state) {
         ++i;
     }
 }
-BENCHMARK(BM_Present960x720)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present960x720, software, svc::RendererChoice::Software)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present960x720, accelerated, svc::RendererChoice::Accelerated)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

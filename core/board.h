@@ -8,6 +8,6 @@ void loadPieceImages(Game& g);
 void buildCursorSprite(Game& g);
 void drawStartPosition(Game& g);
 void drawPiece(Game& g, int side, int kind, double x, double y);  // mask with And, picture with Or
-void toggleCursor(Game& g);                                        // cursorSprite with Xor
+void toggleCursor(Game& g);                                       // cursorSprite with Xor
 
 }  // namespace rf

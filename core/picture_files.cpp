@@ -44,8 +44,9 @@ float readPictureNumber(Game& g, int channel, const std::string& file, int alrea
         failOn(g, file, e.problem());
     }
     if (!fitsInt16AfterRounding(v))
-        failOn(g, file, "number " + std::to_string(alreadyRead + 1) + " (" + svc::fileNumber(v) +
-                            ") does not fit a 16-bit integer");
+        failOn(g, file,
+               "number " + std::to_string(alreadyRead + 1) + " (" + svc::fileNumber(v) +
+                   ") does not fit a 16-bit integer");
     return v;
 }
 

@@ -42,8 +42,6 @@ void choosePieceAndSet(Editor& ed) {
     s.printText(ed.state.setKey, svc::PrintEnd::LineEnd);
 }
 
-void selectImageFile(Editor& ed) {
-    ed.state.imageFileName = pictureFileName(ed.state.pieceKey, ed.state.setKey);
-}
+void selectImageFile(Editor& ed) { ed.state.imageFileName = pictureFileName(ed.state.pieceKey, ed.state.setKey); }
 
 }  // namespace pix

@@ -13,8 +13,7 @@ using svc::PrintEnd;
 namespace keys = svc::keys;
 
 std::string lowerCase(std::string k) {
-    std::transform(k.begin(), k.end(), k.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::transform(k.begin(), k.end(), k.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     return k;
 }
 
@@ -70,14 +69,11 @@ namespace {
 std::string outcomeOf(svc::SaveOutcome outcome, const std::string& picture, const std::string& mask) {
     const std::string both = picture + " and " + mask;
     switch (outcome) {
-        case svc::SaveOutcome::OldKept:
-            return both + " were left as they were; the edits since the last save are lost";
-        case svc::SaveOutcome::NotOnDisk:
-            return both + " hold the new picture, but it may not be on disk yet";
+        case svc::SaveOutcome::OldKept: return both + " were left as they were; the edits since the last save are lost";
+        case svc::SaveOutcome::NotOnDisk: return both + " hold the new picture, but it may not be on disk yet";
         case svc::SaveOutcome::CompletedAtNextStart:
             return "the save of " + both + " is completed at the next start of rumblefort or pixsmith";
-        case svc::SaveOutcome::Mixed:
-            break;
+        case svc::SaveOutcome::Mixed: break;
     }
     return both + " may not match any more; the edits since the last save are lost";
 }

@@ -8,10 +8,10 @@
 namespace pix {
 
 struct PieceEntry {
-    const char* key;          // "1".."6"
-    const char* menuLine;     // "1 = King"
-    const char* name;         // shown after "Editing "
-    const char* panelTitle;   // the editing screen's title, with two trailing blanks
+    const char* key;         // "1".."6"
+    const char* menuLine;    // "1 = King"
+    const char* name;        // shown after "Editing "
+    const char* panelTitle;  // the editing screen's title, with two trailing blanks
     datafiles::PieceKind kind;
 };
 

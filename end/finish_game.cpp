@@ -19,7 +19,7 @@ struct CountRow {
     int textRow;
     int pictureY;
 };
-constexpr CountRow kCountRows[] = {{King, 11, 73},   {Queen, 14, 90}, {Bishop, 16, 110},
+constexpr CountRow kCountRows[] = {{King, 11, 73},    {Queen, 14, 90}, {Bishop, 16, 110},
                                    {Knight, 18, 130}, {Pawn, 21, 150}, {Rook, 23, 168}};
 
 void printCount(Game& g, const GameStats& st, int side, int kind, bool caughtFigure, PrintEnd end) {

@@ -150,7 +150,8 @@ void killByKing(Game& g) {
 }
 
 KillScene killScene(int kind) {
-    static constexpr KillScene kScenes[] = {killByPawn, killByKnight, killByBishop, killByRook, killByQueen, killByKing};
+    static constexpr KillScene kScenes[] = {killByPawn, killByKnight, killByBishop,
+                                            killByRook, killByQueen,  killByKing};
     return kScenes[kind - 1];
 }
 

@@ -41,13 +41,13 @@ struct SideBlock {
     const char* heading;
     int headingColumn;  // row 5, like the average
     int averageColumn;
-    int totalColumn;    // row 6
-    int gamesColumn;    // row 7
-    int winsColumn;     // row 8, like the losses and the percentage
+    int totalColumn;  // row 6
+    int gamesColumn;  // row 7
+    int winsColumn;   // row 8, like the losses and the percentage
     int lossesColumn;
     int percentColumn;
-    int troopsColumn;   // row 9
-    int leftColumn;     // row 10, the kind labels and the TROOPS LEFT values
+    int troopsColumn;  // row 9
+    int leftColumn;    // row 10, the kind labels and the TROOPS LEFT values
     int caughtColumn;
     int killedColumn;
 };
@@ -58,9 +58,8 @@ constexpr SideBlock kPlayerTwo{2, 9, "PLAYER TWO", 42, 53, 42, 43, 43, 52, 61, 4
 // One label line per kind in the records' troop order (king first); each stands on the odd row
 // above its values.
 constexpr std::array<const char*, 6> kKindLabels{
-    "Kings       Kings        King",      "Queens      Queens       Queen",
-    "Rooks       Rooks        Rook",      "Bishops     Bishops      Bishop",
-    "Knights     Knights      Knight",    "Pawns       Pawns        Pawn",
+    "Kings       Kings        King",   "Queens      Queens       Queen",  "Rooks       Rooks        Rook",
+    "Bishops     Bishops      Bishop", "Knights     Knights      Knight", "Pawns       Pawns        Pawn",
 };
 
 void printAt(Game& g, int row, int column, const std::string& text, PrintEnd ending = PrintEnd::LineEnd) {

@@ -14,15 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (script.steps.size() > size) std::abort();
         for (const svc::ScriptStep& step : script.steps) {
             switch (step.kind) {
-            case svc::ScriptStep::Kind::Key:
-                if (step.key().empty()) std::abort();
-                break;
-            case svc::ScriptStep::Kind::Wait:
-                if (!std::isfinite(step.seconds) || step.seconds < 0 || step.seconds > svc::kLongestWait) std::abort();
-                break;
-            case svc::ScriptStep::Kind::Snap:
-                if (!svc::isSafeSnapshotName(script.snapName(step))) std::abort();
-                break;
+                case svc::ScriptStep::Kind::Key:
+                    if (step.key().empty()) std::abort();
+                    break;
+                case svc::ScriptStep::Kind::Wait:
+                    if (!std::isfinite(step.seconds) || step.seconds < 0 || step.seconds > svc::kLongestWait)
+                        std::abort();
+                    break;
+                case svc::ScriptStep::Kind::Snap:
+                    if (!svc::isSafeSnapshotName(script.snapName(step))) std::abort();
+                    break;
             }
         }
     } catch (const svc::KeyScriptError& e) {

@@ -25,7 +25,7 @@ void playIntro(Game& g) {
     g.svc.setScreenMode(svc::ScreenMode::HighRes16);
     calibrateSpeed(g);
 
-    float r = 0;  // the running radius carries over from stage to stage
+    float r = 0;                         // the running radius carries over from stage to stage
     for (int t = 0; t <= 625; t += 5) {  // a tight spiral
         r = r + 0.15f;
         arc(g, 150, 105, r, 9, t, 3, 2);

@@ -12,9 +12,7 @@ namespace rf {
 namespace {
 
 // The keys the menu answers to; every other poll result is ignored without a message.
-bool isChoice(const std::string& key) {
-    return key == "1" || key == "2" || key == "3" || key == "4" || key == "5";
-}
+bool isChoice(const std::string& key) { return key == "1" || key == "2" || key == "3" || key == "4" || key == "5"; }
 
 void drawMenu(Game& g) {
     const GameState& s = g.state;

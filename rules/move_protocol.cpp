@@ -38,16 +38,15 @@ void commit(Game& g, int kind) {
     s.pieceGrid[fromRow][fromCol] = 0;
     s.ownerGrid[fromRow][fromCol] = 0;
     toggleCursor(g);
-    s.currentColor = static_cast<int16_t>(
-        svc::roundToInt(s.currentColor == s.player1Color ? s.player2Color : s.player1Color));
+    s.currentColor =
+        static_cast<int16_t>(svc::roundToInt(s.currentColor == s.player1Color ? s.player2Color : s.player1Color));
 }
 
 }  // namespace
 
 MoveQuery currentMove(const GameState& s) {
-    return MoveQuery{s.pieceGrid,        s.ownerGrid,        s.currentColor,     s.player1Color,
-                     s.player2Color,     square(s.fromRow),  square(s.fromCol),  square(s.cursorRow),
-                     square(s.cursorCol)};
+    return MoveQuery{s.pieceGrid,       s.ownerGrid,       s.currentColor,      s.player1Color,     s.player2Color,
+                     square(s.fromRow), square(s.fromCol), square(s.cursorRow), square(s.cursorCol)};
 }
 
 std::string captureLine(const GameState& s, int kind) {

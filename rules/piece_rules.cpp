@@ -76,8 +76,7 @@ Verdict knightVerdict(const MoveQuery& q) {
     const int r = std::abs(q.dRow());
     const int c = std::abs(q.dCol());
     // Distances 1 and 2 only make the L-shaped jump; 0 and 3..7 combine freely (the wider jumps).
-    if ((r == 2 && c != 1) || (c == 2 && r != 1) || (r == 1 && c != 2) || (c == 1 && r != 2))
-        return Verdict::Refused;
+    if ((r == 2 && c != 1) || (c == 2 && r != 1) || (r == 1 && c != 2) || (c == 1 && r != 2)) return Verdict::Refused;
     return q.targetKind() == King ? Verdict::KingHandOff : Verdict::Committed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the services need from the machine around them: the window (SDL), the browser page or the
 // headless runner.
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,19 +10,36 @@ namespace svc {
 
 class Screen;
 
+// The period display redrew the picture 70 times a second: each redraw (a refresh) showed the
+// screen as it stood at that moment, so a refresh is what a frame is.
+inline constexpr double kRefreshRate = 70;
+// Refreshes since the program started at emulated time `seconds`: refresh k falls at k / 70 s.
+inline long long refreshCount(double seconds) { return static_cast<long long>(std::floor(seconds * kRefreshRate)); }
+
 class Backend {
 public:
     virtual ~Backend() = default;
 
     // The emulated clock has advanced to `emulatedSeconds` (seconds since the program started).
-    // A window backend presents changed frames (at most 70 a second), pumps its events and keeps
-    // the emulated clock near the wall clock: it sleeps while the emulated clock is ahead and, when
-    // it has fallen behind, returns a later time to skip to. Headless returns the argument.
+    // The services call this at every keyboard poll and clock reading, at least every millisecond
+    // of emulated time, and at the first call whose cost carries the clock past a refresh
+    // (refreshCount grows), with the screen as it stands then: the picture of that refresh. A window backend shows that
+    // picture when the wall clock reaches the refresh's time, sleeping till then while the emulated clock is ahead,
+    // pumps its events, and returns a later time to skip to when the emulated clock has fallen behind (or a keyboard
+    // poll waited). Headless returns the argument. May throw ProgramEnd (window closed).
     virtual double advance(double emulatedSeconds, const Screen& screen) = 0;
 
-    // One keyboard poll at emulated time `emulatedSeconds`: "" when no key is waiting, else the key
-    // string. May throw ProgramEnd (window closed, key script ran out).
+    // One keyboard poll at emulated time `emulatedSeconds`, right after advance() to the same time:
+    // "" when no key is waiting, else the key string. A window backend may block here for a while
+    // when the program only polls and nothing on the screen changes; the time it waited comes back
+    // from the next advance(). May throw ProgramEnd (window closed, key script ran out).
     virtual std::string pollKey(double emulatedSeconds, const Screen& screen) = 0;
+
+    // A look at the keyboard by a program that does not wait for a key but keeps time with the clock
+    // (the computer player between its own steps): like pollKey, but it never blocks.
+    virtual std::string peekKey(double emulatedSeconds, const Screen& screen) {
+        return pollKey(emulatedSeconds, screen);
+    }
 
     // A fatal failure: the window shows `message` on screen until a key (or closing); headless does
     // nothing. The caller has already printed it on standard error.

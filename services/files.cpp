@@ -16,13 +16,13 @@ struct FileChannels::Channel {
     std::string name;
     FileMode mode = FileMode::Read;
     int fd = -1;
-    std::string buffer;  // read: the bytes not yet taken; written: the bytes not yet written
-    size_t taken = 0;    // read: how much of buffer has been taken
-    bool ended = false;  // read: the end of the file or a Ctrl-Z has been reached
-    long numbers = 0;    // numbers read so far
-    long line = 1;       // line of the next character read
-    int lastChar = 0;    // to count CR LF as one line end
-    int writeError = 0;  // the first failed write, reported again at close
+    std::string buffer;   // read: the bytes not yet taken; written: the bytes not yet written
+    size_t taken = 0;     // read: how much of buffer has been taken
+    bool ended = false;   // read: the end of the file or a Ctrl-Z has been reached
+    long numbers = 0;     // numbers read so far
+    long line = 1;        // line of the next character read
+    int lastChar = 0;     // to count CR LF as one line end
+    int writeError = 0;   // the first failed write, reported again at close
     ContentHash written;  // what has gone to the file so far
 };
 
@@ -137,7 +137,9 @@ int FileChannels::nextChar(Channel& ch) {
 float FileChannels::readNumber(int channel) {
     Channel& ch = get(channel);
     if (ch.mode != FileMode::Read) throw ServiceError(ch.name, "opened for reading, not for writing");
-    auto ended = [&] { return ServiceError(ch.name, "the data ended after " + std::to_string(ch.numbers) + " numbers"); };
+    auto ended = [&] {
+        return ServiceError(ch.name, "the data ended after " + std::to_string(ch.numbers) + " numbers");
+    };
     if (ch.ended) throw ended();
     int c = nextChar(ch);
     while (blank(c) || c == '\r' || c == '\n') c = nextChar(ch);

@@ -75,7 +75,8 @@ bool belowOne(const std::string& body) {
     bool minus = false;
     for (size_t i = e + 1; i < body.size(); ++i) {
         if (body[i] == '-') minus = true;
-        if (std::isdigit(static_cast<unsigned char>(body[i])) && exponent < 1000000) exponent = exponent * 10 + (body[i] - '0');
+        if (std::isdigit(static_cast<unsigned char>(body[i])) && exponent < 1000000)
+            exponent = exponent * 10 + (body[i] - '0');
     }
     power += minus ? -exponent : exponent;
     return power < 0;

@@ -1,5 +1,7 @@
 #include "services/pacing.h"
 
+#include "services/backend.h"
+
 namespace svc {
 namespace {
 
@@ -9,6 +11,10 @@ constexpr double kAheadLimit = 0.005;
 constexpr double kBehindLimit = 0.050;
 constexpr double kFrameInterval = 1.0 / 70;    // at most 70 presented frames a second
 constexpr double kClockReadInterval = 0.0005;  // emulated seconds between two wall-clock reads
+// A waiting loop polls thousands of times a second; these many unchanged refreshes and polls
+// tell it from an animation that polls once per step.
+constexpr int kIdleRefreshes = 3;
+constexpr int kIdlePolls = 8;
 
 }  // namespace
 
@@ -28,6 +34,15 @@ bool frameDue(bool changed, double lastPresent, double wallSeconds) {
 bool wallClockReadDue(double emulatedSeconds, double lastRead) {
     const double since = emulatedSeconds - lastRead;
     return lastRead < 0 || since < 0 || since >= kClockReadInterval;
+}
+
+double sleepBeforeRefresh(long long refresh, double wallSeconds) {
+    const double due = static_cast<double>(refresh) / kRefreshRate;
+    return due > wallSeconds ? due - wallSeconds : 0;
+}
+
+bool mayWaitForEvents(int unchangedRefreshes, int pollsUnchanged, bool screenChanged, bool keyWaiting) {
+    return unchangedRefreshes >= kIdleRefreshes && pollsUnchanged >= kIdlePolls && !screenChanged && !keyWaiting;
 }
 
 }  // namespace svc

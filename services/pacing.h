@@ -18,4 +18,19 @@ bool frameDue(bool changed, double lastPresent, double wallSeconds);
 // (lastRead < 0: never read; an emulated clock that went back reads again).
 bool wallClockReadDue(double emulatedSeconds, double lastRead);
 
+// How long to sleep before showing refresh `refresh` (refreshCount, services/backend.h): until the
+// wall clock reaches its time, none when that has passed already. The emulated clock thus leads by
+// less than a frame, and frames come at even intervals.
+double sleepBeforeRefresh(long long refresh, double wallSeconds);
+
+// Whether a keyboard poll may block on the display's events: the program polls again and again
+// without drawing anything (`pollsUnchanged` polls in a row, `unchangedRefreshes` refreshes in a row
+// with no change of the screen at all), the display shows the screen as it is (`screenChanged`
+// false) and no key waits. A loop that draws between two polls never blocks, even when it takes
+// back what it drew before the poll, nor one that polls once after a long still step.
+bool mayWaitForEvents(int unchangedRefreshes, int pollsUnchanged, bool screenChanged, bool keyWaiting);
+
+// How long such a blocked poll sleeps at most when no event comes: two wake-ups a second.
+inline constexpr double kIdleWaitSeconds = 0.5;
+
 }  // namespace svc

@@ -22,11 +22,11 @@ std::string reason(int err) { return std::strerror(err); }
 // One file of the save while it runs.
 struct Target {
     const SaveFile* file = nullptr;
-    std::string destination;  // the name, or where its chain of links ends
-    std::string temporary;    // empty when the file is written in place
-    bool existed = false;     // a file was at the destination before the save
-    bool tempCreated = false; // the temporary file is ours to remove
-    bool handedOver = false;  // the channel owns fd
+    std::string destination;   // the name, or where its chain of links ends
+    std::string temporary;     // empty when the file is written in place
+    bool existed = false;      // a file was at the destination before the save
+    bool tempCreated = false;  // the temporary file is ours to remove
+    bool handedOver = false;   // the channel owns fd
     int fd = -1;
     ContentHash written;
 };
@@ -114,7 +114,8 @@ private:
         t.fd = fs_.open(t.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (t.fd >= 0) {
             t.tempCreated = true;
-            if (t.existed && fs_.fchmod(t.fd, st.st_mode & 07777) != 0) fail(t, "could not be written: " + reason(errno));
+            if (t.existed && fs_.fchmod(t.fd, st.st_mode & 07777) != 0)
+                fail(t, "could not be written: " + reason(errno));
             return;
         }
         const int err = errno == EEXIST && leftover != ENOENT && leftover != 0 ? leftover : errno;
@@ -170,7 +171,8 @@ private:
             std::string aside;
             if (!setAside.empty() && t.existed) {
                 aside = (stdfs::path(t.destination).parent_path() / setAside).string();
-                if (fs_.rename(t.destination.c_str(), aside.c_str()) != 0) fail(t, "could not be set aside: " + reason(errno));
+                if (fs_.rename(t.destination.c_str(), aside.c_str()) != 0)
+                    fail(t, "could not be set aside: " + reason(errno));
                 step_();
             }
             if (fs_.rename(t.temporary.c_str(), t.destination.c_str()) != 0) {

@@ -33,8 +33,8 @@ void finishSave(FileSystem& fs, const std::string& marker, const std::vector<sav
     for (const save::MarkedFile& f : files) {
         std::error_code ec;
         if (!stdfs::exists(stdfs::symlink_status(f.temporary, ec))) continue;
-        const bool ok = complete ? fs.rename(f.temporary.c_str(), f.destination.c_str()) == 0
-                                 : fs.unlink(f.temporary.c_str()) == 0;
+        const bool ok =
+            complete ? fs.rename(f.temporary.c_str(), f.destination.c_str()) == 0 : fs.unlink(f.temporary.c_str()) == 0;
         if (!ok) {
             problems.push_back(marker + ": " + f.temporary + " could not be " +
                                (complete ? "put in place" : "removed") + ": " + std::strerror(errno));

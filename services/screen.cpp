@@ -33,11 +33,12 @@ void Screen::setScreenMode(ScreenMode mode) {
 }
 
 void Screen::clearScreen() {
+    changed_ = changed_ || std::any_of(pixels_.begin(), pixels_.end(), [](uint8_t p) { return p != 0; });
     std::fill(pixels_.begin(), pixels_.end(), 0);
     cursorRow_ = 1;
     cursorColumn_ = 1;
     scrollPending_ = false;
-    ++generation_;
+    commitChanges();
 }
 
 uint8_t Screen::colourIndex(double colour) const {
@@ -69,7 +70,7 @@ void Screen::putChar(unsigned char ch) {
     for (int r = 0; r < cellHeight_; ++r) {
         uint8_t* row = &pixels_[static_cast<size_t>(y0 + r) * width_ + x0];
         const uint8_t bits = g[r];
-        for (int b = 0; b < 8; ++b) row[b] = (bits & (0x80 >> b)) ? fg : 0;
+        for (int b = 0; b < 8; ++b) store(row[b], (bits & (0x80 >> b)) ? fg : 0);
     }
     work_.cells += 1;
     ++cursorColumn_;  // may stand past the last column until the next character or ending
@@ -91,6 +92,11 @@ void Screen::newLine() {
 void Screen::scrollUp() {
     const size_t rowBytes = static_cast<size_t>(width_) * cellHeight_;
     const size_t area = rowBytes * textRows();
+    if (!changed_) {
+        const uint8_t* bottom = pixels_.data() + area - rowBytes;
+        changed_ = std::memcmp(pixels_.data(), pixels_.data() + rowBytes, area - rowBytes) != 0 ||
+                   std::any_of(bottom, bottom + rowBytes, [](uint8_t p) { return p != 0; });
+    }
     std::memmove(pixels_.data(), pixels_.data() + rowBytes, area - rowBytes);
     std::memset(pixels_.data() + area - rowBytes, 0, rowBytes);
     work_.scrolls += 1;
@@ -99,11 +105,8 @@ void Screen::scrollUp() {
 void Screen::printText(const std::string& text, PrintEnd ending) {
     for (char c : text) putChar(static_cast<unsigned char>(c));
     switch (ending) {
-        case PrintEnd::LineEnd:
-            newLine();
-            break;
-        case PrintEnd::Stay:
-            break;
+        case PrintEnd::LineEnd: newLine(); break;
+        case PrintEnd::Stay: break;
         case PrintEnd::NextZone: {
             const int next = ((cursorColumn_ - 1) / kZoneWidth + 1) * kZoneWidth + 1;
             if (next > textColumns()) {
@@ -114,7 +117,7 @@ void Screen::printText(const std::string& text, PrintEnd ending) {
             break;
         }
     }
-    ++generation_;
+    commitChanges();
 }
 
 void Screen::printNumber(float value, PrintEnd ending) { printText(displayNumber(value), ending); }
@@ -125,14 +128,14 @@ void Screen::printNumber(int32_t value, PrintEnd ending) { printText(displayNumb
 void Screen::plot(int x, int y, uint8_t c) {
     if (static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
         static_cast<unsigned>(y) < static_cast<unsigned>(height_)) {
-        pixels_[static_cast<size_t>(y) * width_ + x] = c;
+        store(pixels_[static_cast<size_t>(y) * width_ + x], c);
         ++work_.pixelsWritten;
     }
 }
 
 void Screen::setPixel(double x, double y, double colour) {
     plot(roundToInt(x), roundToInt(y), colourIndex(colour));
-    ++generation_;
+    commitChanges();
 }
 
 int Screen::readPixel(double x, double y) const {
@@ -145,8 +148,7 @@ int Screen::readPixel(double x, double y) const {
 namespace {
 
 // Liang-Barsky: clips the segment to the rectangle; false when nothing of it is inside.
-bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y, double hi_x,
-                 double hi_y) {
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y, double hi_x, double hi_y) {
     double t0 = 0, t1 = 1;
     const double dx = x2 - x1, dy = y2 - y1;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -179,11 +181,13 @@ void Screen::drawLine(double x1, double y1, double x2, double y2, double colour)
     int ax = roundToInt(x1), ay = roundToInt(y1), bx = roundToInt(x2), by = roundToInt(y2);
     // A line reaching far off the screen is cut to a margin around it first, so the walk stays short.
     const int margin = 4;
-    auto far = [&](int x, int y) { return x < -margin || y < -margin || x >= width_ + margin || y >= height_ + margin; };
+    auto far = [&](int x, int y) {
+        return x < -margin || y < -margin || x >= width_ + margin || y >= height_ + margin;
+    };
     if (far(ax, ay) || far(bx, by)) {
         double fx1 = ax, fy1 = ay, fx2 = bx, fy2 = by;
         if (!clipSegment(fx1, fy1, fx2, fy2, -margin, -margin, width_ + margin - 1, height_ + margin - 1)) {
-            ++generation_;
+            commitChanges();
             return;
         }
         ax = roundToInt(fx1), ay = roundToInt(fy1), bx = roundToInt(fx2), by = roundToInt(fy2);
@@ -204,7 +208,7 @@ void Screen::drawLine(double x1, double y1, double x2, double y2, double colour)
             ay += sy;
         }
     }
-    ++generation_;
+    commitChanges();
 }
 
 void Screen::drawBox(double x1, double y1, double x2, double y2, double colour) {
@@ -222,7 +226,7 @@ void Screen::drawBox(double x1, double y1, double x2, double y2, double colour) 
         plot(l, y, c);
         if (r != l) plot(r, y, c);
     }
-    ++generation_;
+    commitChanges();
 }
 
 void Screen::fillBox(double x1, double y1, double x2, double y2, double colour) {
@@ -236,10 +240,14 @@ void Screen::fillBox(double x1, double y1, double x2, double y2, double colour) 
     b = std::min(b, height_ - 1);
     if (l <= r && t <= b) {
         const size_t n = static_cast<size_t>(r - l + 1);
-        for (int y = t; y <= b; ++y) std::memset(&pixels_[static_cast<size_t>(y) * width_ + l], c, n);
+        for (int y = t; y <= b; ++y) {
+            uint8_t* row = &pixels_[static_cast<size_t>(y) * width_ + l];
+            changed_ = changed_ || std::any_of(row, row + n, [c](uint8_t p) { return p != c; });
+            std::memset(row, c, n);
+        }
         work_.pixelsWritten += static_cast<long>(n) * (b - t + 1);
     }
-    ++generation_;
+    commitChanges();
 }
 
 namespace {
@@ -262,7 +270,7 @@ void Screen::drawCircle(double cx, double cy, double radius, double colour, std:
     const int x0 = roundToInt(cx), y0 = roundToInt(cy);
     const double a = aspect.value_or(mode_ == ScreenMode::LowRes256 ? 213.0 / 256.0 : 187.0 / 256.0);
     if (!(radius >= 0) || !(a > 0) || std::isinf(radius)) {
-        ++generation_;
+        commitChanges();
         return;
     }
     const double rx = a <= 1 ? radius : radius / a;
@@ -322,14 +330,13 @@ void Screen::drawCircle(double cx, double cy, double radius, double colour, std:
         const auto [ex, ey] = endPoint(end);
         drawLine(x0, y0, x0 + ex, y0 + ey, c);
     }
-    ++generation_;
+    commitChanges();
 }
 
 void Screen::floodFill(double x, double y, double paint, std::optional<double> border) {
     const uint8_t p = colourIndex(paint);
     const uint8_t edge = border ? colourIndex(*border) : p;
     const int sx = roundToInt(x), sy = roundToInt(y);
-    ++generation_;
     if (sx < 0 || sy < 0 || sx >= width_ || sy >= height_) return;
     // Span fill with an explicit stack; `seen` keeps pixels already in the region from being
     // visited twice when the paint differs from the border colour.
@@ -350,7 +357,7 @@ void Screen::floodFill(double x, double y, double paint, std::optional<double> b
         for (int i = l; i <= r; ++i) {
             const size_t idx = static_cast<size_t>(py) * width_ + i;
             seen[idx] = 1;
-            pixels_[idx] = p;
+            store(pixels_[idx], p);
         }
         work_.pixelsWritten += r - l + 1;
         for (int ny : {py - 1, py + 1}) {
@@ -365,6 +372,7 @@ void Screen::floodFill(double x, double y, double paint, std::optional<double> b
             work_.pixelsRead += r - l + 1;
         }
     }
+    commitChanges();
 }
 
 SpriteImage Screen::captureSprite(double x1, double y1, double x2, double y2) const {
@@ -388,11 +396,18 @@ SpriteImage Screen::captureSprite(double x1, double y1, double x2, double y2) co
 
 namespace {
 
+// Returns whether any pixel changed.
 template <typename Op>
-void blitRows(uint8_t* dst, int stride, const SpriteImage& s, Op op) {
+bool blitRows(uint8_t* dst, int stride, const SpriteImage& s, Op op) {
     const uint8_t* src = s.pixels.data();
+    uint8_t differ = 0;
     for (int y = 0; y < s.height; ++y, dst += stride, src += s.width)
-        for (int x = 0; x < s.width; ++x) dst[x] = op(dst[x], src[x]);
+        for (int x = 0; x < s.width; ++x) {
+            const uint8_t v = op(dst[x], src[x]);
+            differ |= dst[x] ^ v;
+            dst[x] = v;
+        }
+    return differ != 0;
 }
 
 }  // namespace
@@ -413,14 +428,24 @@ void Screen::blitSprite(double x, double y, const SpriteImage& sprite, PutAction
     const uint8_t m = mode_ == ScreenMode::LowRes256 ? 0xFF : 0x0F;
     uint8_t* dst = &pixels_[static_cast<size_t>(t) * width_ + l];
     switch (action) {
-        case PutAction::Or: blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d | s) & m; }); break;
-        case PutAction::And: blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d & s) & m; }); break;
-        case PutAction::Preset: blitRows(dst, width_, sprite, [m](uint8_t, uint8_t s) -> uint8_t { return ~s & m; }); break;
-        case PutAction::Pset: blitRows(dst, width_, sprite, [m](uint8_t, uint8_t s) -> uint8_t { return s & m; }); break;
-        case PutAction::Xor: blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d ^ s) & m; }); break;
+        case PutAction::Or:
+            changed_ |= blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d | s) & m; });
+            break;
+        case PutAction::And:
+            changed_ |= blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d & s) & m; });
+            break;
+        case PutAction::Preset:
+            changed_ |= blitRows(dst, width_, sprite, [m](uint8_t, uint8_t s) -> uint8_t { return ~s & m; });
+            break;
+        case PutAction::Pset:
+            changed_ |= blitRows(dst, width_, sprite, [m](uint8_t, uint8_t s) -> uint8_t { return s & m; });
+            break;
+        case PutAction::Xor:
+            changed_ |= blitRows(dst, width_, sprite, [m](uint8_t d, uint8_t s) -> uint8_t { return (d ^ s) & m; });
+            break;
     }
     work_.pixelsWritten += static_cast<long>(sprite.pixels.size());
-    ++generation_;
+    commitChanges();
 }
 
 }  // namespace svc

@@ -23,7 +23,7 @@ public:
 
     // --- display ---
     void setScreenMode(ScreenMode mode);  // clears, default palette, cursor (1,1), text colour 15
-    void clearScreen();                    // colour 0 everywhere, cursor (1,1)
+    void clearScreen();                   // colour 0 everywhere, cursor (1,1)
     void setTextColor(double colour);
     void locateText(double row, double column);  // 1-based
     // Text reaching the right edge continues on the next row; a line end on the bottom row scrolls
@@ -59,7 +59,10 @@ public:
     int cursorColumn() const { return cursorColumn_; }
     int textColor() const { return textColor_; }
     bool scrollPending() const { return scrollPending_; }  // the next character scrolls first
-    // Bumped by every change of pixels or palette, so a backend presents only changed frames.
+    // Bumped by every change of a pixel, the mode or the palette; a call that writes the pixels a
+    // pixel already has (a prompt printed again) leaves it alone, so a backend can tell at a glance
+    // whether anything is new to show. (A call that scrolls text and prints the same line again
+    // moves it all the same; a backend that must know compares the pixels.)
     uint64_t generation() const { return generation_; }
 
     // Work done since the last resetWork (Services resets before each call), for the emulated clock.
@@ -85,7 +88,17 @@ private:
     int textColor_ = 15;
     bool scrollPending_ = false;  // a line end on the bottom row: scroll before the next character
     uint64_t generation_ = 0;
+    bool changed_ = false;  // a pixel changed during the current call
     mutable Work work_;
+
+    void store(uint8_t& pixel, uint8_t c) {
+        changed_ = changed_ || pixel != c;
+        pixel = c;
+    }
+    void commitChanges() {
+        if (changed_) ++generation_;
+        changed_ = false;
+    }
 
     void putChar(unsigned char ch);
     void newLine();

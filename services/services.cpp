@@ -36,7 +36,8 @@ Services::Services(Backend& backend) : backend_(backend) {
 void Services::charge(double seconds) {
     elapsed_ += seconds;
     sinceAdvance_ += seconds;
-    if (sinceAdvance_ >= kReportEvery) advanceBackend(false);
+    // The backend sees the screen of every refresh: it hears of the clock as soon as one passes.
+    if (sinceAdvance_ >= kReportEvery || refreshCount(elapsed_) != reportedRefresh_) advanceBackend(false);
 }
 
 class Services::EndHold {
@@ -58,8 +59,10 @@ void Services::advanceBackend(bool atPoll) {
         throw ProgramEnd{endStatus_};
     }
     try {
+        reportedRefresh_ = refreshCount(elapsed_);
         const double now = backend_.advance(elapsed_, screen_);
         if (now > elapsed_) elapsed_ = now;
+        reportedRefresh_ = refreshCount(elapsed_);
     } catch (const ProgramEnd& end) {
         // The program is asked to end (the window was closed) while it saves: the save is
         // finished first, and the program ends at its next keyboard poll, where it waits.
@@ -189,8 +192,10 @@ std::string Services::pollKey() {
         return std::exchange(heldKey_, std::string());
     }
     std::string key = backend_.pollKey(elapsed_, screen_);
-    if (key.empty()) skipIdleTime();
-    else idle_.valid = false;
+    if (key.empty())
+        skipIdleTime();
+    else
+        idle_.valid = false;
     return key;
 }
 
@@ -237,7 +242,7 @@ std::string Services::peekKey() {
     advanceBackend(true);
     idle_.valid = false;  // not a poll of a loop that only waits
     if (heldKey_.empty()) {
-        std::string key = backend_.pollKey(elapsed_, screen_);
+        std::string key = backend_.peekKey(elapsed_, screen_);
         if (keys::isKeyPress(key)) heldKey_ = std::move(key);  // a lone NUL is no key to keep
     }
     return heldKey_;
@@ -341,7 +346,8 @@ void Services::saveFiles(const std::vector<SaveFile>& files, const std::function
     std::vector<std::string> names;
     for (const SaveFile& f : files) {
         names.push_back(f.name);
-        if (!f.setAsideAs.empty()) names.push_back((std::filesystem::path(f.name).parent_path() / f.setAsideAs).string());
+        if (!f.setAsideAs.empty())
+            names.push_back((std::filesystem::path(f.name).parent_path() / f.setAsideAs).string());
     }
     try {
         backend_.filesSaved(names);
@@ -380,9 +386,7 @@ void Services::endProgram() {
     throw ProgramEnd{0};
 }
 
-void Services::fail(const std::string& message) {
-    throw FatalError(message);
-}
+void Services::fail(const std::string& message) { throw FatalError(message); }
 
 // --- pacing ---
 

@@ -12,8 +12,8 @@
 #include "services/errors.h"
 #include "services/file_system.h"
 #include "services/files.h"
-#include "services/safe_save.h"
 #include "services/number_form.h"
+#include "services/safe_save.h"
 #include "services/screen.h"
 #include "services/types.h"
 
@@ -30,8 +30,12 @@ public:
     void locateText(double row, double column);
     void printText(const std::string& text, PrintEnd ending = PrintEnd::LineEnd);
     void printNumber(float value, PrintEnd ending = PrintEnd::LineEnd);
-    void printNumber(double value, PrintEnd ending = PrintEnd::LineEnd) { printNumber(static_cast<float>(value), ending); }
-    void printNumber(int16_t value, PrintEnd ending = PrintEnd::LineEnd) { printNumber(static_cast<int32_t>(value), ending); }
+    void printNumber(double value, PrintEnd ending = PrintEnd::LineEnd) {
+        printNumber(static_cast<float>(value), ending);
+    }
+    void printNumber(int16_t value, PrintEnd ending = PrintEnd::LineEnd) {
+        printNumber(static_cast<int32_t>(value), ending);
+    }
     void printNumber(int32_t value, PrintEnd ending = PrintEnd::LineEnd);
 
     // --- graphics ---
@@ -57,8 +61,8 @@ public:
     // its own time and is never skipped ahead as an idle one.
     double secondsSinceStart();
     void seedRandom(double seed);
-    float randomUnit();            // [0, 1)
-    int32_t freeStackBytes();      // bytes of stack left below the caller
+    float randomUnit();        // [0, 1)
+    int32_t freeStackBytes();  // bytes of stack left below the caller
 
     // --- files (channels 1..12) ---
     void openTextFile(const std::string& name, FileMode mode, int channel);
@@ -78,8 +82,8 @@ public:
     void completeInterruptedSaves();
     void printError(const std::string& line);  // one line on standard error
 
-    [[noreturn]] void endProgram();                            // closes files, throws ProgramEnd{0}
-    [[noreturn]] void fail(const std::string& message);        // throws FatalError(message)
+    [[noreturn]] void endProgram();                      // closes files, throws ProgramEnd{0}
+    [[noreturn]] void fail(const std::string& message);  // throws FatalError(message)
 
     // --- pacing ---
     // Charges `passes` passes of an empty counting loop (delayUnits), floor taken by the caller.
@@ -106,9 +110,10 @@ private:
     FileSystem* fs_ = &systemFiles_;
     FileChannels files_;
     std::mt19937 random_;
-    double elapsed_ = 0;       // emulated seconds since start
-    double sinceAdvance_ = 0;  // emulated seconds not yet reported to the backend
-    std::string heldKey_;      // a key peeked at and not yet taken
+    double elapsed_ = 0;             // emulated seconds since start
+    double sinceAdvance_ = 0;        // emulated seconds not yet reported to the backend
+    long long reportedRefresh_ = 0;  // the refresh the backend last heard of (refreshCount)
+    std::string heldKey_;            // a key peeked at and not yet taken
     const char* stackBase_ = nullptr;
     const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
 
@@ -136,7 +141,8 @@ private:
     int endStatus_ = 0;
     bool endHeld() const { return endHolds_ > 0 || files_.anyOpenForWriting(); }
     void advanceBackend(bool atPoll);  // reports the clock to the backend, which may end the program
-    void charge(double seconds);  // adds to the clock; calls backend.advance now and then
+    void charge(
+        double seconds);  // adds to the clock; calls backend.advance every millisecond and when a refresh passes
     void chargeWork(double base);  // overhead + base + the screen's last work
 };
 

@@ -26,7 +26,7 @@ struct SpriteImage {
 
 // Key strings as the keyboard poll returns them.
 namespace keys {
-inline const std::string kNone;                         // no key waiting
+inline const std::string kNone;  // no key waiting
 inline const std::string kEnter = "\r";
 inline const std::string kEsc = "\x1b";
 inline const std::string kBackspace = "\b";

@@ -63,10 +63,12 @@ Legend readLegend(const fs::path& path) {
         if (ch == ' ' || ch == '\t') fail(path.string(), lineNo, "a legend line must start with its character");
         std::istringstream rest(line.substr(1));
         int side1 = -1, side2 = -1;
-        if (!(rest >> side1 >> side2)) fail(path.string(), lineNo, "expected: <character> <side 1 colour> <side 2 colour>");
+        if (!(rest >> side1 >> side2))
+            fail(path.string(), lineNo, "expected: <character> <side 1 colour> <side 2 colour>");
         if (side1 < 0 || side1 > 255 || side2 < 0 || side2 > 255)
             fail(path.string(), lineNo, "colours must be whole numbers 0..255");
-        if (legend.colours.count(ch)) fail(path.string(), lineNo, std::string("character '") + ch + "' is defined twice");
+        if (legend.colours.count(ch))
+            fail(path.string(), lineNo, std::string("character '") + ch + "' is defined twice");
         legend.colours[ch] = {side1, side2};
     }
     return legend;
@@ -85,12 +87,13 @@ Grid readGrid(const fs::path& path, int width, int height, const Legend& legend)
         }
         const std::string& row = lines[i];
         if (static_cast<int>(row.size()) != width)
-            fail(grid.path, lineNo, "row is " + std::to_string(row.size()) + " characters wide, expected " +
-                                        std::to_string(width));
+            fail(grid.path, lineNo,
+                 "row is " + std::to_string(row.size()) + " characters wide, expected " + std::to_string(width));
         for (size_t x = 0; x < row.size(); ++x)
             if (!legend.colours.count(row[x]))
-                fail(grid.path, lineNo, std::string("character '") + row[x] + "' in column " +
-                                            std::to_string(x + 1) + " is not in the legend");
+                fail(grid.path, lineNo,
+                     std::string("character '") + row[x] + "' in column " + std::to_string(x + 1) +
+                         " is not in the legend");
         grid.rows.push_back(row);
     }
     if (static_cast<int>(grid.rows.size()) != height)
@@ -147,7 +150,8 @@ int main(int argc, char** argv) {
         const Legend legend = readLegend(assets / "legend.txt");
         for (const datafiles::KindFiles& k : datafiles::kKinds) {
             const std::string source = std::string(k.name) + ".txt";
-            const Grid piece = readGrid(assets / "pieces" / source, datafiles::kPieceWidth, datafiles::kPieceHeight, legend);
+            const Grid piece =
+                readGrid(assets / "pieces" / source, datafiles::kPieceWidth, datafiles::kPieceHeight, legend);
             for (int side = 1; side <= 2; ++side) {
                 const std::vector<int> values = columnOrder(piece, legend, side - 1);
                 writeNumbers(out / datafiles::pictureFile(side, k.kind), values);

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         for (;;) {
             const std::string key = s.pollKey();
             if (key.empty()) continue;
-            const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+            const double wall =
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
             std::printf("%.6f key", wall);
             for (unsigned char c : key) std::printf(" %02x", c);
             std::printf("\n");

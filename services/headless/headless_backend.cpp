@@ -47,8 +47,8 @@ double HeadlessBackend::advance(double emulatedSeconds, const Screen&) { return 
 
 std::string HeadlessBackend::pollKey(double emulatedSeconds, const Screen& screen) {
     bool ranOut = false;
-    const std::string key =
-        player_.poll(emulatedSeconds, [&](const std::string& name) { writeSnapshot(screen, snapshotDir_, name); }, ranOut);
+    const std::string key = player_.poll(
+        emulatedSeconds, [&](const std::string& name) { writeSnapshot(screen, snapshotDir_, name); }, ranOut);
     if (ranOut) throw ProgramEnd{3};
     return key;
 }

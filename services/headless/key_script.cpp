@@ -82,9 +82,12 @@ std::optional<double> parseSeconds(std::string_view text) {
     int points = 0;
     bool digit = false;
     for (char c : text) {
-        if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
-        else if (c == '.') ++points;
-        else return std::nullopt;
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            digit = true;
+        else if (c == '.')
+            ++points;
+        else
+            return std::nullopt;
     }
     if (!digit || points > 1) return std::nullopt;
     // Too large becomes infinity (refused by the caller), too small 0 or a tiny wait.
@@ -125,11 +128,21 @@ using KeyNames = std::map<std::string, std::string, std::less<>>;
 const KeyNames& keyNames() {
     static const KeyNames kNames = [] {
         KeyNames m = {
-            {"up", keys::kUp},          {"down", keys::kDown},       {"left", keys::kLeft},
-            {"right", keys::kRight},    {"enter", keys::kEnter},     {"esc", keys::kEsc},
-            {"space", keys::kSpace},    {"tab", keys::kTab},         {"backspace", keys::kBackspace},
-            {"home", keys::extended(0x47)}, {"end", keys::extended(0x4F)}, {"pgup", keys::extended(0x49)},
-            {"pgdn", keys::extended(0x51)}, {"ins", keys::extended(0x52)}, {"del", keys::extended(0x53)},
+            {"up", keys::kUp},
+            {"down", keys::kDown},
+            {"left", keys::kLeft},
+            {"right", keys::kRight},
+            {"enter", keys::kEnter},
+            {"esc", keys::kEsc},
+            {"space", keys::kSpace},
+            {"tab", keys::kTab},
+            {"backspace", keys::kBackspace},
+            {"home", keys::extended(0x47)},
+            {"end", keys::extended(0x4F)},
+            {"pgup", keys::extended(0x49)},
+            {"pgdn", keys::extended(0x51)},
+            {"ins", keys::extended(0x52)},
+            {"del", keys::extended(0x53)},
         };
         for (int f = 1; f <= 10; ++f) m["f" + std::to_string(f)] = keys::extended(static_cast<char>(0x3A + f));
         // The window's other keys, so that a recording can name every key it saw: Shift+Tab and
@@ -172,8 +185,9 @@ KeyScript parseKeyScript(std::string_view text, const std::string& source) {
             if (t->text.empty()) throw KeyScriptError(source, t->line, "\"\" holds no keys");
             for (char c : t->text) {
                 if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-                    throw KeyScriptError(source, t->line,
-                                         "\"" + quotedInput(t->text) + "\": only printable ASCII characters can be typed");
+                    throw KeyScriptError(
+                        source, t->line,
+                        "\"" + quotedInput(t->text) + "\": only printable ASCII characters can be typed");
                 script.steps.push_back(keyStep(std::string_view(&c, 1), t->line));
             }
         } else if (t->text == "wait" || t->text == "snap") {
@@ -190,14 +204,15 @@ KeyScript parseKeyScript(std::string_view text, const std::string& source) {
                                          "wait " + quotedInput(arg->text) + ": expected seconds such as 2 or 0.5");
                 if (!std::isfinite(*seconds) || *seconds > kLongestWait)
                     throw KeyScriptError(source, arg->line,
-                                         "wait " + quotedInput(arg->text) + ": at most " + std::to_string(static_cast<long>(kLongestWait)) +
-                                             " seconds (a day)");
+                                         "wait " + quotedInput(arg->text) + ": at most " +
+                                             std::to_string(static_cast<long>(kLongestWait)) + " seconds (a day)");
                 step.kind = ScriptStep::Kind::Wait;
                 step.seconds = *seconds;
             } else {
                 if (!isSafeSnapshotName(arg->text))
-                    throw KeyScriptError(source, arg->line, "snap " + quotedInput(arg->text) +
-                                                                ": a name of letters, digits, '-', '_' and '.' (not leading '.')");
+                    throw KeyScriptError(source, arg->line,
+                                         "snap " + quotedInput(arg->text) +
+                                             ": a name of letters, digits, '-', '_' and '.' (not leading '.')");
                 step.kind = ScriptStep::Kind::Snap;
                 step.snapIndex = static_cast<uint32_t>(script.snapNames.size());
                 script.snapNames.emplace_back(arg->text);

@@ -20,10 +20,10 @@ struct ScriptStep {
     Kind kind = Kind::Key;
     uint8_t keyLength = 0;  // Key: 1, or 2 for an extended key (NUL and the scan code)
     char keyBytes[2] = {};
-    int32_t line = 0;       // where the step was written
+    int32_t line = 0;  // where the step was written
     union {
-        double seconds = 0;    // Wait: emulated seconds
-        uint32_t snapIndex;    // Snap: the name in KeyScript::snapNames
+        double seconds = 0;  // Wait: emulated seconds
+        uint32_t snapIndex;  // Snap: the name in KeyScript::snapNames
     };
 
     std::string key() const { return std::string(keyBytes, keyLength); }  // Key: what a poll returns

@@ -102,7 +102,9 @@ std::string RecordingBackend::pollKey(double emulatedSeconds, const Screen& scre
     const std::optional<double> due = inner_.nextInputTime();
     std::string key;
     try {
-        key = inner_.pollKey(emulatedSeconds, screen);
+        // Only a peek: a poll that slept in the window's event wait would skip the clock on, and
+        // the recording keeps the clock from skipping.
+        key = inner_.peekKey(emulatedSeconds, screen);
     } catch (const ProgramEnd&) {
         recordEnd(emulatedSeconds, due);
         throw;

@@ -13,8 +13,10 @@ double ReplayBackend::advance(double emulatedSeconds, const Screen& screen) {
 }
 
 std::string ReplayBackend::pollKey(double emulatedSeconds, const Screen& screen) {
-    // The window is polled all the same: it shows the frames and may be closed.
-    const std::string typed = inner_.pollKey(emulatedSeconds, screen);
+    // The window is polled all the same: it shows the frames and may be closed. While the script
+    // plays it only peeks: a poll that slept in the window's event wait would hold the next key up.
+    const std::string typed =
+        playing_ ? inner_.peekKey(emulatedSeconds, screen) : inner_.pollKey(emulatedSeconds, screen);
     if (!playing_) return typed;
     bool ranOut = false;
     const std::string key = player_.poll(

@@ -56,7 +56,7 @@ const char32_t kCp437[256] = {
 struct Font {
     int height = 0;
     int bytesPerGlyph = 0;
-    std::vector<uint8_t> glyphs;          // all glyph bitmaps
+    std::vector<uint8_t> glyphs;         // all glyph bitmaps
     std::map<char32_t, size_t> glyphOf;  // single code point -> glyph index
 };
 
@@ -139,15 +139,25 @@ Font loadFont(const std::string& path) {
             if (pos >= d.size()) die(path + ": Unicode table truncated");
             char32_t cp;
             if (psf2) {
-                if (d[pos] == 0xFF) { ++pos; break; }
-                if (d[pos] == 0xFE) { ++pos; inSequence = true; continue; }
+                if (d[pos] == 0xFF) {
+                    ++pos;
+                    break;
+                }
+                if (d[pos] == 0xFE) {
+                    ++pos;
+                    inSequence = true;
+                    continue;
+                }
                 cp = decodeUtf8(d, pos, path);
             } else {
                 if (pos + 1 >= d.size()) die(path + ": Unicode table truncated");
                 cp = d[pos] | (d[pos + 1] << 8);
                 pos += 2;
                 if (cp == 0xFFFF) break;
-                if (cp == 0xFFFE) { inSequence = true; continue; }
+                if (cp == 0xFFFE) {
+                    inSequence = true;
+                    continue;
+                }
             }
             if (!inSequence) font.glyphOf.emplace(cp, g);
         }
@@ -284,8 +294,9 @@ std::vector<Font> loadFonts(const std::vector<std::string>& paths, int height) {
 
 // rf_fontgen <8-line font> <14-line font> <out.inc> [--fallback8 <font>]... [--fallback14 <font>]...
 int main(int argc, char** argv) {
-    if (argc < 4) die("usage: rf_fontgen <8-line font.psf.gz> <14-line font.psf.gz> <out.inc> "
-                      "[--fallback8 <font>]... [--fallback14 <font>]...");
+    if (argc < 4)
+        die("usage: rf_fontgen <8-line font.psf.gz> <14-line font.psf.gz> <out.inc> "
+            "[--fallback8 <font>]... [--fallback14 <font>]...");
     std::vector<std::string> paths8{argv[1]}, paths14{argv[2]};
     for (int i = 4; i < argc; i += 2) {
         std::string opt = argv[i];

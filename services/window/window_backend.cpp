@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -20,7 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kPumpInterval = 0.001;      // events are read at least this often while running
 // Closing the window ends the program at its next keyboard poll, where it waits and no file is
 // half written; a program busy with an animation that does not poll ends after this much longer.
 constexpr double kCloseGrace = 1.0;
@@ -30,8 +31,7 @@ double localTimeOfDay() {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    const double fraction =
-        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+    const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
@@ -40,9 +40,32 @@ double localTimeOfDay() {
 PictureRect pictureRect(int outputWidth, int outputHeight) {
     if (outputWidth <= 0 || outputHeight <= 0) return PictureRect{0, 0, 0, 0};
     int w = outputWidth, h = outputHeight;
-    if (static_cast<long>(outputWidth) * 3 > static_cast<long>(outputHeight) * 4) w = outputHeight * 4 / 3;
-    else h = outputWidth * 3 / 4;
+    if (static_cast<long>(outputWidth) * 3 > static_cast<long>(outputHeight) * 4)
+        w = outputHeight * 4 / 3;
+    else
+        h = outputWidth * 3 / 4;
     return PictureRect{(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
+void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out, int outWidth,
+                  int outHeight, int pitch) {
+    std::vector<int> column(static_cast<size_t>(outWidth));
+    for (int x = 0; x < outWidth; ++x) column[x] = static_cast<int>(static_cast<long>(x) * width / outWidth);
+    const auto rowAt = [&](int y) {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
+    };
+    int previous = -1;
+    for (int y = 0; y < outHeight; ++y) {
+        const int sy = static_cast<int>(static_cast<long>(y) * height / outHeight);
+        uint32_t* row = rowAt(y);
+        if (sy == previous) {
+            std::memcpy(row, rowAt(y - 1), static_cast<size_t>(outWidth) * 4);
+            continue;
+        }
+        const uint8_t* in = picture + static_cast<size_t>(sy) * width;
+        for (int x = 0; x < outWidth; ++x) row[x] = colours[in[column[x]]];
+        previous = sy;
+    }
 }
 
 void initialWindowSize(int scale, int desktopWidth, int desktopHeight, int& width, int& height) {
@@ -60,21 +83,32 @@ void initialWindowSize(int scale, int desktopWidth, int desktopHeight, int& widt
 
 struct WindowBackend::Impl {
     std::string program;
+    double idleWait = kIdleWaitSeconds;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
+    bool scaleHere = false;  // the texture holds the picture at the window's size
+    // The texture's pixels: the window's own format where the picture is copied to it as it is.
+    SDL_PixelFormat* textureFormat = nullptr;
     KeyQueue queue;
     Clock::time_point start = Clock::now();
-    double lastPresent = -1;
-    double lastPump = -1;
-    double lastServiced = -1;
-    double clockReadAt = -1;  // emulated time of the last wall-clock read
-    double lastWall = 0;      // the wall clock then  // emulated time of the last pacing, event and present pass
+    bool started = false;      // the wall clock is lined up with the emulated one
+    long long refresh = -1;    // the last refresh shown (refreshCount)
+    double lastAdvanced = -1;  // emulated time of the last advance
+    double skipTo = -1;        // after a blocked poll: the emulated clock goes on from here
+    // A loop that only waits draws nothing at all; one that draws and takes it back before the next
+    // poll (a spark, a bolt) is an animation, even when most refreshes catch it taken back.
+    uint64_t refreshGeneration = 0;  // the screen's generation at the last refresh
+    uint64_t pollGeneration = 0;     // and at the last keyboard poll
+    int unchangedRefreshes = 0;      // refreshes in a row with nothing drawn since the one before
+    int pollsUnchanged = 0;          // keyboard polls in a row with nothing drawn since the one before
+    bool keyAnswered = false;        // the last poll gave a key: its answer is shown at the next one
     uint64_t presentedGeneration = 0;
     std::vector<uint8_t> presentedPixels;  // what the window shows, to skip frames that look the same
     const Palette* presentedPalette = nullptr;
     uint64_t presentedFrames = 0;
+    uint64_t eventWaits = 0;
     bool presentedOnce = false;
     bool needsRedraw = true;
     double closeRequestedAt = -1;  // wall clock when the window was closed
@@ -84,42 +118,43 @@ struct WindowBackend::Impl {
     void ensureTexture(int w, int h) {
         if (texture && textureWidth == w && textureHeight == h) return;
         if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        texture = SDL_CreateTexture(renderer, textureFormat->format, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!texture) throw FatalError(std::string("cannot create the display texture: ") + SDL_GetError());
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);  // opaque: a plain copy, no blending
         textureWidth = w;
         textureHeight = h;
     }
 
     // Draws the screen into the back buffer: black, then the picture stretched to 4:3.
     void render(const Screen& screen) {
-        const int w = screen.width(), h = screen.height();
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        const PictureRect r = pictureRect(ow, oh);
+        // SDL's software renderer stretches pixel by pixel; scaling here, a row at a time, and
+        // handing it the picture at its final size costs a third of that.
+        const int w = scaleHere ? std::max(r.w, 1) : screen.width();
+        const int h = scaleHere ? std::max(r.h, 1) : screen.height();
         ensureTexture(w, h);
         uint32_t colours[256];
         const Palette& palette = screen.palette();
         for (int i = 0; i < 256; ++i)
-            colours[i] = 0xFF000000u | (uint32_t{palette[i].r} << 16) | (uint32_t{palette[i].g} << 8) | palette[i].b;
+            colours[i] = SDL_MapRGBA(textureFormat, palette[i].r, palette[i].g, palette[i].b, 255);
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-            const std::vector<uint8_t>& src = screen.pixels();
-            for (int y = 0; y < h; ++y) {
-                uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
-                const uint8_t* in = src.data() + static_cast<size_t>(y) * w;
-                for (int x = 0; x < w; ++x) row[x] = colours[in[x]];
-            }
+            scalePicture(screen.pixels().data(), screen.width(), screen.height(), colours,
+                         static_cast<uint32_t*>(pixels), w, h, pitch);
             SDL_UnlockTexture(texture);
         }
-        int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer, &ow, &oh);
-        const PictureRect r = pictureRect(ow, oh);
         const SDL_Rect dest{r.x, r.y, r.w, r.h};
         SDL_RenderSetViewport(renderer, nullptr);  // the whole output, also right after a resize
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        // Only the bars beside the picture need clearing; the picture covers the rest.
+        if (r.w != ow || r.h != oh) SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &dest);
     }
 
-    void present(const Screen& screen, double now) {
+    void present(const Screen& screen) {
         render(screen);
         SDL_RenderPresent(renderer);
         presentedGeneration = screen.generation();
@@ -128,16 +163,29 @@ struct WindowBackend::Impl {
         ++presentedFrames;
         presentedOnce = true;
         needsRedraw = false;
-        lastPresent = now;
     }
 
-    // Programs reprint their prompts and repaint pointers on every poll, which marks the screen
-    // changed without changing a pixel; presenting such frames would keep a core busy.
+    // Whether the window shows something else than `screen`. Drawing that puts back the pixels
+    // that were there (a sprite put twice with Xor) leaves nothing new to show.
     bool screenDiffers(const Screen& screen) {
+        if (!presentedOnce || needsRedraw) return true;
         if (screen.generation() == presentedGeneration) return false;
         if (&screen.palette() != presentedPalette || screen.pixels() != presentedPixels) return true;
         presentedGeneration = screen.generation();
         return false;
+    }
+
+    // The picture of a refresh, at the refresh's own time.
+    void showRefresh(const Screen& screen) {
+        unchangedRefreshes = screen.generation() == refreshGeneration ? unchangedRefreshes + 1 : 0;
+        refreshGeneration = screen.generation();
+        if (screenDiffers(screen)) present(screen);
+    }
+
+    // Sleeps until the wall clock reaches `emulatedSeconds` at the latest.
+    void sleepUntil(double emulatedSeconds) {
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(emulatedSeconds)));
     }
 
     void toggleFullscreen() {
@@ -154,7 +202,8 @@ struct WindowBackend::Impl {
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
         std::string name = program + "-" + stamp + ".png";
-        for (int n = 2; std::filesystem::exists(name); ++n) name = program + "-" + stamp + "-" + std::to_string(n) + ".png";
+        for (int n = 2; std::filesystem::exists(name); ++n)
+            name = program + "-" + stamp + "-" + std::to_string(n) + ".png";
         try {
             writeIndexedPng(name, screen.width(), screen.height(), screen.pixels(), screen.palette());
         } catch (const ServiceError& e) {
@@ -163,8 +212,64 @@ struct WindowBackend::Impl {
     }
 };
 
+namespace {
+
+int driverIndex(const char* name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == name) return i;
+    }
+    return -1;
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    // SDL would otherwise open a hidden OpenGL window of its own to judge the window surface.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    return SDL_CreateRenderer(window, driverIndex("software"), SDL_RENDERER_SOFTWARE);
+}
+
+// The first accelerated driver that works, in SDL's order (OpenGL first on a desktop).
+SDL_Renderer* createAcceleratedRenderer(SDL_Window* window) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) continue;
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED)) return r;
+    }
+    return nullptr;
+}
+
+// GL_RENDERER of an OpenGL renderer's context ("" when it is no OpenGL one).
+std::string openGlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, RendererChoice choice) {
+    if (choice == RendererChoice::Software) return createSoftwareRenderer(window);
+    if (choice == RendererChoice::Auto) {
+        if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+            if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return r;
+        }
+        if (softwareOpenGlExpected()) return createSoftwareRenderer(window);
+    }
+    SDL_Renderer* r = createAcceleratedRenderer(window);
+    if (r && choice == RendererChoice::Auto && isSoftwareRasteriser(openGlRendererName(r))) {
+        SDL_DestroyRenderer(r);
+        r = nullptr;
+    }
+    return r ? r : createSoftwareRenderer(window);
+}
+
+}  // namespace
+
 WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->program = options.program;
+    impl_->idleWait = options.idleWait;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without XDG_RUNTIME_DIR there is no Wayland desktop to reach, and probing for one prints a
@@ -178,7 +283,8 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
     // asked for by name (as the tests do).
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if ((driver == "offscreen" || driver == "dummy") && !(requested && std::string(requested).find(driver) != std::string::npos)) {
+    if ((driver == "offscreen" || driver == "dummy") &&
+        !(requested && std::string(requested).find(driver) != std::string::npos)) {
         SDL_Quit();
         throw WindowUnavailable("no display found");
     }
@@ -188,20 +294,27 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
     initialWindowSize(options.scale, desktop.w, desktop.h, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl_->window = SDL_CreateWindow(options.program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    impl_->window =
+        SDL_CreateWindow(options.program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!impl_->window) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
         throw WindowUnavailable(reason);
     }
-    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED);
-    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    impl_->renderer = createRenderer(impl_->window, options.renderer);
     if (!impl_->renderer) {
         const std::string reason = SDL_GetError();
         SDL_DestroyWindow(impl_->window);
         SDL_Quit();
         throw WindowUnavailable(reason);
     }
+    impl_->scaleHere = rendererName() == "software";
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (const Uint32 own = SDL_GetWindowPixelFormat(impl_->window);
+        impl_->scaleHere && SDL_BYTESPERPIXEL(own) == 4 && !SDL_ISPIXELFORMAT_INDEXED(own))
+        format = own;
+    impl_->textureFormat = SDL_AllocFormat(format);
+    if (!impl_->textureFormat) impl_->textureFormat = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
     SDL_StartTextInput();
     SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl_->renderer);
@@ -212,45 +325,41 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
 
 WindowBackend::~WindowBackend() {
     if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+    if (impl_->textureFormat) SDL_FreeFormat(impl_->textureFormat);
     SDL_DestroyRenderer(impl_->renderer);
     SDL_DestroyWindow(impl_->window);
     SDL_Quit();
 }
 
-double WindowBackend::service(double emulatedSeconds, const Screen& screen) {
-    impl_->lastServiced = emulatedSeconds;
-    // Reading the wall clock has its cost too (a busy poll loop calls here 20000 times a second):
-    // between reads the emulated clock stands in for it, so the pacing decisions are at most
-    // half a millisecond of emulated time late. SDL's queue is still drained at every call.
-    if (!wallClockReadDue(emulatedSeconds, impl_->clockReadAt)) {
-        pumpEvents(screen, false, impl_->lastWall);
-        return impl_->lastWall;
+double WindowBackend::advance(double emulatedSeconds, const Screen& screen) {
+    Impl& m = *impl_;
+    m.lastAdvanced = emulatedSeconds;
+    if (!m.started) {
+        // The clock starts with the program's first call: what the opening mode switch charged is
+        // not waited for with a black window.
+        m.start =
+            Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(emulatedSeconds));
+        m.started = true;
     }
-    impl_->clockReadAt = emulatedSeconds;
-    double now = impl_->wallSeconds();
-    bool pump = impl_->lastPump < 0 || now - impl_->lastPump >= kPumpInterval;
-    if (const double sleep = pacingSleep(emulatedSeconds, now); sleep > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-        now = impl_->wallSeconds();
-        pump = true;  // time has passed: read the desktop's events now
-    }
-    pumpEvents(screen, pump, now);
-    if (impl_->closeRequestedAt >= 0 && now - impl_->closeRequestedAt >= kCloseGrace) throw ProgramEnd{0};
-    // Comparing the pixels is left for when a frame is due anyway.
-    if (frameDue(true, impl_->lastPresent, now) &&
-        (!impl_->presentedOnce || impl_->needsRedraw || impl_->screenDiffers(screen)))
-        impl_->present(screen, now);
-    impl_->lastWall = now;
-    return now;
+    double skip = emulatedSeconds;
+    if (m.skipTo > skip) skip = m.skipTo;
+    m.skipTo = -1;
+    const long long refresh = refreshCount(emulatedSeconds);
+    if (refresh <= m.refresh) return skip;
+    // A refresh has passed: its picture is the screen as it stands, shown at the refresh's time.
+    m.refresh = refresh;
+    if (sleepBeforeRefresh(refresh, m.wallSeconds()) > 0) m.sleepUntil(static_cast<double>(refresh) / kRefreshRate);
+    const double now = m.wallSeconds();
+    pumpEvents(screen, true, now);
+    if (m.closeRequestedAt >= 0 && now - m.closeRequestedAt >= kCloseGrace) throw ProgramEnd{0};
+    m.showRefresh(screen);
+    return std::max(skip, pacingSkip(emulatedSeconds, now));
 }
 
 void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double now) {
-    // Reading the desktop's events costs system calls, so it is done at most once a millisecond
-    // (and after every sleep); SDL's own queue is drained at every call.
-    if (pumpDesktop) {
-        impl_->lastPump = now;
-        SDL_PumpEvents();
-    }
+    // Reading the desktop's events costs system calls, so it is done once a refresh and after a
+    // blocked poll; SDL's own queue is drained at every call.
+    if (pumpDesktop) SDL_PumpEvents();
     // A keypad digit gives its navigation key unless the desktop types a character for it (Num
     // Lock on): the text arrives as the very next event. Deciding by the text, not by SDL's own
     // idea of the Num Lock state, keeps the two from disagreeing.
@@ -261,8 +370,10 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
     };
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (e.type == SDL_TEXTINPUT) keypadKey.clear();
-        else flushKeypad();
+        if (e.type == SDL_TEXTINPUT)
+            keypadKey.clear();
+        else
+            flushKeypad();
         switch (e.type) {
             case SDL_QUIT:
                 if (impl_->closeRequestedAt < 0) impl_->closeRequestedAt = now;
@@ -291,20 +402,46 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
     flushKeypad();
 }
 
-double WindowBackend::advance(double emulatedSeconds, const Screen& screen) {
-    return pacingSkip(emulatedSeconds, service(emulatedSeconds, screen));
+std::string WindowBackend::pollKey(double emulatedSeconds, const Screen& screen) {
+    return readKey(emulatedSeconds, screen, true);
 }
 
-std::string WindowBackend::pollKey(double emulatedSeconds, const Screen& screen) {
-    // A poll usually follows an advance to the same time, which has just done the work.
-    if (emulatedSeconds != impl_->lastServiced) service(emulatedSeconds, screen);
-    if (impl_->closeRequestedAt >= 0) throw ProgramEnd{0};
-    return impl_->queue.pop();
+std::string WindowBackend::peekKey(double emulatedSeconds, const Screen& screen) {
+    return readKey(emulatedSeconds, screen, false);
+}
+
+std::string WindowBackend::readKey(double emulatedSeconds, const Screen& screen, bool mayWait) {
+    Impl& m = *impl_;
+    // The services always advance to the poll's time first; a caller that does not is served here.
+    if (emulatedSeconds != m.lastAdvanced) advance(emulatedSeconds, screen);
+    pumpEvents(screen, false, m.wallSeconds());  // events already in SDL's queue, no system call
+    if (m.closeRequestedAt >= 0) throw ProgramEnd{0};
+    // The answer to a key is shown at once rather than at the next refresh.
+    if (m.keyAnswered && m.screenDiffers(screen)) m.present(screen);
+    m.keyAnswered = false;
+    m.pollsUnchanged = screen.generation() == m.pollGeneration ? m.pollsUnchanged + 1 : 0;
+    m.pollGeneration = screen.generation();
+    if (mayWait &&
+        mayWaitForEvents(m.unchangedRefreshes, m.pollsUnchanged, m.screenDiffers(screen), m.queue.size() > 0)) {
+        // The program only waits: sleep in the window's event wait until a key, a close or a
+        // window event comes, or a while has passed; then the emulated clock catches up.
+        ++m.eventWaits;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(m.idleWait * 1000));
+        const double now = m.wallSeconds();
+        pumpEvents(screen, true, now);
+        if (m.closeRequestedAt >= 0) throw ProgramEnd{0};
+        if (m.needsRedraw) m.present(screen);
+        m.skipTo = now;
+        m.refresh = std::max(m.refresh, refreshCount(now));
+    }
+    std::string key = m.queue.pop();
+    m.keyAnswered = !key.empty();
+    return key;
 }
 
 void WindowBackend::showFatal(const std::string& message, Screen& screen) {
     drawFatalMessage(message, screen);
-    impl_->present(screen, impl_->wallSeconds());
+    impl_->present(screen);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);  // only a key pressed from now on ends it
     for (;;) {
@@ -313,13 +450,22 @@ void WindowBackend::showFatal(const std::string& message, Screen& screen) {
         if (e.type == SDL_QUIT || e.type == SDL_TEXTINPUT) return;
         if (e.type == SDL_KEYDOWN && !keyDownString(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod).empty())
             return;
-        if (e.type == SDL_WINDOWEVENT) impl_->present(screen, impl_->wallSeconds());
+        if (e.type == SDL_WINDOWEVENT) impl_->present(screen);
     }
 }
 
 uint64_t WindowBackend::presentedFrames() const { return impl_->presentedFrames; }
 
-void WindowBackend::present(const Screen& screen) { impl_->present(screen, impl_->wallSeconds()); }
+const std::vector<uint8_t>& WindowBackend::shownPixels() const { return impl_->presentedPixels; }
+
+uint64_t WindowBackend::eventWaits() const { return impl_->eventWaits; }
+
+std::string WindowBackend::rendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(impl_->renderer, &info) == 0 ? info.name : "";
+}
+
+void WindowBackend::present(const Screen& screen) { impl_->present(screen); }
 
 std::vector<Rgb> WindowBackend::renderAndRead(const Screen& screen, int& width, int& height) {
     impl_->render(screen);
@@ -329,7 +475,8 @@ std::vector<Rgb> WindowBackend::renderAndRead(const Screen& screen, int& width, 
     if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, raw.data(), width * 4) != 0)
         throw FatalError(std::string("cannot read the window back: ") + SDL_GetError());
     out.reserve(raw.size());
-    for (uint32_t p : raw) out.push_back(Rgb{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
+    for (uint32_t p : raw)
+        out.push_back(Rgb{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "services/key_queue.h"
 #include "services/pacing.h"
 #include "services/palette.h"
+#include "services/window/renderer_choice.h"
 
 namespace svc {
 
@@ -22,8 +23,12 @@ public:
 
 struct WindowOptions {
     std::string program = "rumblefort";  // window title and Print Screen file names
-    int scale = 0;                        // window starts at scale*320 x scale*240; 0: 960 x 720 or what fits
+    int scale = 0;                       // window starts at scale*320 x scale*240; 0: 960 x 720 or what fits
     bool fullscreen = false;
+    // Auto: SDL_RENDER_DRIVER when set, else the software renderer where OpenGL would rasterise in
+    // software, else an accelerated one (and software after all if its driver turns out to be).
+    RendererChoice renderer = RendererChoice::Auto;
+    double idleWait = kIdleWaitSeconds;  // longest sleep of a blocked keyboard poll
 };
 
 // Where a picture of the 4:3 display lands in an output of w x h pixels: the largest 4:3
@@ -33,6 +38,12 @@ struct PictureRect {
     bool operator==(const PictureRect&) const = default;
 };
 PictureRect pictureRect(int outputWidth, int outputHeight);
+
+// Draws an indexed picture of width x height pixels, in the ARGB `colours` of its palette, into
+// `out` (outWidth x outHeight pixels, `pitch` bytes a row): output pixel (x, y) shows picture
+// pixel (x * width / outWidth, y * height / outHeight), the nearest one at or before it.
+void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out, int outWidth,
+                  int outHeight, int pitch);
 
 // The window size at start: scale*320 x scale*240 when scale > 0, else 960 x 720 or the largest
 // 4:3 size that fits in the usable desktop area.
@@ -47,6 +58,7 @@ public:
 
     double advance(double emulatedSeconds, const Screen& screen) override;
     std::string pollKey(double emulatedSeconds, const Screen& screen) override;
+    std::string peekKey(double emulatedSeconds, const Screen& screen) override;
     void showFatal(const std::string& message, Screen& screen) override;
     double startTimeOfDay() const override { return startTimeOfDay_; }
 
@@ -57,16 +69,19 @@ public:
     void resizeWindow(int width, int height);
     void windowSize(int& width, int& height) const;
     bool fullscreen() const;
-    uint64_t presentedFrames() const;  // frames shown since the window opened
+    uint64_t presentedFrames() const;                 // frames shown since the window opened
+    const std::vector<uint8_t>& shownPixels() const;  // the picture of the last frame shown
+    uint64_t eventWaits() const;                      // keyboard polls that blocked on the window's events
+    std::string rendererName() const;                 // SDL's name of the renderer in use ("software", "opengl")
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     double startTimeOfDay_ = 0;
 
-    // Sleeps while the emulated clock is ahead, reads events, presents a changed frame when one is
-    // due; returns the wall-clock time (seconds since start).
-    double service(double emulatedSeconds, const Screen& screen);
+    // A keyboard poll; one that `mayWait` sleeps in the event wait while the program only waits.
+    std::string readKey(double emulatedSeconds, const Screen& screen, bool mayWait);
+    // Reads the desktop's events (when `pumpDesktop`) and drains SDL's queue into the key queue.
     void pumpEvents(const Screen& screen, bool pumpDesktop, double now);
 };
 

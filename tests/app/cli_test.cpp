@@ -7,9 +7,9 @@
 #include "app/cli.h"
 #include "app/run_program.h"
 #include "png_read.h"
+#include "scratch_folder.h"
 #include "services/headless/key_script.h"
 #include "services/services.h"
-#include "scratch_folder.h"
 
 namespace {
 
@@ -67,6 +67,9 @@ TEST(Cli, WindowOptions) {
     const Options o = parseOptions({"--scale", "4", "--fullscreen"});
     EXPECT_EQ(o.scale, 4);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.renderer, svc::RendererChoice::Auto);
+    EXPECT_EQ(parseOptions({"--renderer", "software"}).renderer, svc::RendererChoice::Software);
+    EXPECT_EQ(parseOptions({"--renderer=accelerated"}).renderer, svc::RendererChoice::Accelerated);
     EXPECT_TRUE(parseOptions({"--help"}).help);
     EXPECT_TRUE(parseOptions({"--version"}).version);
 }
@@ -75,8 +78,10 @@ TEST(Cli, ClockForms) {
     const struct {
         const char* text;
         double seconds;
-    } cases[] = {{"00:00:00", 0}, {"12:00:00", 43200}, {"01:02:03", 3723}, {"23:59:59.9", 86399.9}, {"07:30:00.05", 27000.05}};
-    for (const auto& c : cases) EXPECT_NEAR(parseOptions({"--headless", "--clock", c.text}).clockSeconds, c.seconds, 1e-9) << c.text;
+    } cases[] = {
+        {"00:00:00", 0}, {"12:00:00", 43200}, {"01:02:03", 3723}, {"23:59:59.9", 86399.9}, {"07:30:00.05", 27000.05}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(parseOptions({"--headless", "--clock", c.text}).clockSeconds, c.seconds, 1e-9) << c.text;
 }
 
 // Every bad command line is one std::invalid_argument whose message names the culprit.
@@ -106,6 +111,9 @@ TEST(Cli, BadCommandLines) {
         {{"--keys", "k.txt"}, "--keys needs --headless"},
         {{"--snapshots", "out"}, "--snapshots needs --headless"},
         {{"--clock", "10:00:00"}, "--clock needs --headless"},
+        {{"--renderer", "opengl"}, "--renderer opengl: expected software, accelerated or auto"},
+        {{"--renderer"}, "--renderer"},
+        {{"--headless", "--renderer", "software"}, "--renderer needs a window"},
         {{"--headless", "--replay", "r.txt"}, "--replay plays in the window"},
         {{"--replay", "r.txt", "--record", "r.txt"}, "--record r.txt: the same file"},
         {{"--headless", "--keys", "k.txt", "--record=k.txt"}, "--record k.txt: the same file"},
@@ -134,10 +142,32 @@ TEST(Cli, BadCommandLines) {
 
 TEST(Cli, HelpListsEveryOptionAndTheScriptTokens) {
     const std::string help = app::helpText("rumblefort");
-    for (const char* word : {"--help", "--version", "--headless", "--keys", "--snapshots", "--clock", "--scale",
-                             "--fullscreen", "--computer 1|2|both", "--level N", "wait S", "snap NAME", "\"TEXT\"",
-                             "pgdn", "f10", "#", "at most 86400", "1048576 bytes", "--data", "--record", "--replay",
-                             "shift-tab", "ctrl-z", "$XDG_DATA_HOME/rumblefort", "~/.local/share/rumblefort"})
+    for (const char* word : {"--help",
+                             "--version",
+                             "--headless",
+                             "--keys",
+                             "--snapshots",
+                             "--clock",
+                             "--scale",
+                             "--fullscreen",
+                             "--renderer",
+                             "--computer 1|2|both",
+                             "--level N",
+                             "wait S",
+                             "snap NAME",
+                             "\"TEXT\"",
+                             "pgdn",
+                             "f10",
+                             "#",
+                             "at most 86400",
+                             "1048576 bytes",
+                             "--data",
+                             "--record",
+                             "--replay",
+                             "shift-tab",
+                             "ctrl-z",
+                             "$XDG_DATA_HOME/rumblefort",
+                             "~/.local/share/rumblefort"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(help.rfind("Usage: rumblefort", 0), 0u);
     EXPECT_NE(app::helpText("pixsmith", "/d/f").find("This run would use: /d/f\n"), std::string::npos);
@@ -174,9 +204,7 @@ TEST(RunMain, CommandLineOutcomes) {
 
 TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
     ScratchFolder dir;
-    {
-        std::ofstream(dir.file("keys.txt")) << "# two keys\n\"x\" wait 2\nsnap last\n";
-    }
+    { std::ofstream(dir.file("keys.txt")) << "# two keys\n\"x\" wait 2\nsnap last\n"; }
     std::string keys;
     float clock = 0;
     const rftest::ScopedChdir restored(dir.str());  // the run moves into its data folder
@@ -199,16 +227,15 @@ TEST(RunMain, HeadlessRunFromAKeyScriptFile) {
 TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
     ScratchFolder dir;
     const std::string tooLarge = "larger than 1048576 bytes, the most a key script may hold\n";
-    {
-        std::ofstream(dir.file("huge.txt")) << std::string(svc::kLargestKeyScript + 1, ' ');
-    }
+    { std::ofstream(dir.file("huge.txt")) << std::string(svc::kLargestKeyScript + 1, ' '); }
     const app::ProgramBody body = [](svc::Services&) { ADD_FAILURE() << "ran"; };
     const struct {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
         {{"--headless", "--keys", dir.file("none.txt")}, "rumblefort: " + dir.file("none.txt") + ": missing\n"},
-        {{"--headless", "--snapshots", dir.file("nofolder")}, "rumblefort: --snapshots " + dir.file("nofolder") + ": not a folder\n"},
+        {{"--headless", "--snapshots", dir.file("nofolder")},
+         "rumblefort: --snapshots " + dir.file("nofolder") + ": not a folder\n"},
         {{"--headless", "--keys", dir.str()}, "rumblefort: " + dir.str() + ": a folder, not a key script\n"},
         {{"--headless", "--keys", "/dev/zero"}, "rumblefort: /dev/zero: " + tooLarge},
         {{"--headless", "--keys", dir.file("huge.txt")}, "rumblefort: " + dir.file("huge.txt") + ": " + tooLarge},
@@ -221,9 +248,7 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
         EXPECT_EQ(app::runMain("rumblefort", c.args, body), 2);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     }
-    {
-        std::ofstream(dir.file("bad.txt")) << "up\n\n  \"ok\" pgdown\n";
-    }
+    { std::ofstream(dir.file("bad.txt")) << "up\n\n  \"ok\" pgdown\n"; }
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::runMain("rumblefort", {"--headless", "--keys", dir.file("bad.txt")}, body), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -235,14 +260,12 @@ TEST(RunMain, AKeyScriptOfTheLargestSizeRuns) {
     ScratchFolder dir;
     std::string script = "\"ab\"\n";
     script += std::string(svc::kLargestKeyScript - script.size() - 3, ' ') + "up\n";
-    {
-        std::ofstream(dir.file("keys.txt")) << script;
-    }
+    { std::ofstream(dir.file("keys.txt")) << script; }
     std::string keys;
-    const int status = app::runMain("rumblefort", {"--headless", "--keys", dir.file("keys.txt"), "--snapshots", dir.str()},
-                                    [&](svc::Services& s) {
-                                        for (;;) keys += s.pollKey();
-                                    });
+    const int status = app::runMain(
+        "rumblefort", {"--headless", "--keys", dir.file("keys.txt"), "--snapshots", dir.str()}, [&](svc::Services& s) {
+            for (;;) keys += s.pollKey();
+        });
     EXPECT_EQ(status, 3);
     EXPECT_EQ(keys, "ab" + svc::keys::kUp);
 }

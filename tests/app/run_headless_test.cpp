@@ -52,8 +52,8 @@ TEST(RunHeadless, ProgramSeesTheScriptedKeysAtTheirTimes) {
     EXPECT_GE(seen[1].second - seen[0].second, 1.5);
     EXPECT_LT(seen[1].second - seen[0].second, 1.51);
     const std::string text = slurp(dir.file("done.txt"));
-    EXPECT_EQ(text.substr(0, 41 * 3), "READY" + std::string(35, ' ') + "\nq" + std::string(39, ' ') + "\nENTER" +
-                                           std::string(35, ' ') + "\n");
+    EXPECT_EQ(text.substr(0, 41 * 3),
+              "READY" + std::string(35, ' ') + "\nq" + std::string(39, ' ') + "\nENTER" + std::string(35, ' ') + "\n");
 }
 
 // A loop that only waits for a key gets through a day-long wait in a few turns, and reads the key
@@ -77,7 +77,8 @@ TEST(RunHeadless, OnlyALoopThatChangesNothingSkipsAWait) {
         {"repaints the same pixel", [](svc::Services& s, long) { s.setPixel(5, 5, 9); }, 4},
         // The line fills the screen first; from then on every scroll leaves the same screen.
         {"scrolls the same line", [](svc::Services& s, long) { s.printText("again"); }, 25 + 4},
-        {"draws a new pixel", [](svc::Services& s, long turn) { s.setPixel(turn % 320, turn / 320 % 200, 1 + turn % 200); },
+        {"draws a new pixel",
+         [](svc::Services& s, long turn) { s.setPixel(turn % 320, turn / 320 % 200, 1 + turn % 200); },
          kStepsEveryTurn},
         {"draws random numbers", [](svc::Services& s, long) { s.randomUnit(); }, kStepsEveryTurn},
         {"reads the clock", [](svc::Services& s, long) { s.secondsSinceMidnight(); }, kStepsEveryTurn},
@@ -98,8 +99,10 @@ TEST(RunHeadless, OnlyALoopThatChangesNothingSkipsAWait) {
         // The key is read at the first poll after it is due, skipped or not; no turn costs 5 ms.
         EXPECT_GE(readAt, wait) << c.loop;
         EXPECT_LT(readAt, wait + 5e-3) << c.loop;
-        if (skips) EXPECT_LE(turns, c.mostTurns) << c.loop;
-        else EXPECT_GT(turns, wait / 200e-6) << c.loop;  // none of these turns costs 200 us
+        if (skips)
+            EXPECT_LE(turns, c.mostTurns) << c.loop;
+        else
+            EXPECT_GT(turns, wait / 200e-6) << c.loop;  // none of these turns costs 200 us
     }
 }
 
@@ -134,7 +137,8 @@ TEST(RunHeadless, FilesAreClosedOnEveryPath) {
 TEST(RunHeadless, TheClockStartsAtTheGivenTimeOfDay) {
     ScratchFolder dir;
     float first = -1;
-    app::runHeadless("", dir.str(), [&](svc::Services& s) { first = s.secondsSinceMidnight(); }, 8 * 3600 + 0.5);
+    app::runHeadless(
+        "", dir.str(), [&](svc::Services& s) { first = s.secondsSinceMidnight(); }, 8 * 3600 + 0.5);
     EXPECT_NEAR(first, 8 * 3600 + 0.5, 0.01);
 }
 

@@ -25,7 +25,9 @@ protected:
     DecodedPng picture(const std::string& name) const { return decodePng(folder.file("out/" + name)); }
     static int at(const DecodedPng& png, int x, int y) { return png.pixels.at(static_cast<size_t>(y) * png.width + x); }
     // The numbers of a data file, pixel (x, y) at height * x + y.
-    static std::vector<int> numbers(const std::string& name) { return rftest::readNumbers(fs::path(RF_DATA_DIR) / name); }
+    static std::vector<int> numbers(const std::string& name) {
+        return rftest::readNumbers(fs::path(RF_DATA_DIR) / name);
+    }
 };
 
 TEST_F(ArtPreview, TheBoardShowsSideOnesRookThroughItsMaskOnItsSquare) {
@@ -49,8 +51,10 @@ TEST_F(ArtPreview, KillPicturesStandWhereTheRookSceneDrawsThem) {
         std::string file;
         int left, top, width, height;
     } pictures[] = {
-        {datafiles::killFile(1, Rook), 30, 84, datafiles::kindFiles(Rook).killWidth, datafiles::kindFiles(Rook).killHeight},
-        {datafiles::killFile(2, King), 210, 80, datafiles::kindFiles(King).killWidth, datafiles::kindFiles(King).killHeight},
+        {datafiles::killFile(1, Rook), 30, 84, datafiles::kindFiles(Rook).killWidth,
+         datafiles::kindFiles(Rook).killHeight},
+        {datafiles::killFile(2, King), 210, 80, datafiles::kindFiles(King).killWidth,
+         datafiles::kindFiles(King).killHeight},
     };
     for (const auto& p : pictures) {
         const std::vector<int> values = numbers(p.file);

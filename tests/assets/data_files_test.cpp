@@ -2,8 +2,8 @@
 // form, masks, and the places of the pictures that the game's scenes rely on.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,8 +43,8 @@ std::string readAll(const fs::path& path) {
                             line.find_first_not_of("0123456789") == std::string::npos &&
                             (line == "0" || line[0] != '0');
         if (!digits || std::stoi(line) > 255)
-            return ::testing::AssertionFailure() << path << ": line " << values.size() + 1 << " is \"" << line
-                                                 << "\", not a whole number 0..255";
+            return ::testing::AssertionFailure()
+                   << path << ": line " << values.size() + 1 << " is \"" << line << "\", not a whole number 0..255";
         values.push_back(std::stoi(line));
         at = end + 2;
     }
@@ -72,8 +72,8 @@ Picture load(const std::string& name, int w, int h) {
     return p;
 }
 
-using datafiles::kKinds;
 using datafiles::KindFiles;
+using datafiles::kKinds;
 
 // The build's list of the data files it makes, as CMake hands it over: full paths, ',' between.
 std::vector<std::string> buildDataFiles() {
@@ -130,13 +130,14 @@ TEST(DataFiles, StrictParserRejectsWhatTheGeneratorMustNotWrite) {
     const rftest::ScratchFolder folder;
     const fs::path& dir = folder.path();
     const std::pair<const char*, bool> cases[] = {
-        {"0\r\n255\r\n", true}, {"0\n", false},   {"0\r\n1", false}, {" 4\r\n", false},
+        {"0\r\n255\r\n", true}, {"0\n", false},     {"0\r\n1", false},  {" 4\r\n", false},
         {"256\r\n", false},     {"007\r\n", false}, {"4.0\r\n", false}, {"-1\r\n", false},
     };
     for (const auto& [text, ok] : cases) {
         std::ofstream(dir / "f", std::ios::binary | std::ios::trunc) << text;
         std::vector<int> values;
-        EXPECT_EQ(static_cast<bool>(parseNumbers(dir / "f", values)), ok) << ::testing::PrintToString(std::string(text));
+        EXPECT_EQ(static_cast<bool>(parseNumbers(dir / "f", values)), ok)
+            << ::testing::PrintToString(std::string(text));
     }
 }
 
@@ -249,8 +250,7 @@ protected:
     // A fresh copy of the sources; called again by a test that edits them case by case.
     void SetUp() override {
         fs::remove_all(dir / "assets");
-        fs::copy(fs::path(RF_TEST_SOURCE_DIR) / ".." / "assets", dir / "assets",
-                 fs::copy_options::recursive);
+        fs::copy(fs::path(RF_TEST_SOURCE_DIR) / ".." / "assets", dir / "assets", fs::copy_options::recursive);
     }
     int run(std::string& errors) {
         const std::string cmd = std::string(RF_BIN_DIR) + "/rf_artgen " + (dir / "assets").string() + " " +

@@ -27,8 +27,8 @@ protected:
     int runProgram(const std::string& program, const std::string& keys) {
         std::ofstream(dir_ / (program + ".keys")) << keys << "\n";
         const std::string command = "cd '" + dir_.string() + "' && '" + std::string(RF_BIN_DIR) + "/" + program +
-                                    "' --headless --keys " + program + ".keys --snapshots . >" + program +
-                                    ".out 2>" + program + ".err";
+                                    "' --headless --keys " + program + ".keys --snapshots . >" + program + ".out 2>" +
+                                    program + ".err";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -51,8 +51,7 @@ TEST_F(EditThenPlay, EditedKingPixelShowsOnTheBoard) {
     const int colour = original == 47 ? 48 : 47;
     const std::string raise(colour - 44, 'w');
 
-    ASSERT_EQ(runProgram("pixsmith", "\"1\" \"1\" \"" + raise + "\" space right \"c\" enter"), 0)
-        << errors("pixsmith");
+    ASSERT_EQ(runProgram("pixsmith", "\"1\" \"1\" \"" + raise + "\" space right \"c\" enter"), 0) << errors("pixsmith");
     const std::vector<int> after = readNumbers(dir_ / "bluking.fac");
     ASSERT_EQ(after.size(), 551u);
     std::vector<int> expected = before;
@@ -63,8 +62,7 @@ TEST_F(EditThenPlay, EditedKingPixelShowsOnTheBoard) {
     for (size_t k = 0; k < after.size(); ++k) EXPECT_EQ(mask[k], after[k] == 0 ? 255 : after[k]) << k;
 
     // Any key ends the logo; five keys for the controls; "1" starts a game, whose board is snapped.
-    ASSERT_EQ(runProgram("rumblefort", "\"x\" up down left right enter \"1\" snap board"), 3)
-        << errors("rumblefort");
+    ASSERT_EQ(runProgram("rumblefort", "\"x\" up down left right enter \"1\" snap board"), 3) << errors("rumblefort");
     const DecodedPng board = decodePng((dir_ / "board.png").string());
     ASSERT_EQ(board.width, 320);
     ASSERT_EQ(board.height, 200);

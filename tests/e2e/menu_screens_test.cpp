@@ -10,9 +10,9 @@
 #include "app/run_program.h"
 #include "core/game_state.h"
 #include "core/startup.h"
-#include "services/font.h"
 #include "png_read.h"
 #include "scratch_folder.h"
+#include "services/font.h"
 
 namespace {
 
@@ -35,9 +35,7 @@ struct Snapshot {
     int cellHeight() const { return png.height == 350 ? 14 : 8; }
     int pixel(int x, int y) const { return png.pixels.at(size_t(y) * png.width + x); }
     // The text of `length` cells from (row, column).
-    std::string text(int row, int column, int length) const {
-        return rows.at(row - 1).substr(column - 1, length);
-    }
+    std::string text(int row, int column, int length) const { return rows.at(row - 1).substr(column - 1, length); }
     // The colour of the first lit pixel of a cell.
     int colour(int row, int column) const {
         const int h = cellHeight();
@@ -124,16 +122,16 @@ TEST(MenuScreens, ColourChangeAndRecordsFromTheMenuAndBack) {
         "\"2\" snap colours\n"
         "right right right snap side1\n"  // side 1: 113 -> 116
         "down left left snap side2\n"     // side 2: 26 -> 24
-        "\"q\" up up snap back\n"          // unbound; up twice: back to side 1 once
+        "\"q\" up up snap back\n"         // unbound; up twice: back to side 1 once
         "enter snap preview\n"
         "\"3\" snap menu2\n"  // the preview's key, not the menu's
         "\"3\" snap records\n"
         "\"k\" snap menu3\n"
         "\"1\" snap board\n";
     ASSERT_EQ(3, app::runHeadless(script, ".", [](svc::Services& s) {
-        rf::Game g(s);
-        rf::startUp(g);
-    }));
+                  rf::Game g(s);
+                  rf::startUp(g);
+              }));
 
     expectMenu(Snapshot("menu"), 113, 44, 26);
 
@@ -149,7 +147,7 @@ TEST(MenuScreens, ColourChangeAndRecordsFromTheMenuAndBack) {
     EXPECT_EQ(colours.colour(14, 18), 26);
     EXPECT_EQ(colours.onlyColour(120, 80, 7, 7), 44);  // the marker beside "Color 1"
     EXPECT_TRUE(colours.blank(120, 105, 7, 7));
-    EXPECT_EQ(colours.pixel(20, 100), 20);             // the menu's frame
+    EXPECT_EQ(colours.pixel(20, 100), 20);            // the menu's frame
     EXPECT_GT(std::stol(colours.text(2, 1, 12)), 0);  // the stack that is left
 
     const Snapshot side1("side1");
@@ -223,9 +221,9 @@ TEST(MenuScreens, AGameOnTheNewColoursShowsOnTheRecordsScreen) {
         "\"3\" snap records\n"
         "\"k\" snap back\n";
     ASSERT_EQ(3, app::runHeadless(script, ".", [](svc::Services& s) {
-        rf::Game g(s);
-        rf::startUp(g);
-    }));
+                  rf::Game g(s);
+                  rf::startUp(g);
+              }));
     expectBoard(Snapshot("board"), 112, 26);
 
     const Snapshot menu("menu");

@@ -31,7 +31,8 @@ public:
     // own data folder, should the game choose it, is inside the test folder.
     int run(const std::string& script, std::string& errors) {
         std::ofstream(dir.file("keys.txt")) << script;
-        const std::string command = "cd '" + dir.str() + "' && XDG_DATA_HOME='" + dir.file("xdg") + "' '" RF_BIN_DIR
+        const std::string command = "cd '" + dir.str() + "' && XDG_DATA_HOME='" + dir.file("xdg") +
+                                    "' '" RF_BIN_DIR
                                     "/rumblefort' --headless --keys keys.txt --snapshots snaps 2> stderr.txt";
         const int raw = std::system(command.c_str());
         errors = slurp(dir.file("stderr.txt"));
@@ -53,7 +54,8 @@ std::string at(const std::vector<std::string>& rows, int row, int column, size_t
 TEST(StartUp, AFirstStartReachesTheBoardThroughLogoKeysAndMenu) {
     PlayFolder play;
     std::string errors;
-    const int status = play.run("snap logo \"x\"  up down left right snap keys enter  snap menu \"1\"  snap board \"Q\"\n", errors);
+    const int status =
+        play.run("snap logo \"x\"  up down left right snap keys enter  snap menu \"1\"  snap board \"Q\"\n", errors);
     ASSERT_EQ(status, 0) << errors;
 
     // The logo, painted from logo.fac, as the greying begins.
@@ -107,8 +109,10 @@ TEST(StartUp, AFirstStartReachesTheBoardThroughLogoKeysAndMenu) {
             for (int y = 21 * r; y <= 21 * r + 20; ++y)
                 for (int x = 31 * c; x <= 31 * c + 30; ++x) other += px(x, y) != square;
             if (r == 1 && c == 1) continue;  // the cursor marker is there too
-            if (r >= 3 && r <= 6) EXPECT_EQ(other, 0) << r << "," << c;
-            else EXPECT_GT(other, 30) << r << "," << c;
+            if (r >= 3 && r <= 6)
+                EXPECT_EQ(other, 0) << r << "," << c;
+            else
+                EXPECT_GT(other, 30) << r << "," << c;
         }
 
     std::string zeros;

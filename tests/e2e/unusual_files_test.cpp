@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 class UnusualFiles : public ::testing::Test {
 protected:
     void SetUp() override { rftest::copyDefaultDataFiles(dir_); }
@@ -48,7 +47,9 @@ protected:
     // Every file of the folder but `except` is a data file exactly as it was delivered, and every
     // data file but those is there.
     void expectDataFilesUntouched(const std::vector<std::string>& except) {
-        auto excepted = [&](const std::string& name) { return std::find(except.begin(), except.end(), name) != except.end(); };
+        auto excepted = [&](const std::string& name) {
+            return std::find(except.begin(), except.end(), name) != except.end();
+        };
         for (const auto& entry : fs::directory_iterator(dir_)) {
             const std::string name = entry.path().filename().string();
             if (excepted(name)) continue;
@@ -132,9 +133,8 @@ TEST_F(UnusualFiles, EitherProgramFinishesASaveCutShortAtItsStart) {
         freshFolder();  // a fresh folder for each
         std::ofstream(dir_ / "bluking.fac.tmp", std::ios::binary) << picture;
         std::ofstream(dir_ / "bluking.msk.tmp", std::ios::binary) << mask;
-        std::ofstream(dir_ / "bluking.fac.pair", std::ios::binary)
-            << svc::save::markerText({{"bluking.fac.tmp", "bluking.fac", hashOf(picture)},
-                                      {"bluking.msk.tmp", "bluking.msk", hashOf(mask)}});
+        std::ofstream(dir_ / "bluking.fac.pair", std::ios::binary) << svc::save::markerText(
+            {{"bluking.fac.tmp", "bluking.fac", hashOf(picture)}, {"bluking.msk.tmp", "bluking.msk", hashOf(mask)}});
         std::string errors;
         EXPECT_EQ(run(program, "", errors), 3) << errors;  // the key script runs out at the first wait
         EXPECT_EQ(rftest::readFile(dir_ / "bluking.fac"), picture);

@@ -10,9 +10,7 @@ namespace pixtest {
 
 namespace fs = std::filesystem;
 
-std::string Outcome::text(int row, int column, int length) const {
-    return rftest::textAt(screen, row, column, length);
-}
+std::string Outcome::text(int row, int column, int length) const { return rftest::textAt(screen, row, column, length); }
 
 std::vector<int> Outcome::picture() const {
     std::vector<int> values;
@@ -64,9 +62,7 @@ Outcome EditorTest::edit(const std::string& pieceKey, const std::string& setKey,
         });
 }
 
-std::string fileBytes(const std::string& name) {
-    return fs::exists(name) ? rftest::readFile(name) : std::string();
-}
+std::string fileBytes(const std::string& name) { return fs::exists(name) ? rftest::readFile(name) : std::string(); }
 
 std::vector<int> distinctPicture() {
     std::vector<int> values;

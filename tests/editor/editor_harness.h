@@ -1,5 +1,6 @@
 #pragma once
-// Runs editor routines in-process on the headless services (app::runHeadless with a key script), in a temporary working directory.
+// Runs editor routines in-process on the headless services (app::runHeadless with a key script), in a temporary working
+// directory.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,8 +20,8 @@ struct Outcome {
     int status = -1;
     std::vector<uint8_t> pixels;  // 320 x 200
     pix::EditorState state;
-    std::string fatalMessage;     // what() of a FatalError, if one ended the run
-    svc::Screen screen;           // the whole screen as it was
+    std::string fatalMessage;  // what() of a FatalError, if one ended the run
+    svc::Screen screen;        // the whole screen as it was
 
     int pixel(int x, int y) const { return pixels.at(static_cast<size_t>(y) * 320 + x); }
     // The text in the cells of `row` from `column` on, read back from the glyph shapes.
@@ -32,7 +33,6 @@ struct Outcome {
 // Each test runs in a fresh scratch folder as its working folder.
 class EditorTest : public ::testing::Test {
 protected:
-
     // Starts the services in LowRes256, fills in `preset` and runs `steps` with the key script.
     Outcome run(const std::string& keyScript, const std::function<void(pix::Editor&)>& steps,
                 const std::function<void(pix::EditorState&)>& preset = {});

@@ -60,7 +60,7 @@ TEST_F(PanelTest, PaletteStripRunsDownEachColumnAndEndsInBlack) {
     EXPECT_EQ(out.pixel(290, 154), 255);  // column 8, row 31
     EXPECT_EQ(out.pixel(296, 162), 0);    // column 8, row 32 wraps round to black
     EXPECT_EQ(out.pixel(240, 34), 33);
-    EXPECT_EQ(out.pixel(297, 100), 0);    // nothing right of the strip
+    EXPECT_EQ(out.pixel(297, 100), 0);  // nothing right of the strip
     EXPECT_EQ(out.pixel(231, 100), 0);
 }
 
@@ -107,12 +107,18 @@ TEST_F(PanelTest, HelpTextsInWhiteAndTheWarningInRed) {
         int colour;
     };
     const Line lines[] = {
-        {4, 11, "Color using", 15},        {12, 9, "arrows to move", 15},
-        {13, 8, "q to lower color", 15},   {14, 8, "w to raise color", 15},
-        {15, 9, "c to copy color", 15},    {16, 8, "spacebar to draw", 15},
-        {17, 6, "enter to quit and save", 15}, {18, 8, "p to save /no quit", 15},
-        {19, 7, "esc to quit /no save", 15},   {20, 10, "IMPORTANT!!!", 40},
-        {21, 2, "copy color (c) before saving", 40}, {22, 4, "or else the pointer will", 40},
+        {4, 11, "Color using", 15},
+        {12, 9, "arrows to move", 15},
+        {13, 8, "q to lower color", 15},
+        {14, 8, "w to raise color", 15},
+        {15, 9, "c to copy color", 15},
+        {16, 8, "spacebar to draw", 15},
+        {17, 6, "enter to quit and save", 15},
+        {18, 8, "p to save /no quit", 15},
+        {19, 7, "esc to quit /no save", 15},
+        {20, 10, "IMPORTANT!!!", 40},
+        {21, 2, "copy color (c) before saving", 40},
+        {22, 4, "or else the pointer will", 40},
         {23, 2, "save as part of the picture!", 40},
     };
     for (const Line& l : lines) {

@@ -12,9 +12,9 @@
 #include "app/run_program.h"
 #include "editor/edit_loop.h"
 #include "editor/pixsmith.h"
+#include "editor_harness.h"
 #include "faulty_file_system.h"
 #include "scripted_backend.h"
-#include "editor_harness.h"
 #include "services/safe_save.h"
 
 namespace {
@@ -146,10 +146,10 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFilesAndEndsWithAMessageNamingTheFile) {
         bool blockerStays;  // a folder is not the save's to remove
     };
     const Case cases[] = {
-        {"a folder in the way of the picture",
-         [] { fs::create_directory(svc::temporaryFileName("redpawn.fac")); }, "redpawn.fac", true},
-        {"a folder in the way of the mask",
-         [] { fs::create_directory(svc::temporaryFileName("redpawn.msk")); }, "redpawn.msk", true},
+        {"a folder in the way of the picture", [] { fs::create_directory(svc::temporaryFileName("redpawn.fac")); },
+         "redpawn.fac", true},
+        {"a folder in the way of the mask", [] { fs::create_directory(svc::temporaryFileName("redpawn.msk")); },
+         "redpawn.msk", true},
     };
     for (const Case& c : cases)
         for (const char* ending : {"enter", "\"p\""}) {
@@ -195,24 +195,9 @@ void showPicture(svc::Services& s, pix::Editor& ed, const std::vector<int>& pict
 TEST_F(SaveTest, WindowClosedAtAnyStepOfASaveLeavesTheNewPictureAndMask) {
     std::vector<int> edited = picture_;
     edited[at(2, 3)] = 99;
-    // How many clock reports one save makes, so that the window can be closed at each of them.
-    long perSave = 0;
-    {
-        rftest::ScriptedBackend backend;
-        backend.endWhenKeysRunOut = false;  // no key is ever waiting
-        svc::Services s(backend);
-        pix::Editor ed(s);
-        showPicture(s, ed, edited);
-        backend.advances.clear();
-        pix::savePictureAndMask(ed);
-        perSave = backend.advanceCount();
-    }
-    ASSERT_GT(perSave, 10);
-    std::printf("[ figures  ] one save of picture and mask: %ld clock reports, the window closed at each\n", perSave);
-    for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
-        SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perSave));
-        pixtest::writeNumbers("redpawn.fac", picture_);
-        pixtest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
+    // One save with the window closed at clock report `closeAt` (-1: never); the reports it made.
+    // The save runs to its end, and the program ends at the editor's next poll.
+    auto saveClosingAt = [&](long closeAt) {
         rftest::ScriptedBackend backend;
         backend.endWhenKeysRunOut = false;  // no key is ever waiting
         svc::Services s(backend);
@@ -220,9 +205,21 @@ TEST_F(SaveTest, WindowClosedAtAnyStepOfASaveLeavesTheNewPictureAndMask) {
         showPicture(s, ed, edited);
         backend.advances.clear();
         backend.closeAtAdvance = closeAt;
-        // The save runs to its end; the program ends at the editor's next poll.
         EXPECT_NO_THROW(pix::savePictureAndMask(ed));
-        EXPECT_THROW(s.pollKey(), svc::ProgramEnd);
+        if (closeAt > 0) {
+            EXPECT_THROW(s.pollKey(), svc::ProgramEnd);
+        }
+        return backend.advanceCount();
+    };
+    // How many clock reports one save makes, so that the window can be closed at each of them.
+    const long perSave = saveClosingAt(-1);
+    ASSERT_GT(perSave, 10);
+    std::printf("[ figures  ] one save of picture and mask: %ld clock reports, the window closed at each\n", perSave);
+    for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
+        SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perSave));
+        pixtest::writeNumbers("redpawn.fac", picture_);
+        pixtest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
+        saveClosingAt(closeAt);
         EXPECT_EQ(readNumbers("redpawn.fac"), edited);
         EXPECT_EQ(readNumbers("redpawn.msk"), maskOf(edited));
         EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"}));
@@ -289,11 +286,12 @@ TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
             EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"})) << fatal;
         }
     }
-    std::printf("[ figures  ] one save of picture and mask: %d faults injected (opens %d, writes %d, syncs %d, "
-                "closes %d, chmods %d, renames %d, unlinks %d)\n",
-                faults, counter.count(Call::Open), counter.count(Call::Write), counter.count(Call::Sync),
-                counter.count(Call::Close), counter.count(Call::Chmod), counter.count(Call::Rename),
-                counter.count(Call::Unlink));
+    std::printf(
+        "[ figures  ] one save of picture and mask: %d faults injected (opens %d, writes %d, syncs %d, "
+        "closes %d, chmods %d, renames %d, unlinks %d)\n",
+        faults, counter.count(Call::Open), counter.count(Call::Write), counter.count(Call::Sync),
+        counter.count(Call::Close), counter.count(Call::Chmod), counter.count(Call::Rename),
+        counter.count(Call::Unlink));
     EXPECT_GE(counter.count(Call::Rename), 2);
     EXPECT_GE(counter.count(Call::Sync), 4);  // each file, and the folder after the marker and the renames
 }
@@ -314,8 +312,8 @@ TEST_F(SaveTest, APictureThatIsNotARegularFileIsNeverReplaced) {
 
 TEST_F(SaveTest, TheProgramEditsTheChosenPicture) {
     pixtest::writeNumbers("blunite.fac", picture_);
-    const int status = app::runHeadless("\"9\" \"5\" \"7\" \"1\" \"w\" \"w\" space right \"c\" enter",
-                                        dir_.string(), pix::runPixsmith);
+    const int status = app::runHeadless("\"9\" \"5\" \"7\" \"1\" \"w\" \"w\" space right \"c\" enter", dir_.string(),
+                                        pix::runPixsmith);
     EXPECT_EQ(status, 0);
     std::vector<int> expected = picture_;
     expected[at(1, 1)] = 46;

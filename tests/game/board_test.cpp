@@ -100,10 +100,12 @@ TEST(LoadPieceImages, AMissingShortOrBadFileEndsTheStartWithAMessageNamingIt) {
     };
     const std::vector<BadFileCase> cases = {
         {"missing", [] { std::filesystem::remove("redking.fac"); }, "redking.fac: missing"},
-        {"short", [] { writeNumbers("blupawn.msk", std::vector<int>(312, 255)); }, "blupawn.msk: only 312 of 551 numbers"},
+        {"short", [] { writeNumbers("blupawn.msk", std::vector<int>(312, 255)); },
+         "blupawn.msk: only 312 of 551 numbers"},
         {"empty", [] { writeLines("bluquen.fac", {}); }, "bluquen.fac: only 0 of 551 numbers"},
         {"text", withValue("redquen.fac", 17, "abc"), "redquen.fac: line 17 is not a number"},
-        {"too big", withValue("rednite.msk", 5, "70000"), "rednite.msk: number 5 (70000) does not fit a 16-bit integer"},
+        {"too big", withValue("rednite.msk", 5, "70000"),
+         "rednite.msk: number 5 (70000) does not fit a 16-bit integer"},
         {"rounds up out of range", withValue("redrook.fac", 9, "32767.5"), "redrook.fac: number 9"},
         {"too small", withValue("blubish.fac", 2, "-40000"), "blubish.fac: number 2"},
         {"largest that fits", withValue("redrook.fac", 9, "32767.4"), ""},
@@ -205,11 +207,10 @@ TEST_F(StartPosition, BoardPiecesAndGridsOfANewGame) {
     EXPECT_EQ(s.currentColor, 113);
     // Square colours, sampled at each square's top-right corner, which no piece covers.
     for (int r = 1; r <= 8; ++r)
-        for (int c = 1; c <= 8; ++c)
-            EXPECT_EQ(scr.pixel(31 * c + 30, 21 * r), (r + c) % 2 ? 113 : 26) << r << "," << c;
-    EXPECT_EQ(scr.pixel(31 + 30, 21), 26);      // (1,1) in side 2's colour
-    EXPECT_EQ(scr.pixel(62 + 30, 21), 113);     // (1,2) in side 1's colour
-    EXPECT_EQ(scr.pixel(279, 189), 26);  // the last column and row are a pixel larger
+        for (int c = 1; c <= 8; ++c) EXPECT_EQ(scr.pixel(31 * c + 30, 21 * r), (r + c) % 2 ? 113 : 26) << r << "," << c;
+    EXPECT_EQ(scr.pixel(31 + 30, 21), 26);   // (1,1) in side 2's colour
+    EXPECT_EQ(scr.pixel(62 + 30, 21), 113);  // (1,2) in side 1's colour
+    EXPECT_EQ(scr.pixel(279, 189), 26);      // the last column and row are a pixel larger
     EXPECT_EQ(scr.pixel(279, 63), 113);
     EXPECT_EQ(scr.pixel(280, 63), 0);
     EXPECT_EQ(scr.pixel(100, 190), 0);

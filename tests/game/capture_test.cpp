@@ -11,7 +11,7 @@ namespace {
 
 // All troop counters in one array, side 1 then side 2, kinds pawn .. queen.
 std::array<float, 10> counters(const rf::GameStats& st) {
-    return {st.player1Pawns,  st.player1Knights, st.player1Bishops, st.player1Rooks, st.player1Queens,
+    return {st.player1Pawns,        st.player1Knights, st.player1Bishops, st.player1Rooks, st.player1Queens,
             float(st.player2Pawns), st.player2Knights, st.player2Bishops, st.player2Rooks, st.player2Queens};
 }
 

@@ -97,7 +97,7 @@ TEST(ColourChange, ColoursStayWithinOneTo255) {
         float expected;
     };
     const std::vector<Case> cases{
-        {1, 3, "a", 5, 1},     {1, 253, "d", 5, 255}, {2, 3, "a", 5, 1},   {2, 253, "d", 5, 255},
+        {1, 3, "a", 5, 1},       {1, 253, "d", 5, 255},   {2, 3, "a", 5, 1},   {2, 253, "d", 5, 255},
         {1, 113, "d", 142, 255}, {1, 113, "d", 160, 255}, {2, 26, "a", 1, 25}, {1, 1, "d", 1, 2},
     };
     for (const auto& c : cases) {
@@ -140,9 +140,18 @@ TEST(ColourChange, CursorColourIsNeverASideColour) {
         const float first = roll(), second = roll();
         auto& s = r.g.state;
         switch (seed % 3) {
-            case 0: s.player1Color = first; s.player2Color = second; break;
-            case 1: s.player1Color = 251 + seed % 5; s.player2Color = first; break;  // one above the roll's range
-            default: s.player1Color = first; s.player2Color = first; break;
+            case 0:
+                s.player1Color = first;
+                s.player2Color = second;
+                break;
+            case 1:
+                s.player1Color = 251 + seed % 5;
+                s.player2Color = first;
+                break;  // one above the roll's range
+            default:
+                s.player1Color = first;
+                s.player2Color = first;
+                break;
         }
         r.svc.seedRandom(seed);
         r.run();
@@ -191,11 +200,11 @@ TEST(ColourChange, LeavingRebuildsTheMarkerAndPreviewsTheBoard) {
     ASSERT_EQ(r.atPolls.size(), 7u);
     for (size_t i = 4; i < 7; ++i) {
         const svc::Screen& preview = r.atPolls[i];
-        EXPECT_EQ(preview.pixel(31 + 2, 21 + 10), 25);    // square (1,1)
-        EXPECT_EQ(preview.pixel(62 + 2, 21 + 10), 114);   // square (1,2)
-        EXPECT_EQ(preview.pixel(279, 189), 25);           // square (8,8)
-        EXPECT_EQ(preview.pixel(140, 82), 114);           // square (3,4), where "Color 1" stood
-        EXPECT_EQ(preview.pixel(20, 20), 0);              // the frame is gone
+        EXPECT_EQ(preview.pixel(31 + 2, 21 + 10), 25);   // square (1,1)
+        EXPECT_EQ(preview.pixel(62 + 2, 21 + 10), 114);  // square (1,2)
+        EXPECT_EQ(preview.pixel(279, 189), 25);          // square (8,8)
+        EXPECT_EQ(preview.pixel(140, 82), 114);          // square (3,4), where "Color 1" stood
+        EXPECT_EQ(preview.pixel(20, 20), 0);             // the frame is gone
     }
     int marked = 0;
     for (uint8_t p : s.cursorSprite.pixels) {

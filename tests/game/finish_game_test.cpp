@@ -110,14 +110,13 @@ TEST(FinishGame, SideOneWinsTheStatisticsShowAndAllThirtyNineEntriesAreUpdated) 
     EXPECT_LE(pass, 0.100);
     std::printf("[ figures  ] one pass of the statistics frame: %.1f ms emulated\n", pass * 1000);
 
-    const float gained[40] = {0,
-                              12.349f, 83.25f,                  // times
-                              1, 1, 1, 2, 2, 7,                 // side 1 left: king queen rook bishop knight pawn
-                              1, 2, 0, 0, 1, 3,                 // side 1 caught
-                              0, -1, 2, 2, 1, 5,                // side 2 left
-                              0, 0, 1, 0, 0, 1,                 // side 2 caught
-                              1,                                // games
-                              0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // kills: side 1's bishop
+    const float gained[40] = {0, 12.349f, 83.25f,           // times
+                              1, 1,       1,      2, 2, 7,  // side 1 left: king queen rook bishop knight pawn
+                              1, 2,       0,      0, 1, 3,  // side 1 caught
+                              0, -1,      2,      2, 1, 5,  // side 2 left
+                              0, 0,       1,      0, 0, 1,  // side 2 caught
+                              1,                            // games
+                              0, 0,       1,      0, 0, 0, 0, 0, 0, 0, 0, 0};  // kills: side 1's bishop
     const std::vector<float> saved = readRecords();
     ASSERT_EQ(40u, saved.size());
     for (int i = 1; i <= 39; ++i) {

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "menus/intro.h"
 #include "game_fixture.h"
+#include "menus/intro.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
 
@@ -16,8 +16,7 @@ TEST(PlayIntro, RunsSixToFifteenSecondsAndFlickersPresentsThroughColours1To15) {
     TestGame rig(TestGame::Bare);
     std::vector<int> presentsColours;
     rig.backend.onAdvance = [&](double, const svc::Screen& s) {
-        if (s.mode() == svc::ScreenMode::HighRes16 && inkAt(s, 21, 35) != 0 &&
-            textAt(s, 21, 35, 11) == "PRESENTS...")
+        if (s.mode() == svc::ScreenMode::HighRes16 && inkAt(s, 21, 35) != 0 && textAt(s, 21, 35, 11) == "PRESENTS...")
             presentsColours.push_back(inkAt(s, 21, 35));
     };
     rf::playIntro(rig.g);
@@ -92,7 +91,8 @@ TEST(ShowLogo, WithoutAKeyEveryLogoPixelTurnsGreyBottomRowFirstThenItWaits) {
     rig.backend.keys.push_back("k");
     std::vector<int> order;  // which pixels are grey, seen at the last step of each spark
     rig.backend.onPoll = [&](const svc::Screen& s, const std::string&) {
-        if (rig.backend.polls() == 160) order = {grey(s.pixel(80, 160)), grey(s.pixel(100, 120)), grey(s.pixel(235, 80))};
+        if (rig.backend.polls() == 160)
+            order = {grey(s.pixel(80, 160)), grey(s.pixel(100, 120)), grey(s.pixel(235, 80))};
     };
     rf::showLogo(rig.g);
     EXPECT_EQ(rig.backend.polls(), 361);

@@ -1,8 +1,8 @@
 // The key configuration: five distinct keys, none of them "Q".
 #include <gtest/gtest.h>
 
-#include "menus/key_config.h"
 #include "game_fixture.h"
+#include "menus/key_config.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
 
@@ -21,23 +21,39 @@ struct KeyCase {
 TEST(ConfigureKeys, AcceptsFiveDistinctKeysAndRefusesDuplicatesAndQ) {
     const std::string nul(1, '\0');
     const std::vector<KeyCase> cases = {
-        {"arrows and Enter", {keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter},
-         {keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter}, {}},
-        {"digit, lower-case q, space, Escape, a function key", {"1", "q", " ", keys::kEsc, keys::extended(';')},
-         {"1", "q", " ", keys::kEsc, keys::extended(';')}, {}},
-        {"the left arrow and K are different keys", {"K", keys::kLeft, "k", "M", keys::kRight},
-         {"K", keys::kLeft, "k", "M", keys::kRight}, {}},
+        {"arrows and Enter",
+         {keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter},
+         {keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter},
+         {}},
+        {"digit, lower-case q, space, Escape, a function key",
+         {"1", "q", " ", keys::kEsc, keys::extended(';')},
+         {"1", "q", " ", keys::kEsc, keys::extended(';')},
+         {}},
+        {"the left arrow and K are different keys",
+         {"K", keys::kLeft, "k", "M", keys::kRight},
+         {"K", keys::kLeft, "k", "M", keys::kRight},
+         {}},
         {"empty polls are no keys", {"", "w", "", "", "s", "a", "d", "", " "}, {"w", "s", "a", "d", " "}, {}},
-        {"up and enter the same", {"a", "b", "c", "d", "a", "z", "w", "s", "e", "f", "z"},
-         {"w", "s", "e", "f", "z"}, {"DUPLICATE VALUES RETRY"}},
-        {"two arrows the same", {keys::kUp, keys::kUp, "c", "d", "e", "x", keys::kUp, "b", "c", "d", "e"},
-         {keys::kUp, "b", "c", "d", "e"}, {"DUPLICATE VALUES RETRY"}},
-        {"Q refused", {"Q", "s", "a", "d", "e", "x", "q", "s", "a", "d", "e"}, {"q", "s", "a", "d", "e"}, {"Can't use Q"}},
-        {"Q as enter refused", {"w", "s", "a", "d", "Q", "Q", "w", "s", "a", "d", "e"}, {"w", "s", "a", "d", "e"},
+        {"up and enter the same",
+         {"a", "b", "c", "d", "a", "z", "w", "s", "e", "f", "z"},
+         {"w", "s", "e", "f", "z"},
+         {"DUPLICATE VALUES RETRY"}},
+        {"two arrows the same",
+         {keys::kUp, keys::kUp, "c", "d", "e", "x", keys::kUp, "b", "c", "d", "e"},
+         {keys::kUp, "b", "c", "d", "e"},
+         {"DUPLICATE VALUES RETRY"}},
+        {"Q refused",
+         {"Q", "s", "a", "d", "e", "x", "q", "s", "a", "d", "e"},
+         {"q", "s", "a", "d", "e"},
          {"Can't use Q"}},
-        {"a duplicate and a Q: only the duplicate is told", {"Q", "Q", "a", "d", "e", "x", "Q", "s", "a", "d", "e", "y",
-                                                             "1", "2", "3", "4", "5"},
-         {"1", "2", "3", "4", "5"}, {"DUPLICATE VALUES RETRY", "Can't use Q"}},
+        {"Q as enter refused",
+         {"w", "s", "a", "d", "Q", "Q", "w", "s", "a", "d", "e"},
+         {"w", "s", "a", "d", "e"},
+         {"Can't use Q"}},
+        {"a duplicate and a Q: only the duplicate is told",
+         {"Q", "Q", "a", "d", "e", "x", "Q", "s", "a", "d", "e", "y", "1", "2", "3", "4", "5"},
+         {"1", "2", "3", "4", "5"},
+         {"DUPLICATE VALUES RETRY", "Can't use Q"}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -132,7 +132,8 @@ TEST(KillScenes, EachSceneShowsItsMessageCountsItsKillAndEndsTheGame) {
             EXPECT_EQ(sc.message, textAt(end, sc.row, sc.column, static_cast<int>(std::string(sc.message).size())));
             EXPECT_EQ(side == 1 ? kRed : kBlue, inkAt(end, sc.row, sc.column));
             for (int i = 28; i <= 39; ++i)
-                EXPECT_EQ(i == rf::records::kingsKilled(side, sc.kind) ? 1 : 0, t.g.state.recordsTable[i]) << "entry " << i;
+                EXPECT_EQ(i == rf::records::kingsKilled(side, sc.kind) ? 1 : 0, t.g.state.recordsTable[i])
+                    << "entry " << i;
             std::printf("[ figures  ] %s scene of side %d: %.2f s emulated up to the winner line\n", sc.name, side,
                         t.backend.pollTimes[winnerKey] - start);
             if (sc.kind == rf::Knight || sc.kind == rf::Bishop || sc.kind == rf::Rook) {

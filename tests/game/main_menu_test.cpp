@@ -6,8 +6,8 @@
 #include <set>
 
 #include "core/board.h"
-#include "menus/main_menu.h"
 #include "game_fixture.h"
+#include "menus/main_menu.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
 
@@ -51,9 +51,14 @@ TEST(MainMenu, DrawsFrameTitleAndChoicesInTheSideColours) {
         int colour;
     };
     const std::vector<Line> lines = {
-        {11, 12, "1  PLAY THE GAME", 140}, {12, 12, "2  COLOR CHANGE", 140}, {13, 12, "3  Records!!!", 77},
-        {14, 12, "4  BUTTONCONFIG", 3},    {15, 12, "5  QUIT", 3},           {18, 9, "press # for your choice", 3},
-        {5, 12, "Welcome to chess", -1},   {6, 10, "Bartholomew  Quimbly", -1},
+        {11, 12, "1  PLAY THE GAME", 140},
+        {12, 12, "2  COLOR CHANGE", 140},
+        {13, 12, "3  Records!!!", 77},
+        {14, 12, "4  BUTTONCONFIG", 3},
+        {15, 12, "5  QUIT", 3},
+        {18, 9, "press # for your choice", 3},
+        {5, 12, "Welcome to chess", -1},
+        {6, 10, "Bartholomew  Quimbly", -1},
     };
     for (const Line& l : lines) {
         EXPECT_EQ(textAt(scr, l.row, l.column, static_cast<int>(l.text.size())), l.text);
@@ -90,8 +95,8 @@ TEST(MainMenu, OnlyTheListedChoicesAct) {
     rig.g.state.player1Color = 113;
     rig.g.state.player2Color = 26;
     rig.g.state.cursorColor = 44;
-    const std::vector<std::string> ignored = {"0", "6", "9", "a", "Q", keys::kUp, keys::kRight, keys::kEnter,
-                                              keys::kEsc, std::string(1, '\0'), ""};
+    const std::vector<std::string> ignored = {
+        "0", "6", "9", "a", "Q", keys::kUp, keys::kRight, keys::kEnter, keys::kEsc, std::string(1, '\0'), ""};
     rig.backend.keys.assign(ignored.begin(), ignored.end());
     rig.backend.keys.push_back("4");
     rig.backend.keys.insert(rig.backend.keys.end(), kFiveKeys.begin(), kFiveKeys.end());

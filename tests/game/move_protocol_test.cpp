@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/capture.h"
-#include "end/finish_game.h"
 #include "core/records_table.h"
+#include "end/finish_game.h"
 #include "game_fixture.h"
-#include "scratch_folder.h"
-#include "screen_text.h"
 #include "rules/move_protocol.h"
 #include "rules/moves.h"
+#include "scratch_folder.h"
+#include "screen_text.h"
 
 namespace rftest {
 namespace {
@@ -21,7 +21,7 @@ using rf::Pawn;
 using rf::Queen;
 using rf::Rook;
 
-void (*const kRoutines[])(rf::Game&) = {nullptr, rf::movePawn, rf::moveKnight, rf::moveBishop,
+void (*const kRoutines[])(rf::Game&) = {nullptr,      rf::movePawn,  rf::moveKnight, rf::moveBishop,
                                         rf::moveRook, rf::moveQueen, rf::moveKing};
 
 // The middle of a square: inside every piece picture, away from the cursor marker.
@@ -43,8 +43,8 @@ TEST(MoveProtocol, CaptureLinesStandAtTheKindsColumnAndTheMoveIsCarriedOut) {
         const char* word;
     };
     const Move moves[] = {
-        {Pawn, 5, 5, Knight, 2, "PAWN"},   {Knight, 6, 5, Bishop, 2, "KNIGHT"}, {Bishop, 6, 6, Rook, 2, "BISHOP"},
-        {Rook, 4, 7, Queen, 3, "ROOK"},    {Queen, 7, 4, Pawn, 2, "QUEEN"},     {King, 5, 4, Pawn, 3, "KING"},
+        {Pawn, 5, 5, Knight, 2, "PAWN"}, {Knight, 6, 5, Bishop, 2, "KNIGHT"}, {Bishop, 6, 6, Rook, 2, "BISHOP"},
+        {Rook, 4, 7, Queen, 3, "ROOK"},  {Queen, 7, 4, Pawn, 2, "QUEEN"},     {King, 5, 4, Pawn, 3, "KING"},
     };
     const char* victimNames[] = {"", "PAWN", "KNIGHT", "BISHOP", "ROOK", "QUEEN"};
     for (int side = 1; side <= 2; ++side) {
@@ -118,8 +118,8 @@ TEST(MoveProtocol, RefusalsAndTheSameSquareChangeNothingButTheCursor) {
         int toRow, toCol;
     };
     const Refusal refusals[] = {
-        {"same square", Rook, 4, 4},      {"rook on a diagonal", Rook, 6, 6}, {"queen knight jump", Queen, 6, 5},
-        {"bishop on a row", Bishop, 4, 2}, {"king two squares", King, 4, 6},  {"pawn backwards", Pawn, 3, 4},
+        {"same square", Rook, 4, 4},       {"rook on a diagonal", Rook, 6, 6}, {"queen knight jump", Queen, 6, 5},
+        {"bishop on a row", Bishop, 4, 2}, {"king two squares", King, 4, 6},   {"pawn backwards", Pawn, 3, 4},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
@@ -174,7 +174,8 @@ TEST(MoveProtocol, RepaintTakesTheColourOfTheSquaresTopLeftPixel) {
 }
 
 TEST(MoveProtocol, TakingTheKingHandsOverToTheKillSceneWithoutCommitting) {
-    ScratchFolder folder(ScratchFolder::Enter);  // the game's end writes records.sav here; no kill pictures: they stay black
+    ScratchFolder folder(
+        ScratchFolder::Enter);  // the game's end writes records.sav here; no kill pictures: they stay black
     TestGame t;
     t.board({{1, 2, Knight, 1}, {8, 5, King, 2}});
     t.cursorTo(1, 2);

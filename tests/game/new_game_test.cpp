@@ -4,10 +4,10 @@
 #include "core/board.h"
 #include "core/new_game.h"
 #include "core/speed.h"
-#include "services/costs.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
+#include "services/costs.h"
 
 using namespace rftest;
 
@@ -37,8 +37,8 @@ TEST(NewGame, ResetsTheGameStatsButKeepsColoursKeysRecordsAndSpeed) {
     EXPECT_EQ(st.player1TotalTime, 0);
     EXPECT_EQ(st.player2TotalTime, 0);
     for (float v : {st.player1Kings, st.player2Kings, st.player1Queens, st.player2Queens}) EXPECT_EQ(v, 1);
-    for (float v : {st.player1Rooks, st.player2Rooks, st.player1Bishops, st.player2Bishops, st.player1Knights,
-                    st.player2Knights})
+    for (float v :
+         {st.player1Rooks, st.player2Rooks, st.player1Bishops, st.player2Bishops, st.player1Knights, st.player2Knights})
         EXPECT_EQ(v, 2);
     EXPECT_EQ(st.player1Pawns, 8);
     EXPECT_EQ(st.player2Pawns, 8);
@@ -115,9 +115,9 @@ TEST(DelayUnits, ChargesTheWholePassesOfTheUnit) {
         return rig.svc.emulatedSeconds() - before;
     }();
     EXPECT_GE(tenPasses, 10 * svc::costs::kEmptyLoopPass);
-    EXPECT_DOUBLE_EQ(cost(1), tenPasses);           // floor(10.7)
-    EXPECT_DOUBLE_EQ(cost(0.05), 0);                // below one pass: nothing at all
-    EXPECT_GT(cost(3), cost(2));                    // 32 passes against 21
+    EXPECT_DOUBLE_EQ(cost(1), tenPasses);  // floor(10.7)
+    EXPECT_DOUBLE_EQ(cost(0.05), 0);       // below one pass: nothing at all
+    EXPECT_GT(cost(3), cost(2));           // 32 passes against 21
 }
 
 }  // namespace

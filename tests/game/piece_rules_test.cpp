@@ -50,7 +50,8 @@ void runCases(std::initializer_list<Case> cases) {
         b.put({c.fromRow, c.fromCol, c.kind, c.mover});
         for (const Piece& p : c.others) b.put(p);
         float pathBlocked = 0;
-        const Verdict got = rf::judgeMove(c.kind, b.query(c.mover, c.fromRow, c.fromCol, c.toRow, c.toCol), pathBlocked);
+        const Verdict got =
+            rf::judgeMove(c.kind, b.query(c.mover, c.fromRow, c.fromCol, c.toRow, c.toCol), pathBlocked);
         EXPECT_STREQ(name(c.expected), name(got));
         EXPECT_EQ(0, pathBlocked) << "the flag is back at 0 after every verdict";
     }
@@ -151,7 +152,15 @@ TEST(BishopRules, DiagonalsWithClearPaths) {
         {"blocked down left", Bishop, kRed, 2, 6, 5, 3, {{3, 5, Pawn, kRed}}, R},
         {"blocked up right", Bishop, kBlue, 7, 2, 4, 5, {{5, 4, Pawn, kBlue}}, R},
         {"blocked up left", Bishop, kBlue, 8, 8, 5, 5, {{7, 7, Pawn, kRed}}, R},
-        {"clear up left with pieces beside the path", Bishop, kBlue, 8, 8, 5, 5, {{7, 8, Pawn, kRed}, {8, 7, Pawn, kRed}}, C},
+        {"clear up left with pieces beside the path",
+         Bishop,
+         kBlue,
+         8,
+         8,
+         5,
+         5,
+         {{7, 8, Pawn, kRed}, {8, 7, Pawn, kRed}},
+         C},
         {"a piece on the target is not in the path", Bishop, kRed, 1, 3, 4, 6, {{4, 6, Knight, kBlue}}, C},
         {"onto its own piece", Bishop, kRed, 1, 3, 4, 6, {{4, 6, Knight, kRed}}, R},
         {"two rows, one column", Bishop, kRed, 4, 4, 6, 5, {}, R},

@@ -9,12 +9,12 @@
 #include <cstdio>
 
 #include "core/records_load.h"
-#include "faulty_file_system.h"
 #include "end/records_file.h"
+#include "faulty_file_system.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
-#include "scripted_backend.h"
 #include "screen_text.h"
+#include "scripted_backend.h"
 
 namespace rftest {
 namespace {

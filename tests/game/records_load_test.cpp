@@ -13,9 +13,9 @@
 #include "core/records_load.h"
 #include "end/records_file.h"
 #include "game_fixture.h"
-#include "scripted_backend.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
+#include "scripted_backend.h"
 
 using namespace rftest;
 

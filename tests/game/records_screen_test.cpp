@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "services/font.h"
-#include "services/palette.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
+#include "services/font.h"
+#include "services/palette.h"
 
 namespace {
 
@@ -61,14 +61,11 @@ TEST(RecordsFigures, AverageTimeIsCutToHundredths) {
         std::optional<std::string> shown;  // the figure in the display number form
     };
     const std::vector<Case> cases{
-        {100, 3, " 33.33 "},   // 33.333.. cut
-        {50, 3, " 16.66 "},    // 16.666.. cut, not rounded up
-        {2, 3, " .66 "},
-        {83.25f, 1, " 83.25 "},
-        {0, 0, std::nullopt},  // a fresh file
-        {0, 3, std::nullopt},  // no time yet
-        {-4, 2, std::nullopt},
-        {50, 0, std::nullopt},  // hand-edited: a time but no games
+        {100, 3, " 33.33 "},                                                  // 33.333.. cut
+        {50, 3, " 16.66 "},                                                   // 16.666.. cut, not rounded up
+        {2, 3, " .66 "},       {83.25f, 1, " 83.25 "}, {0, 0, std::nullopt},  // a fresh file
+        {0, 3, std::nullopt},                                                 // no time yet
+        {-4, 2, std::nullopt}, {50, 0, std::nullopt},                         // hand-edited: a time but no games
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.total << " s over " << c.games << " games");
@@ -169,9 +166,12 @@ TEST(RecordsScreen, HandEditedTimeWithoutGamesShowsNoAverage) {
     r.g.state.recordsTable[1] = 50;
     r.g.state.recordsTable[2] = 7.5f;
     r.run();
-    expectTexts(r.atPolls.at(0), {{5, 17, "AveTIME: 0   "}, {6, 5, "TOTAL TIME: 50 "},
-                                  {5, 53, "AveTIME: 0   "}, {6, 42, "TOTAL TIME: 7.5 "},
-                                  {8, 23, "0   "},          {8, 61, "0   "}});
+    expectTexts(r.atPolls.at(0), {{5, 17, "AveTIME: 0   "},
+                                  {6, 5, "TOTAL TIME: 50 "},
+                                  {5, 53, "AveTIME: 0   "},
+                                  {6, 42, "TOTAL TIME: 7.5 "},
+                                  {8, 23, "0   "},
+                                  {8, 61, "0   "}});
 }
 
 TEST(RecordsScreen, EveryEntryStandsInItsColumnAndRow) {

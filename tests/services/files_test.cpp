@@ -141,7 +141,6 @@ TEST_F(Files, WriteFailuresAreReported) {
     }
 }
 
-
 // Anything but a regular file, after following links, is refused at once: a pipe nobody writes
 // to would otherwise hold the open (or the first read) for ever.
 TEST_F(Files, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
@@ -178,16 +177,30 @@ TEST_F(Files, TheTextAroundANumber) {
         std::string then;
     };
     const std::vector<Case> cases = {
-        {"Ctrl-Z right after a number", "12\x1a" "34\r\n", {12}, "the data ended after 1 numbers"},
-        {"Ctrl-Z after a line end", "12\r\n\x1a" "34\r\n", {12}, "the data ended after 1 numbers"},
-        {"Ctrl-Z after a comma", "1,\x1a" "2", {1}, "the data ended after 1 numbers"},
+        {"Ctrl-Z right after a number",
+         "12\x1a"
+         "34\r\n",
+         {12},
+         "the data ended after 1 numbers"},
+        {"Ctrl-Z after a line end",
+         "12\r\n\x1a"
+         "34\r\n",
+         {12},
+         "the data ended after 1 numbers"},
+        {"Ctrl-Z after a comma",
+         "1,\x1a"
+         "2",
+         {1},
+         "the data ended after 1 numbers"},
         {"the file's end right after a number", "7", {7}, "the data ended after 1 numbers"},
         {"blanks after a number do not count", "12" + blanks + "\r\n3\r\n", {12, 3}, "the data ended after 2 numbers"},
         {"blanks before a number do not count", blanks + "12\r\n", {12}, "the data ended after 1 numbers"},
         {"64 characters are a number", longest + "\r\n", {12}, "the data ended after 1 numbers"},
         {"65 are not", longest + "1\r\n", {}, "line 1 is not a number"},
         {"blanks inside a number count", "1" + std::string(63, ' ') + "2\r\n", {}, "line 1 is not a number"},
-        {"too small reads as 0", "1e-999\r\n-1E-999\r\n1e-46\r\n.1e-99999999999999999999\r\n", {0, 0, 0, 0},
+        {"too small reads as 0",
+         "1e-999\r\n-1E-999\r\n1e-46\r\n.1e-99999999999999999999\r\n",
+         {0, 0, 0, 0},
          "the data ended after 4 numbers"},
         {"the smallest real is still itself", "1.5e-45\r\n", {1.5e-45f}, "the data ended after 1 numbers"},
         {"too large stays no number", "1e999\r\n", {}, "line 1 is not a number"},

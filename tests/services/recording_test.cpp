@@ -160,6 +160,8 @@ TEST(Recording, EveryKeyIsWrittenOutAsItIsRead) {
     recorder.pollKey(0.75, screen);
     recorder.pollKey(1.5, screen);
     EXPECT_EQ(rftest::readFile(path), "# header\nwait 0.5 \"a\"\nwait 1.0 \"b\"\n");
+    // The recording keeps the clock from skipping, so it never lets the window sleep in a poll.
+    EXPECT_EQ(inner.peeks, 3u);
     std::fclose(out);
 }
 
@@ -183,6 +185,9 @@ TEST(Replay, PlaysTheScriptThenGivesTheKeyboardBack) {
         EXPECT_EQ(replay.playing(), p.playing) << p.at;
     }
     EXPECT_EQ(inner.polls(), std::size(polls)) << "the window is polled at every poll";
+    // While the script plays the window is only peeked at: a poll sleeping in its event wait would
+    // hold the next key up. The poll that finds the script run out is still one of those.
+    EXPECT_EQ(inner.peeks, 6u);
     EXPECT_EQ(replay.advance(4, screen), 50) << "the window's own pacing once the script is over";
 }
 

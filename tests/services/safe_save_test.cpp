@@ -38,7 +38,9 @@ protected:
         fs::permissions(dir_, fs::perms::owner_all, ec);
         fs::remove_all(dir_, ec);
     }
-    static void put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+    static void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
     static std::string get(const std::string& name) {
         std::ifstream in(name, std::ios::binary);
         std::stringstream ss;
@@ -59,12 +61,15 @@ protected:
         FileChannels channels(use);
         std::vector<SaveFile> list;
         for (size_t i = 0; i < files.size(); ++i) list.push_back({files[i], static_cast<int>(i) + 1});
-        safeSave(use, channels, list, [&] {
-            for (size_t i = 0; i < files.size(); ++i) {
-                channels.writeNumber(static_cast<int>(i) + 1, value);
-                channels.writeNumber(static_cast<int>(i) + 1, static_cast<float>(i + 1));
-            }
-        }, [] {});
+        safeSave(
+            use, channels, list,
+            [&] {
+                for (size_t i = 0; i < files.size(); ++i) {
+                    channels.writeNumber(static_cast<int>(i) + 1, value);
+                    channels.writeNumber(static_cast<int>(i) + 1, static_cast<float>(i + 1));
+                }
+            },
+            [] {});
     }
     static std::string content(float value, int channel) {
         return std::to_string(static_cast<int>(value)) + "\r\n" + std::to_string(channel) + "\r\n";
@@ -192,10 +197,10 @@ TEST_F(SafeSave, AFailedSaveTellsWhatTheFilesHold) {
         const char* what;
         Call call;
         int nth;
-        bool failed;           // the save throws
-        SaveOutcome outcome;   // when it does
+        bool failed;                    // the save throws
+        SaveOutcome outcome;            // when it does
         std::vector<std::string> left;  // the folder after the save, before the next start
-        bool newAfterStart;    // both files new once the next start has run
+        bool newAfterStart;             // both files new once the next start has run
     };
     const std::vector<std::string> pair = {"a.fac", "a.msk"};
     const std::vector<std::string> marked = {"a.fac", "a.fac.pair", "a.msk", "a.msk.tmp"};
@@ -243,8 +248,8 @@ TEST_F(SafeSave, TheNextStartFinishesOrUndoesAnInterruptedSave) {
         h.add(text.data(), text.size());
         return h;
     };
-    const std::string marker = save::markerText({{"a.fac.tmp", "a.fac", hashOf(newPicture)},
-                                                 {"a.msk.tmp", "a.msk", hashOf(newMask)}});
+    const std::string marker =
+        save::markerText({{"a.fac.tmp", "a.fac", hashOf(newPicture)}, {"a.msk.tmp", "a.msk", hashOf(newMask)}});
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;  // the folder before the start
@@ -254,23 +259,47 @@ TEST_F(SafeSave, TheNextStartFinishesOrUndoesAnInterruptedSave) {
     const std::vector<std::string> pair = {"a.fac", "a.msk"};
     const std::vector<Case> cases = {
         {"both temporary files complete",
-         {{"a.fac", "old"}, {"a.msk", "old"}, {"a.fac.tmp", newPicture}, {"a.msk.tmp", newMask}, {"a.fac.pair", marker}},
-         newPicture, newMask, pair},
+         {{"a.fac", "old"},
+          {"a.msk", "old"},
+          {"a.fac.tmp", newPicture},
+          {"a.msk.tmp", newMask},
+          {"a.fac.pair", marker}},
+         newPicture,
+         newMask,
+         pair},
         {"the picture already in place",
          {{"a.fac", newPicture}, {"a.msk", "old"}, {"a.msk.tmp", newMask}, {"a.fac.pair", marker}},
-         newPicture, newMask, pair},
+         newPicture,
+         newMask,
+         pair},
         {"a temporary file cut short",
-         {{"a.fac", "old"}, {"a.msk", "old"}, {"a.fac.tmp", newPicture}, {"a.msk.tmp", "255\r\n"}, {"a.fac.pair", marker}},
-         "old", "old", pair},
+         {{"a.fac", "old"},
+          {"a.msk", "old"},
+          {"a.fac.tmp", newPicture},
+          {"a.msk.tmp", "255\r\n"},
+          {"a.fac.pair", marker}},
+         "old",
+         "old",
+         pair},
         {"a temporary file missing",
          {{"a.fac", "old"}, {"a.msk", "old"}, {"a.fac.tmp", newPicture}, {"a.fac.pair", marker}},
-         "old", "old", pair},
+         "old",
+         "old",
+         pair},
         {"everything in place, only the marker left",
-         {{"a.fac", newPicture}, {"a.msk", newMask}, {"a.fac.pair", marker}}, newPicture, newMask, pair},
-        {"a marker cut short", {{"a.fac", "old"}, {"a.msk", "old"}, {"a.fac.pair", marker.substr(0, 40)}}, "old", "old",
+         {{"a.fac", newPicture}, {"a.msk", newMask}, {"a.fac.pair", marker}},
+         newPicture,
+         newMask,
+         pair},
+        {"a marker cut short",
+         {{"a.fac", "old"}, {"a.msk", "old"}, {"a.fac.pair", marker.substr(0, 40)}},
+         "old",
+         "old",
          pair},
         {"a .pair file that is not ours",
-         {{"a.fac", "old"}, {"a.msk", "old"}, {"notes.pair", "my notes\n"}}, "old", "old",
+         {{"a.fac", "old"}, {"a.msk", "old"}, {"notes.pair", "my notes\n"}},
+         "old",
+         "old",
          {"a.fac", "a.msk", "notes.pair"}},
     };
     for (const Case& c : cases) {

@@ -20,8 +20,8 @@ TEST(ScreenGraphics, CoordinatesRoundToNearestTiesToEven) {
         double x, y;
         int px, py;
     };
-    const Case cases[] = {{0.5, 0.5, 0, 0}, {1.5, 2.5, 2, 2}, {2.4999, 3.5001, 2, 4}, {-0.5, 199.4, 0, 199},
-                          {318.5, 10.0, 318, 10}, {319.5, 10.0, 320, 10} /* off the screen */};
+    const Case cases[] = {{0.5, 0.5, 0, 0},      {1.5, 2.5, 2, 2},       {2.4999, 3.5001, 2, 4},
+                          {-0.5, 199.4, 0, 199}, {318.5, 10.0, 318, 10}, {319.5, 10.0, 320, 10} /* off the screen */};
     for (const Case& c : cases) {
         Screen s;
         s.setPixel(c.x, c.y, 4);
@@ -42,9 +42,9 @@ TEST(ScreenGraphics, ColoursRoundThenWrapToTheMode) {
         int index;
     };
     const Case cases[] = {
-        {ScreenMode::LowRes256, 256, 0},     {ScreenMode::LowRes256, 300, 44},   {ScreenMode::LowRes256, 44.5, 44},
-        {ScreenMode::LowRes256, 45.5, 46},   {ScreenMode::LowRes256, 250.49, 250}, {ScreenMode::LowRes256, -1, 255},
-        {ScreenMode::LowRes256, 65536 + 7, 7}, {ScreenMode::HighRes16, 17, 1},   {ScreenMode::HighRes16, 14.5, 14},
+        {ScreenMode::LowRes256, 256, 0},       {ScreenMode::LowRes256, 300, 44},     {ScreenMode::LowRes256, 44.5, 44},
+        {ScreenMode::LowRes256, 45.5, 46},     {ScreenMode::LowRes256, 250.49, 250}, {ScreenMode::LowRes256, -1, 255},
+        {ScreenMode::LowRes256, 65536 + 7, 7}, {ScreenMode::HighRes16, 17, 1},       {ScreenMode::HighRes16, 14.5, 14},
         {ScreenMode::HighRes16, 15.5, 0},
     };
     for (const Case& c : cases) {
@@ -221,8 +221,10 @@ TEST(ScreenGraphics, SpritesCombineByAction) {
         int first, second;
     };
     const Case cases[] = {
-        {PutAction::Or, 0b1110, 0b1110},          {PutAction::And, 0b1000, 0b0100},
-        {PutAction::Xor, 0b0110, 0b1010},         {PutAction::Pset, 0b1010, 0b0110},
+        {PutAction::Or, 0b1110, 0b1110},
+        {PutAction::And, 0b1000, 0b0100},
+        {PutAction::Xor, 0b0110, 0b1010},
+        {PutAction::Pset, 0b1010, 0b0110},
         {PutAction::Preset, 255 - 0b1010, 255 - 0b0110},
     };
     for (const Case& c : cases) {
@@ -303,6 +305,59 @@ TEST(ScreenGraphics, WorkCountsWhatWasDrawn) {
     s.printText("HELLO", PrintEnd::Stay);
     EXPECT_EQ(s.lastWork().cells, 5);
     EXPECT_EQ(s.lastWork().scrolls, 0);
+}
+
+// The backends show a new frame only when the generation moves: drawing what is already there (a
+// prompt printed again, a marker repainted) must leave it alone, and every real change must move it.
+TEST(ScreenGraphics, GenerationMovesOnlyWhenAPixelChanges) {
+    const struct {
+        const char* name;
+        void (*draw)(Screen&);
+    } cases[] = {
+        {"pixel", [](Screen& s) { s.setPixel(5, 5, 44); }},
+        {"line", [](Screen& s) { s.drawLine(0, 0, 100, 60, 3); }},
+        {"box", [](Screen& s) { s.drawBox(10, 10, 50, 40, 9); }},
+        {"filled box", [](Screen& s) { s.fillBox(10, 10, 50, 40, 9); }},
+        {"circle", [](Screen& s) { s.drawCircle(160, 100, 30, 14); }},
+        {"flood fill",
+         [](Screen& s) {
+             s.drawBox(0, 0, 20, 20, 4);
+             s.floodFill(10, 10, 7, 4);
+         }},
+        {"text",
+         [](Screen& s) {
+             s.locateText(2, 15);
+             s.printText("Chose piece", PrintEnd::LineEnd);
+         }},
+        {"sprite put",
+         [](Screen& s) {
+             SpriteImage sprite{3, 2, {1, 2, 3, 4, 5, 6}};
+             s.blitSprite(40, 40, sprite, PutAction::Pset);
+         }},
+    };
+    for (const auto& c : cases) {
+        Screen screen;
+        const uint64_t start = screen.generation();
+        c.draw(screen);
+        const uint64_t drawn = screen.generation();
+        EXPECT_GT(drawn, start) << c.name;
+        c.draw(screen);  // the same again: every pixel already has its colour
+        EXPECT_EQ(screen.generation(), drawn) << c.name;
+        screen.setPixel(5, 5, 45);
+        EXPECT_GT(screen.generation(), drawn) << c.name << ": a real change after it";
+    }
+    Screen screen;
+    screen.clearScreen();  // already black
+    screen.locateText(25, 1);
+    for (int i = 0; i < 30; ++i) screen.printText("", PrintEnd::LineEnd);  // scrolls only black
+    EXPECT_EQ(screen.generation(), Screen().generation());
+    const SpriteImage sprite{2, 1, {7, 7}};
+    uint64_t g = screen.generation();
+    for (int i = 0; i < 2; ++i) {  // Xor changes the pixels every time
+        screen.blitSprite(0, 0, sprite, PutAction::Xor);
+        EXPECT_GT(screen.generation(), g);
+        g = screen.generation();
+    }
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST(ScreenText, ScrollMovesTextUpAndClearsTheNewBottomRow) {
     s.fillBox(0, 0, 319, 199, 7);
     s.locateText(25, 1);
     s.printText("X", PrintEnd::LineEnd);
-    EXPECT_EQ(s.pixel(100, 199), 7);  // a line end alone does not scroll yet
+    EXPECT_EQ(s.pixel(100, 199), 7);     // a line end alone does not scroll yet
     s.printText("", PrintEnd::LineEnd);  // an empty line below the bottom row scrolls
     EXPECT_TRUE(rowBlank(s, 25));
     EXPECT_TRUE(cellShows(s, 24, 1, 'X', 15));
@@ -133,12 +133,12 @@ TEST(ScreenText, EndingsZonesAndWrap) {
         {ScreenMode::LowRes256, 1, "AB", PrintEnd::Stay, 5, 3},
         {ScreenMode::LowRes256, 1, "AB", PrintEnd::LineEnd, 6, 1},
         {ScreenMode::LowRes256, 1, "AB", PrintEnd::NextZone, 5, 15},
-        {ScreenMode::LowRes256, 14, "A", PrintEnd::NextZone, 5, 29},   // column 15 is taken: next zone
+        {ScreenMode::LowRes256, 14, "A", PrintEnd::NextZone, 5, 29},  // column 15 is taken: next zone
         {ScreenMode::LowRes256, 15, "", PrintEnd::NextZone, 5, 29},
-        {ScreenMode::LowRes256, 30, "A", PrintEnd::NextZone, 6, 1},    // no zone start left on the row
+        {ScreenMode::LowRes256, 30, "A", PrintEnd::NextZone, 6, 1},  // no zone start left on the row
         {ScreenMode::HighRes16, 30, "A", PrintEnd::NextZone, 5, 43},
         {ScreenMode::HighRes16, 72, "A", PrintEnd::NextZone, 6, 1},
-        {ScreenMode::LowRes256, 39, "ABC", PrintEnd::Stay, 6, 2},      // wraps at the right edge
+        {ScreenMode::LowRes256, 39, "ABC", PrintEnd::Stay, 6, 2},                   // wraps at the right edge
         {ScreenMode::LowRes256, 1, std::string(40, 'x'), PrintEnd::LineEnd, 6, 1},  // one line end only
         {ScreenMode::HighRes16, 79, "ABC", PrintEnd::Stay, 6, 2},
     };

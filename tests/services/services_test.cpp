@@ -1,6 +1,7 @@
 // The services facade: the emulated clock and its costs, the backend reports, keys, random, files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -32,24 +33,52 @@ TEST(Services, WorkloadsCostWhatTheTableSays) {
     using namespace costs;
     const Case cases[] = {
         {"fill a 320x15 box", [](Services& s) { s.fillBox(0, 0, 320, 14, 1); }, kCallOverhead + 320 * 15 * kPixelWrite},
-        {"1000 pixels", [](Services& s) { for (int i = 0; i < 1000; ++i) s.setPixel(i % 320, i / 320, 3); },
+        {"1000 pixels",
+         [](Services& s) {
+             for (int i = 0; i < 1000; ++i) s.setPixel(i % 320, i / 320, 3);
+         },
          1000 * (kCallOverhead + kPixelWrite)},
         {"offscreen pixel", [](Services& s) { s.setPixel(-5, -5, 3); }, kCallOverhead},
         {"print 13 characters", [](Services& s) { s.printText("NOT YOUR TURN", PrintEnd::Stay); },
          kCallOverhead + 13 * kCharPrinted},
-        {"print with a scroll", [](Services& s) { s.locateText(25, 1); s.printText("A"); s.printText("B"); },
+        {"print with a scroll",
+         [](Services& s) {
+             s.locateText(25, 1);
+             s.printText("A");
+             s.printText("B");
+         },
          3 * kCallOverhead + 2 * kCharPrinted + kScroll},
         {"capture and blit", [](Services& s) { s.blitSprite(0, 0, s.captureSprite(0, 0, 28, 18), PutAction::Or); },
          2 * kCallOverhead + 29 * 19 * (kPixelRead + kPixelWrite)},
         {"read a pixel", [](Services& s) { s.readPixel(1, 1); }, kCallOverhead + kPixelRead},
-        {"mode switch and clear", [](Services& s) { s.setScreenMode(ScreenMode::HighRes16); s.clearScreen(); },
+        {"mode switch and clear",
+         [](Services& s) {
+             s.setScreenMode(ScreenMode::HighRes16);
+             s.clearScreen();
+         },
          2 * kCallOverhead + kModeSwitch + kClearScreen},
-        {"100 key polls", [](Services& s) { for (int i = 0; i < 100; ++i) s.pollKey(); }, 100 * (kCallOverhead + kKeyPoll)},
-        {"100 clock reads", [](Services& s) { for (int i = 0; i < 100; ++i) s.secondsSinceMidnight(); },
+        {"100 key polls",
+         [](Services& s) {
+             for (int i = 0; i < 100; ++i) s.pollKey();
+         },
+         100 * (kCallOverhead + kKeyPoll)},
+        {"100 clock reads",
+         [](Services& s) {
+             for (int i = 0; i < 100; ++i) s.secondsSinceMidnight();
+         },
          100 * (kCallOverhead + kClockRead)},
-        {"10 random numbers", [](Services& s) { for (int i = 0; i < 10; ++i) s.randomUnit(); }, 10 * (kCallOverhead + kRandom)},
+        {"10 random numbers",
+         [](Services& s) {
+             for (int i = 0; i < 10; ++i) s.randomUnit();
+         },
+         10 * (kCallOverhead + kRandom)},
         {"5000 loop passes", [](Services& s) { s.spendLoopPasses(5000); }, kCallOverhead + 5000 * kEmptyLoopPass},
-        {"colour and locate", [](Services& s) { s.setTextColor(3); s.locateText(2, 2); }, 2 * kCallOverhead},
+        {"colour and locate",
+         [](Services& s) {
+             s.setTextColor(3);
+             s.locateText(2, 2);
+         },
+         2 * kCallOverhead},
     };
     for (const Case& c : cases) {
         ScriptedBackend b = keyboard();
@@ -72,23 +101,49 @@ TEST(Services, FileOperationsCostWhatTheTableSays) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(s.readNumber(1), i);
     s.closeFile(1);
     using namespace costs;
-    EXPECT_NEAR(s.emulatedSeconds(),
-                24 * kCallOverhead + 4 * kFileOpenClose + 10 * kNumberWritten + 10 * kNumberRead, 1e-9);
+    EXPECT_NEAR(s.emulatedSeconds(), 24 * kCallOverhead + 4 * kFileOpenClose + 10 * kNumberWritten + 10 * kNumberRead,
+                1e-9);
     std::filesystem::remove_all(dir);
 }
 
-TEST(Services, BackendHearsOfTheClockEveryMillisecondAndAtEveryPoll) {
+TEST(Services, BackendSeesTheScreenOfEveryRefreshAndHearsAtEveryPoll) {
     ScriptedBackend b = keyboard();
+    std::vector<int> seenPixels;  // the colour of pixel (1, 1) at each advance
+    b.onAdvance = [&](double, const Screen& screen) { seenPixels.push_back(screen.pixel(1, 1)); };
     Services s(b);
-    for (int i = 0; i < 100; ++i) s.setPixel(1, 1, 1);  // 100 x 21 us = 2.1 ms
-    ASSERT_EQ(b.advances.size(), 2u);
-    EXPECT_GE(b.advances[0], 1e-3);
-    EXPECT_LT(b.advances[0], 1e-3 + 22e-6);
-    for (size_t i = 1; i < b.advances.size(); ++i) EXPECT_GE(b.advances[i] - b.advances[i - 1], 1e-3 - 1e-12);
+    // 3000 pixels of 21 us each, 63 ms: four refreshes pass. Pixel (1, 1) takes a new colour every
+    // 100 calls, so its colour tells which call the backend saw. Besides the refreshes the backend
+    // hears of the clock every millisecond.
+    constexpr double kCall = costs::kCallOverhead + costs::kPixelWrite;
+    for (int i = 0; i < 3000; ++i) s.setPixel(1, 1, i / 100);
+    for (size_t i = 1; i < b.advances.size(); ++i) EXPECT_LE(b.advances[i] - b.advances[i - 1], 1e-3 + kCall);
+    for (int k = 1; k <= 4; ++k) {
+        // The first call whose cost carries the clock past refresh k, and the screen right after it.
+        const double due = k / kRefreshRate;
+        const int call = static_cast<int>(std::ceil(due / kCall - 1e-9));
+        const auto at = std::lower_bound(b.advances.begin(), b.advances.end(), due);
+        ASSERT_NE(at, b.advances.end()) << "refresh " << k;
+        EXPECT_NEAR(*at, call * kCall, 1e-9) << "refresh " << k;
+        EXPECT_EQ(seenPixels[at - b.advances.begin()], (call - 1) / 100) << "refresh " << k;
+    }
+    // A step drawn and taken back within a fraction of a millisecond is seen when a refresh falls
+    // in between: go to 0.1 ms before the next refresh, report there, then draw across it.
+    const double next = (refreshCount(s.emulatedSeconds()) + 1) / kRefreshRate;
+    s.spendLoopPasses((next - 1e-4 - s.emulatedSeconds() - 2 * costs::kCallOverhead - costs::kClockRead) /
+                      costs::kEmptyLoopPass);
+    s.secondsSinceMidnight();
+    ASSERT_LT(s.emulatedSeconds(), next);
+    const size_t reported = b.advances.size();
+    s.setPixel(1, 1, 99);
+    s.spendLoopPasses(2e-4 / costs::kEmptyLoopPass);
+    s.setPixel(1, 1, 0);
+    ASSERT_EQ(b.advances.size(), reported + 1);  // the refresh's report alone
+    EXPECT_EQ(seenPixels.back(), 99);
     s.pollKey();
     ASSERT_EQ(b.pollTimes.size(), 1u);
     EXPECT_DOUBLE_EQ(b.pollTimes[0], s.emulatedSeconds());
     EXPECT_DOUBLE_EQ(b.advances.back(), s.emulatedSeconds());
+    EXPECT_EQ(seenPixels.back(), 0);
     const size_t before = b.advances.size();
     s.secondsSinceMidnight();
     EXPECT_EQ(b.advances.size(), before + 1);
@@ -271,7 +326,7 @@ TEST(Services, AnEndAskedForDuringASaveComesAtTheFirstPollAfterIt) {
         save(closeAt);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
     }
-    }
+}
 
 TEST(Services, EndProgramReportsAWrittenFileThatCannotBeCompleted) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

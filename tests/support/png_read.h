@@ -25,8 +25,8 @@ struct DecodedPng {
 };
 
 inline uint32_t be32(const std::string& s, size_t at) {
-    return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) | (uint32_t(uint8_t(s[at + 2])) << 8) |
-           uint8_t(s[at + 3]);
+    return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) |
+           (uint32_t(uint8_t(s[at + 2])) << 8) | uint8_t(s[at + 3]);
 }
 
 inline DecodedPng decodePng(const std::string& path) {
@@ -55,8 +55,8 @@ inline DecodedPng decodePng(const std::string& path) {
     EXPECT_EQ(uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), idat.size()), Z_OK);
     for (int y = 0; y < png.height; ++y) {
         EXPECT_EQ(raw[size_t(y) * (png.width + 1)], 0);
-        png.pixels.insert(png.pixels.end(), raw.begin() + y * (png.width + 1) + 1, raw.begin() + (y + 1) * (png.width + 1));
+        png.pixels.insert(png.pixels.end(), raw.begin() + y * (png.width + 1) + 1,
+                          raw.begin() + (y + 1) * (png.width + 1));
     }
     return png;
 }
-

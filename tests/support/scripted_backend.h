@@ -24,14 +24,14 @@ public:
     bool endWhenKeysRunOut = true;
 
     // --- the clock ---
-    double timeOfDay;              // the time of day the emulated clock starts at
+    double timeOfDay;  // the time of day the emulated clock starts at
     // Emulated seconds after which the run ends (ProgramEnd{98}), so that a loop that never ends
     // fails its test instead of hanging it.
     double timeLimit = 3600.0;
-    double skipTo = 0;             // advance returns this when it is later than the clock
-    double skipSeconds = 0;        // added once to the emulated clock at the next advance
+    double skipTo = 0;                       // advance returns this when it is later than the clock
+    double skipSeconds = 0;                  // added once to the emulated clock at the next advance
     std::map<size_t, double> skipAfterPoll;  // poll number (from 0) -> seconds that pass after it
-    bool endAtNextAdvance = false;  // throws ProgramEnd{0} once, as a closed window does
+    bool endAtNextAdvance = false;           // throws ProgramEnd{0} once, as a closed window does
     // The window is closed at this advance (from 1, counted in `advances`): ProgramEnd{0}. Tests
     // end a program at every step of what it does with it; -1: never.
     long closeAtAdvance = -1;
@@ -41,8 +41,8 @@ public:
     std::vector<double> advances;   // the time of every advance
     std::vector<double> pollTimes;  // the time of every poll
     size_t polls() const { return pollTimes.size(); }
-    bool keepScreensAtKeys = false;            // when set, screensAtKeys gets a copy of the screen
-    std::vector<svc::Screen> screensAtKeys;    // at every key press handed out
+    bool keepScreensAtKeys = false;          // when set, screensAtKeys gets a copy of the screen
+    std::vector<svc::Screen> screensAtKeys;  // at every key press handed out
     // Called at every advance, and at every poll before the key is handed out.
     std::function<void(double, const svc::Screen&)> onAdvance;
     std::function<void(const svc::Screen&, const std::string& key)> onPoll;
@@ -53,6 +53,12 @@ public:
 
     double advance(double emulatedSeconds, const svc::Screen& screen) override;
     std::string pollKey(double emulatedSeconds, const svc::Screen& screen) override;
+    // A peek is a poll that a window would never let sleep; counted apart as well.
+    size_t peeks = 0;
+    std::string peekKey(double emulatedSeconds, const svc::Screen& screen) override {
+        ++peeks;
+        return pollKey(emulatedSeconds, screen);
+    }
     void showFatal(const std::string&, svc::Screen&) override {}
     double startTimeOfDay() const override { return timeOfDay; }
     // A refusal as a browser's storage without room gives it: ServiceError(first file, reason).

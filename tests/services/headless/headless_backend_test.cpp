@@ -20,7 +20,6 @@ using svc::HeadlessBackend;
 using svc::ProgramEnd;
 using svc::Screen;
 
-
 HeadlessBackend backendFor(const std::string& script, const std::string& dir = ".") {
     return HeadlessBackend(svc::parseKeyScript(script), dir, 43200);
 }

@@ -21,12 +21,24 @@ TEST(KeyScript, NamedKeys) {
         const char* name;
         std::string key;
     } cases[] = {
-        {"up", std::string("\0H", 2)},    {"down", std::string("\0P", 2)},   {"left", std::string("\0K", 2)},
-        {"right", std::string("\0M", 2)}, {"enter", "\r"},                   {"esc", "\x1b"},
-        {"space", " "},                   {"tab", "\t"},                     {"backspace", "\b"},
-        {"home", std::string("\0G", 2)},  {"end", std::string("\0O", 2)},    {"pgup", std::string("\0I", 2)},
-        {"pgdn", std::string("\0Q", 2)},  {"ins", std::string("\0R", 2)},    {"del", std::string("\0S", 2)},
-        {"f1", std::string("\0;", 2)},    {"f2", std::string("\0<", 2)},     {"f10", std::string("\0D", 2)},
+        {"up", std::string("\0H", 2)},
+        {"down", std::string("\0P", 2)},
+        {"left", std::string("\0K", 2)},
+        {"right", std::string("\0M", 2)},
+        {"enter", "\r"},
+        {"esc", "\x1b"},
+        {"space", " "},
+        {"tab", "\t"},
+        {"backspace", "\b"},
+        {"home", std::string("\0G", 2)},
+        {"end", std::string("\0O", 2)},
+        {"pgup", std::string("\0I", 2)},
+        {"pgdn", std::string("\0Q", 2)},
+        {"ins", std::string("\0R", 2)},
+        {"del", std::string("\0S", 2)},
+        {"f1", std::string("\0;", 2)},
+        {"f2", std::string("\0<", 2)},
+        {"f10", std::string("\0D", 2)},
     };
     for (const auto& c : cases) {
         const auto steps = parseKeyScript(c.name);
@@ -44,7 +56,8 @@ TEST(KeyScript, TextCommentsAndLines) {
         "\"#\" \"\"\" \"x\"y\"   # quotes end before white space\n"
         "wait 0.5 snap menu-1 wait\n"
         "2 \"z\"\n");
-    EXPECT_EQ(keysOf(steps), (std::vector<std::string>{"Q", "1", "a", " ", "b", svc::keys::kRight, "#", "\"", "x", "\"", "y", "z"}));
+    EXPECT_EQ(keysOf(steps),
+              (std::vector<std::string>{"Q", "1", "a", " ", "b", svc::keys::kRight, "#", "\"", "x", "\"", "y", "z"}));
     ASSERT_EQ(steps.size(), 15u);
     EXPECT_EQ(steps[0].line, 2);
     EXPECT_EQ(steps[5].line, 3);
@@ -111,7 +124,10 @@ TEST(KeyScript, WaitsUpToADay) {
         std::string text;
         double seconds;
     } cases[] = {
-        {"86400", 86400}, {"0", 0}, {"00000000000000000000000007.5", 7.5}, {"0." + std::string(400, '0') + "1", 0},
+        {"86400", 86400},
+        {"0", 0},
+        {"00000000000000000000000007.5", 7.5},
+        {"0." + std::string(400, '0') + "1", 0},
     };
     for (const auto& c : cases) {
         const auto steps = parseKeyScript("wait " + c.text);

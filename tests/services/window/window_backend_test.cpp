@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <set>
 
-#include "services/errors.h"
-#include "services/screen.h"
-#include "services/text_readback.h"
-#include "services/window/window_backend.h"
 #include "png_read.h"
 #include "scratch_folder.h"
+#include "services/costs.h"
+#include "services/errors.h"
+#include "services/screen.h"
+#include "services/services.h"
+#include "services/text_readback.h"
+#include "services/window/window_backend.h"
 
 namespace {
 
@@ -112,6 +114,72 @@ TEST_F(WindowBackendTest, OnlyFramesThatLookDifferentArePresented) {
     screen.setPixel(5, 5, 44);
     window.advance(t += 0.03, screen);
     EXPECT_EQ(window.presentedFrames(), afterPrompt + 1);
+}
+
+// Lightning as the pawn's scene draws it: a bolt drawn and erased again before the next poll.
+// The window shows it because a refresh fell while it stood, not because anyone polled.
+TEST_F(WindowBackendTest, AStepDrawnAndErasedBetweenTwoPollsIsShown) {
+    WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
+    svc::Services s(window);
+    s.pollKey();
+    const uint64_t before = window.presentedFrames();
+    s.drawLine(10, 10, 100, 10, 44);
+    s.spendLoopPasses(1.0 / svc::kRefreshRate / svc::costs::kEmptyLoopPass);  // a refresh passes
+    s.drawLine(10, 10, 100, 10, 0);
+    s.pollKey();
+    EXPECT_EQ(window.presentedFrames(), before + 1);
+    ASSERT_EQ(window.shownPixels().size(), 320u * 200u);
+    EXPECT_EQ(window.shownPixels()[10 * 320 + 50], 44);  // the frame shown holds the bolt
+    EXPECT_EQ(s.screen().pixel(50, 10), 0);
+    // Bolt after bolt over the same black track: most refreshes find the screen as it was, but the
+    // loop draws between its polls, so it is an animation and no poll sleeps in the event wait.
+    const double start = s.emulatedSeconds();
+    int shown = 0;
+    while (s.emulatedSeconds() < start + 0.2) {
+        s.drawLine(10, 10, 100, 10, 44);
+        s.drawLine(10, 10, 100, 10, 0);
+        s.pollKey();
+        shown += window.shownPixels()[10 * 320 + 50] == 44;
+    }
+    EXPECT_EQ(window.eventWaits(), 0u);
+    EXPECT_GT(shown, 0);
+}
+
+// A menu waiting for a key reprints its prompt at every poll. After a few still refreshes the poll
+// sleeps in the window's event wait instead of spinning, shows nothing new, and the emulated clock
+// is charged the time it slept; a key is still read at once.
+TEST_F(WindowBackendTest, AnIdlePollLoopShowsNothingAndSleepsInTheEventWait) {
+    svc::WindowOptions options{"rumblefort", 1, false};
+    options.idleWait = 0.005;
+    WindowBackend window(options);
+    svc::Services s(window);
+    const auto waitOnce = [&]() {
+        s.locateText(2, 15);
+        s.printText("Chose piece");
+        return s.pollKey();
+    };
+    // The first refreshes show the prompt; then the loop only waits.
+    for (int i = 0; i < 100000 && window.eventWaits() == 0; ++i) ASSERT_EQ(waitOnce(), "");
+    ASSERT_GT(window.eventWaits(), 0u) << "the poll never slept";
+    const uint64_t shown = window.presentedFrames();
+    const uint64_t waits = window.eventWaits();
+    const double start = s.emulatedSeconds();
+    constexpr int kPolls = 10;
+    for (int i = 0; i < kPolls; ++i) ASSERT_EQ(waitOnce(), "");
+    EXPECT_EQ(window.presentedFrames(), shown);
+    EXPECT_EQ(window.eventWaits(), waits + kPolls);  // every poll slept
+    // Each sleep lasted its whole timeout (no event came) and the clock went on by as much.
+    EXPECT_GE(s.emulatedSeconds() - start, (kPolls - 1) * options.idleWait);
+    pushText("k");
+    EXPECT_EQ(waitOnce(), "k");
+    EXPECT_EQ(window.eventWaits(), waits + kPolls);
+    // The computer player only peeks between its timed steps: a peek never sleeps, however still.
+    for (int i = 0; i < 100; ++i) {
+        s.locateText(2, 15);
+        s.printText("Chose piece");
+        ASSERT_EQ(s.peekKey(), "");
+    }
+    EXPECT_EQ(window.eventWaits(), waits + kPolls);
 }
 
 TEST_F(WindowBackendTest, StretchIsNearestNeighbourInTheHighResolutionMode) {

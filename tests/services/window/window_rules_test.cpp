@@ -1,4 +1,4 @@
-// The window backend's rules as pure functions: key mapping, key queue, geometry, pacing.
+// The window backend's rules as pure functions: key mapping, key queue, geometry, renderer choice.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -97,6 +97,34 @@ TEST(WindowGeometry, PictureIsTheLargestCentredFourByThree) {
     EXPECT_EQ(svc::pictureRect(0, 300), (svc::PictureRect{0, 0, 0, 0}));
 }
 
+TEST(WindowGeometry, ScalingTakesTheNearestPixelAtOrBefore) {
+    // A 3 x 2 picture of colours 0..5, shown through a palette that makes colour i the value 10 + i.
+    const uint8_t picture[] = {0, 1, 2, 3, 4, 5};
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = 10 + i;
+    const struct {
+        int width, height;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {3, 2, {10, 11, 12, 13, 14, 15}},  // the same size
+        {6, 3, {10, 10, 11, 11, 12, 12, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15}},
+        {4, 5, {10, 10, 11, 12, 10, 10, 11, 12, 10, 10, 11, 12, 13, 13, 14, 15, 13, 13, 14, 15}},
+        {2, 1, {10, 11}},  // smaller: some are left out
+    };
+    for (const auto& c : cases) {
+        // One spare pixel at the end of every row: rows are `pitch` bytes apart, not `width` pixels.
+        const int pitch = (c.width + 1) * 4;
+        std::vector<uint32_t> out(static_cast<size_t>(c.width + 1) * c.height, 0xDEAD);
+        svc::scalePicture(picture, 3, 2, colours, out.data(), c.width, c.height, pitch);
+        std::vector<uint32_t> got;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) got.push_back(out[static_cast<size_t>(y) * (c.width + 1) + x]);
+            EXPECT_EQ(out[static_cast<size_t>(y) * (c.width + 1) + c.width], 0xDEADu) << "past the row end";
+        }
+        EXPECT_EQ(got, c.expected) << c.width << " x " << c.height;
+    }
+}
+
 TEST(WindowGeometry, InitialSize) {
     int w = 0, h = 0;
     svc::initialWindowSize(0, 2560, 1400, w, h);
@@ -112,27 +140,30 @@ TEST(WindowGeometry, InitialSize) {
     EXPECT_EQ(w, 960);
 }
 
-TEST(WindowPacing, SleepsWhenAheadSkipsWhenFarBehind) {
+TEST(RendererChoice, SoftwareRasterisersAreKnownByName) {
     const struct {
-        double emulated, wall, sleep, goOn;
+        const char* glRenderer;
+        bool software;
     } cases[] = {
-        {1.000, 1.000, 0, 1.000},      // in step
-        {1.004, 1.000, 0, 1.004},      // a little ahead: run on
-        {1.010, 1.000, 0.010, 1.010},  // ahead: sleep the lead away
-        {0.960, 1.000, 0, 0.960},      // a little behind: catch up by running
-        {0.900, 1.000, 0, 1.000},      // far behind: skip to the wall clock
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},  // LLVM as a compiler only
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_NEAR(svc::pacingSleep(c.emulated, c.wall), c.sleep, 1e-12) << c.emulated;
-        EXPECT_DOUBLE_EQ(svc::pacingSkip(c.emulated, c.wall), c.goOn) << c.emulated;
-    }
-}
-
-TEST(WindowPacing, AtMostSeventyFramesASecondAndOnlyChangedOnes) {
-    EXPECT_TRUE(svc::frameDue(true, -1, 0));          // the first frame
-    EXPECT_FALSE(svc::frameDue(false, 0, 10));        // nothing changed
-    EXPECT_FALSE(svc::frameDue(true, 1.0, 1.010));    // 10 ms after the last frame
-    EXPECT_TRUE(svc::frameDue(true, 1.0, 1.015));     // a 70th of a second later
+    for (const auto& c : cases) EXPECT_EQ(svc::isSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
+    svc::RendererChoice choice = svc::RendererChoice::Auto;
+    EXPECT_TRUE(svc::parseRendererChoice("software", choice));
+    EXPECT_EQ(choice, svc::RendererChoice::Software);
+    EXPECT_TRUE(svc::parseRendererChoice("accelerated", choice));
+    EXPECT_EQ(choice, svc::RendererChoice::Accelerated);
+    EXPECT_TRUE(svc::parseRendererChoice("auto", choice));
+    EXPECT_EQ(choice, svc::RendererChoice::Auto);
+    EXPECT_FALSE(svc::parseRendererChoice("opengl", choice));
+    EXPECT_EQ(choice, svc::RendererChoice::Auto);
 }
 
 }  // namespace
