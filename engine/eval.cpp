@@ -12,14 +12,14 @@ namespace {
 // weights up from nothing found less. Against the same weights without those terms they take
 // 57.7% of 800 games at 20000 nodes.
 constexpr EvalWeights kTuned = {{
-    100, 600, 330, 500, 900,  // material
-    4, 4, 3, 2, 1,            // mobility
-    0, 5, 10, 20, 40, 70,     // pawn progress
-    10,                       // tempo
-    6, 4,                     // attacks on the opponent's king ring
-    -2, 10,                   // own king: knight exposure, pawn shelter
-    -15, -10, 10, 8,          // doubled, isolated, passed pawns, passed progress
-    30,                       // bishop pair
+    100, 600, 330, 500, 900,      // material
+    4,   4,   3,   2,   1,        // mobility
+    0,   5,   10,  20,  40,  70,  // pawn progress
+    10,                           // tempo
+    6,   4,                       // attacks on the opponent's king ring
+    -2,  10,                      // own king: knight exposure, pawn shelter
+    -15, -10, 10,  8,             // doubled, isolated, passed pawns, passed progress
+    30,                           // bishop pair
 }};
 
 // The squares of the columns next to `col` (1..8), on every row.
@@ -86,14 +86,32 @@ void forEachTerm(const Board& b, int side, Add&& add) {
 }  // namespace
 
 const char* evalTermName(int term) {
-    static const char* const kNames[kEvalTerms] = {
-        "pawn",           "knight",          "bishop",          "rook",
-        "queen",          "knight mobility", "bishop mobility", "rook mobility",
-        "queen mobility", "king mobility",   "pawn on row 2",   "pawn on row 3",
-        "pawn on row 4",  "pawn on row 5",   "pawn on row 6",   "pawn on row 7",
-        "tempo",          "knights at king", "lines at king",   "king knight exposure",
-        "pawn shelter",   "doubled pawns",   "isolated pawns",  "passed pawns",
-        "passed progress", "bishop pair"};
+    static const char* const kNames[kEvalTerms] = {"pawn",
+                                                   "knight",
+                                                   "bishop",
+                                                   "rook",
+                                                   "queen",
+                                                   "knight mobility",
+                                                   "bishop mobility",
+                                                   "rook mobility",
+                                                   "queen mobility",
+                                                   "king mobility",
+                                                   "pawn on row 2",
+                                                   "pawn on row 3",
+                                                   "pawn on row 4",
+                                                   "pawn on row 5",
+                                                   "pawn on row 6",
+                                                   "pawn on row 7",
+                                                   "tempo",
+                                                   "knights at king",
+                                                   "lines at king",
+                                                   "king knight exposure",
+                                                   "pawn shelter",
+                                                   "doubled pawns",
+                                                   "isolated pawns",
+                                                   "passed pawns",
+                                                   "passed progress",
+                                                   "bishop pair"};
     return term >= 0 && term < kEvalTerms ? kNames[term] : "";
 }
 

@@ -23,10 +23,10 @@ enum EvalTerm {
     // on the three squares in front of it.
     kKingKnightExposure = 19,
     kPawnShelter = 20,
-    kDoubledPawns = 21,   // pawns behind another of their side in the same column
-    kIsolatedPawns = 22,  // pawns with no pawn of their side in a neighbouring column
-    kPassedPawns = 23,    // pawns no opposing pawn can stop or take on their way
-    kPassedProgress = 24, // the rows those pawns have already come, as for kPawnProgress
+    kDoubledPawns = 21,    // pawns behind another of their side in the same column
+    kIsolatedPawns = 22,   // pawns with no pawn of their side in a neighbouring column
+    kPassedPawns = 23,     // pawns no opposing pawn can stop or take on their way
+    kPassedProgress = 24,  // the rows those pawns have already come, as for kPawnProgress
     kBishopPair = 25,
     kEvalTerms = 26
 };

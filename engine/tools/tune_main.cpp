@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
+#include <iostream>
 #include <optional>
 #include <sstream>
-#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,8 +150,7 @@ int main(int argc, char** argv) {
             o.firstTerm = std::atoi(range.substr(0, dash).c_str());
             o.lastTerm = std::atoi(range.substr(dash + 1).c_str());
             if (o.firstTerm < 1 || o.lastTerm >= engine::kEvalTerms || o.firstTerm > o.lastTerm) return usage();
-        }
-        else if (o.pairs == 0)
+        } else if (o.pairs == 0)
             o.pairs = std::atoi(args[i].c_str());
         else
             return usage();
@@ -224,8 +223,8 @@ int main(int argc, char** argv) {
             const double s = play(combined, 4 * o.pairs);
             const bool keep = s >= o.accept;
             std::cout << "pass " << pass << ": the steps that scored at least " << o.screen
-                      << " together: " << std::fixed << std::setprecision(3) << s << " in " << 8 * o.pairs
-                      << " games" << (keep ? " kept" : "") << std::endl;
+                      << " together: " << std::fixed << std::setprecision(3) << s << " in " << 8 * o.pairs << " games"
+                      << (keep ? " kept" : "") << std::endl;
             std::cout << "   ";
             printCode(combined);
             if (keep) current = combined;

@@ -157,8 +157,7 @@ TEST(TuneTool, ScoresTheStartWeightsAgainstTheOthers) {
         const char* share;
     } cases[] = {{committed, committed, "0.500"}, {nothing, committed, "0.000"}, {committed, nothing, "1.000"}};
     for (const auto& c : cases) {
-        const ToolRun r =
-            run("rf_tune' 2 --nodes 200 --start " + c.start.path() + " --versus " + c.versus.path());
+        const ToolRun r = run("rf_tune' 2 --nodes 200 --start " + c.start.path() + " --versus " + c.versus.path());
         ASSERT_EQ(0, r.status);
         ASSERT_FALSE(r.lines.empty());
         EXPECT_EQ("start weights vs " + c.versus.path() + ": " + c.share + " of the points in 4 games", r.lines.back());
