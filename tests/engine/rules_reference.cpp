@@ -31,15 +31,7 @@ Grids gridsOf(const engine::Position& p) {
 rf::Verdict judge(const Grids& g, int fromRow, int fromCol, int toRow, int toCol) {
     const rf::MoveQuery q{g.pieces, g.owners, g.mover, kSide1Colour, kSide2Colour, fromRow, fromCol, toRow, toCol};
     float pathBlocked = 0;
-    switch (g.pieces[fromRow][fromCol]) {
-        case rf::Pawn: return rf::pawnVerdict(q);
-        case rf::Knight: return rf::knightVerdict(q);
-        case rf::Bishop: return rf::bishopVerdict(q, pathBlocked);
-        case rf::Rook: return rf::rookVerdict(q, pathBlocked);
-        case rf::Queen: return rf::queenVerdict(q, pathBlocked);
-        case rf::King: return rf::kingVerdict(q);
-        default: return rf::Verdict::Refused;
-    }
+    return rf::judgeMove(g.pieces[fromRow][fromCol], q, pathBlocked);
 }
 
 // The commit of the move routines: the piece moves, the turn passes, and a pawn on row 8 or 1
