@@ -191,15 +191,16 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "\n"
            "\n"
            "Options (a value follows as the next argument or after '='):\n"
-           "  --help              show this help and exit\n"
+           "  -h, --help          show this help and exit\n"
            "  --version           show the version and exit\n"
            "  --data DIR          the folder of the data files (created and filled with the defaults\n"
-           "                      it lacks when needed)\n"
-           "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16)\n"
+           "                      it lacks when needed)\n" +
+           computerOptions +
+           "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16; default\n"
+           "                      960 x 720, or the largest 4:3 size that fits the desktop)\n"
            "  --fullscreen        start full screen (Alt+Enter toggles)\n"
            "  --renderer WHICH    software, accelerated or auto (the default: SDL_RENDER_DRIVER when\n"
-           "                      set, else software where OpenGL would draw in software)\n" +
-           computerOptions +
+           "                      set, else software where OpenGL would draw in software)\n"
            "  --record FILE       write every key read, with the time between keys, as a key script\n"
            "  --replay FILE       the window plays the key script FILE at its pace, then the keyboard\n"
            "                      is yours again\n"
@@ -209,11 +210,13 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "  --clock HH:MM:SS[.ss]\n"
            "                      headless or --replay: the time of day at start (default 12:00:00);\n"
            "                      a recording names the one it needs in its first line\n"
+           "Files named with --keys, --snapshots, --record and --replay are relative to the folder the\n"
+           "program was started in.\n"
            "\n"
-           "Data folder: the working folder when it holds the 24 piece files (redking.fac ...\n"
-           "blupawn.msk); else the folder given with --data; else $XDG_DATA_HOME/rumblefort\n"
-           "(by default ~/.local/share/rumblefort). A folder other than the working one is created\n"
-           "when missing and gets every default data file it lacks; nothing there is replaced.\n" +
+           "Data folder: the folder given with --data; else the working folder when it holds the 24\n"
+           "piece files (redking.fac ... blupawn.msk); else $XDG_DATA_HOME/rumblefort (by default\n"
+           "~/.local/share/rumblefort). A folder other than the working one is created when missing\n"
+           "and gets every default data file it lacks; nothing there is replaced.\n" +
            (dataFolder.empty() ? std::string() : "This run would use: " + dataFolder + "\n") +
            "\n"
            "Key script: tokens separated by white space; # starts a comment to the end of the line.\n"
@@ -230,8 +233,9 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            std::to_string(svc::kLargestKeyScript) +
            " bytes (1 MiB); a UTF-8 byte-order mark at its start is skipped.\n" + computerScript +
            "\n"
-           "Exit status: 0 ended normally, 1 fatal failure (also a data folder that cannot be\n"
-           "created or written), 2 bad command line or key script, 3 the key script ran out.\n";
+           "Exit status: 0 ended normally or the window was closed; 1 a fatal failure, for example no\n"
+           "display, a missing data file or a data folder that cannot be created or written; 2 a bad\n"
+           "command line or key script, or a file it names that cannot be used; 3 the key script ran out.\n";
 }
 
 }  // namespace app

@@ -2,6 +2,8 @@
 #include "services/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -57,6 +59,22 @@ void Screen::locateText(double row, double column) {
 
 // --- text ---
 
+namespace {
+
+// For each row of glyph bits, the eight pixels as bytes of 0xFF (ink) or 0 (paper), leftmost
+// pixel first in memory.
+constexpr std::array<uint64_t, 256> glyphRowMasks() {
+    std::array<uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int b = 0; b < 8; ++b)
+            if (bits & (0x80 >> b)) masks[bits] |= uint64_t{0xFF} << (8 * b);
+    return masks;
+}
+constexpr std::array<uint64_t, 256> kGlyphRowMasks = glyphRowMasks();
+static_assert(std::endian::native == std::endian::little, "the masks put the leftmost pixel in the lowest byte");
+
+}  // namespace
+
 void Screen::putChar(unsigned char ch) {
     if (cursorColumn_ > textColumns()) newLine();  // wrap at the right edge
     if (scrollPending_) {
@@ -70,7 +88,12 @@ void Screen::putChar(unsigned char ch) {
     for (int r = 0; r < cellHeight_; ++r) {
         uint8_t* row = &pixels_[static_cast<size_t>(y0 + r) * width_ + x0];
         const uint8_t bits = g[r];
-        for (int b = 0; b < 8; ++b) store(row[b], (bits & (0x80 >> b)) ? fg : 0);
+        // A whole row of the cell at once: prompts are reprinted at every poll, so this is hot.
+        const uint64_t cell = kGlyphRowMasks[bits] & (fg * 0x0101010101010101ull);
+        uint64_t old;
+        std::memcpy(&old, row, sizeof old);
+        changed_ = changed_ || old != cell;
+        std::memcpy(row, &cell, sizeof cell);
     }
     work_.cells += 1;
     ++cursorColumn_;  // may stand past the last column until the next character or ending

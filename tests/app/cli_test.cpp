@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "app/cli.h"
@@ -176,6 +181,77 @@ TEST(Cli, HelpListsEveryOptionAndTheScriptTokens) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::runMain("pixsmith", {"--computer", "2"}, [](svc::Services&) { ADD_FAILURE() << "ran"; }), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("only rumblefort"), std::string::npos);
+}
+
+// The options a text names: the first "--name" of each line that `isEntry` picks.
+std::set<std::string> optionsNamed(const std::string& text, const std::function<bool(const std::string&)>& isEntry,
+                                   const std::string& dashes = "--") {
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    for (std::string line, previous; std::getline(lines, line); previous = line) {
+        if (!isEntry(previous + "\n" + line)) continue;
+        const size_t at = line.find(dashes);
+        if (at == std::string::npos) continue;
+        size_t end = at + dashes.size();
+        while (end < line.size() && (std::islower(static_cast<unsigned char>(line[end])) || line[end] == '-')) ++end;
+        names.insert("--" + line.substr(at + dashes.size(), end - at - dashes.size()));
+    }
+    return names;
+}
+
+// The part of `text` from the line starting with `from` to the next line starting with `to`.
+std::string section(const std::string& text, const std::string& from, const std::string& to) {
+    const size_t start = text.find("\n" + from);
+    if (start == std::string::npos) return "";
+    const size_t end = text.find("\n" + to, start + 1);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The options the help of `program` lists: its lines "  --name ..." (or "  -h, --help").
+std::set<std::string> helpOptions(const std::string& program) {
+    return optionsNamed(section(app::helpText(program), "Options", "Files named"),
+                        [](const std::string& two) { return two.find("\n  -") != std::string::npos; });
+}
+
+// The help, the man pages and the README describe one command line: the same options, each one
+// the parser knows, and the same order of choosing the data folder.
+TEST(Cli, HelpManPagesAndReadmeAgree) {
+    const std::filesystem::path root = std::filesystem::path(RF_TEST_SOURCE_DIR).parent_path();
+    const std::string readme = rftest::readFile(root / "README.md");
+    const std::set<std::string> inReadme =
+        optionsNamed(section(readme, "## The command line", "### "),
+                     [](const std::string& two) { return two.find("\n| `-") != std::string::npos; });
+    EXPECT_EQ(inReadme, helpOptions("rumblefort"));
+
+    struct Order {
+        std::string text, option;
+    };
+    std::vector<Order> orders = {{section(readme, "### Where the data lives", "A folder of"), "--data"}};
+    for (const std::string program : {"rumblefort", "pixsmith"}) {
+        SCOPED_TRACE(program);
+        const std::set<std::string> inHelp = helpOptions(program);
+        const std::string man = rftest::readFile(root / "packaging" / (program + ".6"));
+        const std::set<std::string> inMan = optionsNamed(
+            section(man, ".SH OPTIONS", ".SH"), [](const std::string& two) { return two.rfind(".TP\n", 0) == 0; },
+            "\\-\\-");
+        EXPECT_FALSE(inHelp.empty());
+        EXPECT_EQ(inHelp, inMan);
+        for (const std::string& option : inHelp) {
+            EXPECT_TRUE(inReadme.count(option)) << option;
+            try {
+                parseOptions({option});
+            } catch (const std::invalid_argument& e) {
+                EXPECT_EQ(std::string(e.what()).find("unknown option"), std::string::npos) << e.what();
+            }
+        }
+        orders.push_back({section(app::helpText(program), "Data folder:", "This run"), "--data"});
+        orders.push_back({section(man, ".SH FILES", ".TP"), "\\-\\-data"});
+    }
+    // --data wins over the working folder.
+    for (const Order& order : orders) {
+        EXPECT_NE(order.text.find(order.option), std::string::npos) << order.text;
+        EXPECT_LT(order.text.find(order.option), order.text.find("working folder")) << order.text;
+    }
 }
 
 TEST(RunMain, CommandLineOutcomes) {
