@@ -1,4 +1,4 @@
-// rf_perft and rf_match as a person runs them: their lines, their sums, their refusals.
+// rf_perft, rf_match and rf_tune as a person runs them: their lines, their sums, their refusals.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/eval.h"
 #include "engine/movegen.h"
 
 namespace {
@@ -39,8 +40,10 @@ ToolRun run(const std::string& arguments) {
 
 class PositionFile {
 public:
-    explicit PositionFile(const std::string& text)
-        : path_(std::filesystem::temp_directory_path() / ("rf_engine_tools_" + std::to_string(::getpid()) + ".txt")) {
+    // `tag` tells apart files that exist at the same time.
+    explicit PositionFile(const std::string& text, const std::string& tag = "")
+        : path_(std::filesystem::temp_directory_path() /
+                ("rf_engine_tools_" + std::to_string(::getpid()) + tag + ".txt")) {
         std::ofstream(path_) << text;
     }
     ~PositionFile() { std::filesystem::remove(path_); }
@@ -132,6 +135,90 @@ TEST(MatchTool, RefusesUnknownPlayers) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(2, run(arguments).status);
     }
+}
+
+// The committed weights as rf_tune prints them in its "as code" line: what --start reads.
+std::string committedWeights() {
+    std::string text;
+    for (int w : engine::evalWeights().weight) text += std::to_string(w) + ", ";
+    return text;
+}
+
+TEST(TuneTool, ScoresTheStartWeightsAgainstTheOthers) {
+    // Each opening is played once from each side, so equal weights play the same game twice and
+    // share the points exactly; weights of nothing at all lose every game.
+    const PositionFile committed(committedWeights());
+    std::string zeros;
+    for (int i = 0; i < engine::kEvalTerms; ++i) zeros += "0 ";
+    const PositionFile nothing(zeros, "_zero");
+    const struct {
+        const PositionFile& start;
+        const PositionFile& versus;
+        const char* share;
+    } cases[] = {{committed, committed, "0.500"}, {nothing, committed, "0.000"}, {committed, nothing, "1.000"}};
+    for (const auto& c : cases) {
+        const ToolRun r = run("rf_tune' 2 --nodes 200 --start " + c.start.path() + " --versus " + c.versus.path());
+        ASSERT_EQ(0, r.status);
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ("start weights vs " + c.versus.path() + ": " + c.share + " of the points in 4 games", r.lines.back());
+    }
+}
+
+TEST(TuneTool, TriesEachChosenWeightBothWaysAndPrintsTheResult) {
+    const PositionFile weights(committedWeights());
+    const int last = engine::kEvalTerms - 1;
+    const ToolRun r = run("rf_tune' 1 --nodes 100 --passes 1 --terms " + std::to_string(last) + "-" +
+                          std::to_string(last) + " --start " + weights.path());
+    ASSERT_EQ(0, r.status);
+    ASSERT_FALSE(r.lines.empty());
+    // Each trial starts from the weight as the kept trials before it left it, and the printed
+    // result is where they ended; all other weights come back as they went in.
+    const auto& start = engine::evalWeights().weight;
+    const std::regex trialLine("pass 1: " + std::string(engine::evalTermName(last)) +
+                               R"( (-?\d+) -> (-?\d+): [01]\.\d{3}( kept)?)");
+    int value = start[last], trials = 0;
+    for (const std::string& line : r.lines) {
+        std::smatch m;
+        if (!std::regex_match(line, m, trialLine)) continue;
+        ++trials;
+        EXPECT_EQ(value, std::stoi(m[1])) << line;
+        EXPECT_NE(std::stoi(m[1]), std::stoi(m[2])) << line;
+        if (m[3].matched) value = std::stoi(m[2]);
+    }
+    EXPECT_GE(trials, 2) << "a kept step is tried again, a refused one the other way";
+    std::istringstream printed(r.lines.back());
+    for (int term = 0; term < engine::kEvalTerms; ++term) {
+        int w = 0;
+        char comma = 0;
+        ASSERT_TRUE(printed >> w >> comma) << r.lines.back();
+        EXPECT_EQ(term == last ? value : start[term], w) << engine::evalTermName(term);
+    }
+}
+
+TEST(TuneTool, RefusesBadWeightsAndTerms) {
+    std::string tooFew = committedWeights();
+    tooFew.resize(tooFew.rfind(','));
+    tooFew.resize(tooFew.rfind(',') + 1);
+    const struct {
+        const char* name;
+        std::string weights;
+        const char* more;
+    } cases[] = {
+        {"one weight short", tooFew, ""},
+        {"one weight too many", committedWeights() + "7", ""},
+        {"a word among the weights", "pawn " + committedWeights(), ""},
+        {"the pawn is the unit, not tuned", committedWeights(), " --terms 0-3"},
+        {"a term beyond the last", committedWeights(), " --terms 3-99"},
+        {"a range without a dash", committedWeights(), " --terms 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PositionFile weights(c.weights);
+        const ToolRun r = run("rf_tune' 1 --nodes 100 --start " + weights.path() + c.more);
+        EXPECT_EQ(2, r.status);
+        EXPECT_TRUE(r.lines.empty());
+    }
+    EXPECT_EQ(2, run("rf_tune' 1 --start /nonexistent/weights.txt").status);
 }
 
 }  // namespace
