@@ -5,15 +5,11 @@
 #include <string>
 
 #include "engine/eval.h"
+#include "parse_position.h"
 
 namespace {
 
-engine::Position parse(const char* text) {
-    std::string error;
-    const auto p = engine::parsePosition(text, &error);
-    EXPECT_TRUE(p) << error;
-    return p.value_or(engine::Position{});
-}
+using enginetest::parse;
 
 // Rows swapped end for end, every piece given to the other side, the other side to move.
 engine::Position mirrored(const engine::Position& p) {

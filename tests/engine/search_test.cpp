@@ -7,15 +7,11 @@
 
 #include "engine/movegen.h"
 #include "engine/search.h"
+#include "parse_position.h"
 
 namespace {
 
-engine::Position parse(const char* text) {
-    std::string error;
-    const auto p = engine::parsePosition(text, &error);
-    EXPECT_TRUE(p) << error;
-    return p.value_or(engine::Position{});
-}
+using enginetest::parse;
 
 // About level: neither side has more than a small edge.
 const char* const kMiddleGame =

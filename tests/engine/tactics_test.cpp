@@ -4,6 +4,7 @@
 
 #include "engine/movegen.h"
 #include "engine/search.h"
+#include "parse_position.h"
 
 namespace {
 
@@ -18,12 +19,7 @@ bool canTakeKing(const engine::Position& p) {
     return false;
 }
 
-engine::Position parse(const char* text) {
-    std::string error;
-    const auto p = engine::parsePosition(text, &error);
-    EXPECT_TRUE(p) << error;
-    return p.value_or(engine::Position{});
-}
+using enginetest::parse;
 
 const TacticsCase kKingToTake[] = {
     {"the start position: the knight's long jump from row 1, column 2 to the king", nullptr},

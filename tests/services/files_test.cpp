@@ -20,15 +20,8 @@ namespace fs = std::filesystem;
 class Files : public ::testing::Test {
 protected:
     rftest::ScratchFolder folder_{rftest::ScratchFolder::Enter};
-    static void put(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    static std::string get(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    static void put(const std::string& name, const std::string& bytes) { rftest::writeFile(name, bytes); }
+    static std::string get(const std::string& name) { return rftest::readFile(name); }
     // The problem of the ServiceError that f throws, or "" when it throws none.
     template <typename F>
     static std::string problem(F f, const std::string& subject) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "faulty_file_system.h"
+#include "scratch_folder.h"
 #include "services/errors.h"
 #include "services/safe_save.h"
 #include "services/save_steps.h"
@@ -38,15 +39,8 @@ protected:
         fs::permissions(dir_, fs::perms::owner_all, ec);
         fs::remove_all(dir_, ec);
     }
-    static void put(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    static std::string get(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    static void put(const std::string& name, const std::string& bytes) { rftest::writeFile(name, bytes); }
+    static std::string get(const std::string& name) { return rftest::readFile(name); }
     // Everything in the folder, links included, in order.
     static std::vector<std::string> names(const fs::path& folder = ".") {
         std::vector<std::string> out;
