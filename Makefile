@@ -33,7 +33,7 @@ WEB_ENV    = NODE_PATH=$(NODE_MODULES_DIR)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm configure build test test-asan fuzz fuzz-run bench run \
-        edit seed-play web serve-web test-web install uninstall deb clean
+        edit web serve-web test-web install uninstall deb clean
 
 # The packages each deps target installs when they are missing.
 PACKAGES_FOR_deps = $(PACKAGES)
@@ -97,17 +97,15 @@ fuzz-run: fuzz
 bench: build
 	$(BUILD)/bin/rf_bench
 
-# Copies every data file that play/ lacks; never overwrites (edited pictures and records stay).
-seed-play: build
+# Both programs fill the folder given with --data with every default data file it lacks, never
+# replacing one (edited pictures and the records stay).
+run: build
 	@mkdir -p $(PLAY)
-	@for f in $(BUILD)/data/*; do [ -e "$$f" ] || continue; \
-	  n=$$(basename $$f); [ -e "$(PLAY)/$$n" ] || cp "$$f" "$(PLAY)/$$n"; done
+	cd $(PLAY) && $(abspath $(BUILD))/bin/rumblefort --data . $(ARGS)
 
-run: seed-play
-	cd $(PLAY) && $(abspath $(BUILD))/bin/rumblefort $(ARGS)
-
-edit: seed-play
-	cd $(PLAY) && $(abspath $(BUILD))/bin/pixsmith $(ARGS)
+edit: build
+	@mkdir -p $(PLAY)
+	cd $(PLAY) && $(abspath $(BUILD))/bin/pixsmith --data . $(ARGS)
 
 # The browser build takes the font and the data files from the native build.
 web: build deps-web
