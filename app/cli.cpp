@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "record/opening_choice.h"
 #include "services/headless/key_script.h"
 
 namespace app {
@@ -84,7 +85,33 @@ int parseLevel(const std::string& text) {
     return text[0] - '0';
 }
 
+// random, start, or a number of the list of openings.
+std::string parseOpening(const std::string& text) {
+    if (text == "random" || text == "start") return text;
+    const bool number =
+        text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!number || std::stoi(text) < 1 || std::stoi(text) > rf::kOpeningCount)
+        throw std::invalid_argument("--opening " + text + ": expected random, start or a number from 1 to " +
+                                    std::to_string(rf::kOpeningCount));
+    return text;
+}
+
+// The options of the games that cannot go together.
+void checkGameOptions(const Options& o) {
+    if (o.positionFile && o.opening)
+        throw std::invalid_argument("--position and --opening both name the start; give one");
+    if (o.resume && (o.positionFile || o.opening))
+        throw std::invalid_argument(
+            "--resume goes on from the game's own position; it takes no --position or --opening");
+    if (o.watchFile && (o.resume || o.positionFile || o.opening || o.takebacks || o.computerSide1 || o.computerSide2))
+        throw std::invalid_argument("--watch plays the game file alone; it takes no other option of the game");
+}
+
 }  // namespace
+
+bool gameOptionsGiven(const Options& o) {
+    return o.computerSide1 || o.computerSide2 || o.positionFile || o.opening || o.resume || o.takebacks || o.watchFile;
+}
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
@@ -147,6 +174,18 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--level") {
             o.level = parseLevel(value());
             levelGiven = true;
+        } else if (name == "--position") {
+            o.positionFile = value();
+        } else if (name == "--opening") {
+            o.opening = parseOpening(value());
+        } else if (name == "--resume") {
+            noValue();
+            o.resume = true;
+        } else if (name == "--takebacks") {
+            noValue();
+            o.takebacks = true;
+        } else if (name == "--watch") {
+            o.watchFile = value();
         } else if (name.rfind("-", 0) == 0) {
             throw std::invalid_argument("unknown option " + name);
         } else {
@@ -154,7 +193,9 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.help || o.version) return o;
-    if (levelGiven && !o.computerSide1 && !o.computerSide2) throw std::invalid_argument("--level needs --computer");
+    if (levelGiven && !o.computerSide1 && !o.computerSide2 && !o.resume)
+        throw std::invalid_argument("--level needs --computer");
+    checkGameOptions(o);
     // The headless options would be silently ignored in the window; say so instead.
     if (!o.headless) {
         if (keysGiven) throw std::invalid_argument("--keys needs --headless");
@@ -181,7 +222,21 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
             ? ""
             : "  --computer 1|2|both the computer plays side 1 (red), side 2 (blue) or both (a\n"
               "                      demonstration that runs by itself, game after game)\n"
-              "  --level N           the computer's strength, 1 (gentle) to 5 (strongest); default 3\n";
+              "  --level N           the computer's strength, 1 (gentle) to 5 (strongest); default 3\n"
+              "  --opening WHICH     where the games begin: random (an even opening in which both\n"
+              "                      sides keep a knight, from the run's random seed), a number N\n"
+              "                      from 1 to " +
+                  std::to_string(rf::kOpeningCount) +
+                  " of a fixed list, or start (the standard start);\n"
+                  "                      two people begin at the start, a game with --computer at random\n"
+                  "  --position FILE     every game begins at FILE: a position (8 rows of PNBRQK/pnbrqk/.,\n"
+                  "                      row 1 first, then 1 or 2 for the side to move) or a game file\n"
+                  "                      (its last position)\n"
+                  "  --resume            go on with the last unfinished game of games/ (left with Q, a\n"
+                  "                      closed window or a crash), from \"1\" of the menu\n"
+                  "  --takebacks         Backspace at \"Chose piece\" takes the last move back (against the\n"
+                  "                      computer its reply too)\n"
+                  "  --watch FILE        plays the game file FILE on the board, then ends\n";
     const std::string computerScript =
         program == "pixsmith" ? ""
                               : "With --computer the script types only the person's keys: during the computer's turn\n"

@@ -27,7 +27,16 @@ struct Options {
     bool computerSide1 = false;
     bool computerSide2 = false;
     int level = 3;  // --level 1..5: the computer's strength
+    // The games themselves (rumblefort only; see record/)
+    std::optional<std::string> positionFile;  // --position FILE: every game begins there
+    std::optional<std::string> opening;       // --opening random|N|start
+    bool resume = false;                      // --resume: the last unfinished game goes on
+    bool takebacks = false;                   // --takebacks: Backspace takes the last move back
+    std::optional<std::string> watchFile;     // --watch FILE: plays a game file
 };
+
+// Whether any option of the game itself is given (--computer, --level, the games' options).
+bool gameOptionsGiven(const Options& o);
 
 // Throws std::invalid_argument with a one-line message for an unknown option or a bad value.
 Options parseOptions(const std::vector<std::string>& args);

@@ -62,6 +62,10 @@ public:
     bool plays(int side) const { return side == 1 ? seats_.side1 : seats_.side2; }
     bool playsBoth() const { return seats_.side1 && seats_.side2; }
 
+    // Moves were taken back to the position of `s`: the positions after it are forgotten and the
+    // turn in progress starts afresh.
+    void positionsTakenBack(const GameState& s);
+
     // The side to move as the game reads it: side 1 when currentColor is player1Color, else side 2.
     static int sideToMove(const GameState& s);
 

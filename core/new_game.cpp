@@ -1,6 +1,7 @@
 #include "core/new_game.h"
 
 #include "core/board.h"
+#include "core/game_events.h"
 #include "core/troops.h"
 
 namespace rf {
@@ -26,8 +27,9 @@ void newGame(Game& g) {
     s.fromRow = s.cursorRow;
     s.fromCol = s.cursorCol;
 
-    drawStartPosition(g);
+    if (!g.events || !g.events->setUpBoard(g)) drawStartPosition(g);
     toggleCursor(g);
+    if (g.events) g.events->gameBegun(g);
 }
 
 }  // namespace rf

@@ -1,6 +1,7 @@
 #include "core/turn.h"
 
 #include "core/board.h"
+#include "core/game_events.h"
 #include "core/key_wait.h"
 #include "rules/moves.h"
 
@@ -32,6 +33,7 @@ void playTurn(Game& g) {
     GameState& s = g.state;
     svc::Services& v = g.svc;
     const KeyBindings& keys = s.keyBindings;
+    if (g.events) g.events->turnBegins(g);
     s.gameStats.turnStartTime = v.secondsSinceMidnight();
     for (;;) {
         v.locateText(1, 14);
@@ -42,6 +44,9 @@ void playTurn(Game& g) {
             v.locateText(2, 15);
             v.printText("Chose piece");
             key = pollKey(g, KeyWait::PieceChoice);
+            if (key == svc::keys::kBackspace && !isCursorKey(keys, key) && key != keys.enterKey && g.events &&
+                g.events->takeBack(g))
+                return;  // the turn of the side the take back leaves to move begins afresh
         } while (!isCursorKey(keys, key) && key != keys.enterKey && key != "Q");
         moveCursor(g, key);
         if (key == "Q") v.endProgram();
@@ -49,6 +54,7 @@ void playTurn(Game& g) {
         // Read once: the routine may change the square.
         const int kind = s.pieceGrid[svc::roundToInt(s.cursorRow)][svc::roundToInt(s.cursorCol)];
         runMoveRoutine(g, kind);
+        if (g.events && kind != Empty) g.events->turnPlayed(g);
         if (kind != Empty) return;
     }
 }
@@ -74,6 +80,7 @@ void selectTarget(Game& g) {
         s.gameStats.player2TotalTime += s.gameStats.turnElapsed;
     else
         s.gameStats.player1TotalTime += s.gameStats.turnElapsed;
+    if (g.events) g.events->targetChosen(g);
 }
 
 void moveCursor(Game& g, const std::string& key) {

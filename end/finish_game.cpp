@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/game_events.h"
 #include "core/key_wait.h"
 #include "core/records_table.h"
 #include "core/troops.h"
@@ -128,8 +129,10 @@ void finishGame(Game& g) {
     drawTitle(g);
     drawStatistics(g);
     animateFrame(g);
-    addGameToRecords(g.state);
-    saveRecords(g);
+    if (!g.events || g.events->countsInRecords()) {
+        addGameToRecords(g.state);
+        saveRecords(g);
+    }
     throw GameOver{};
 }
 

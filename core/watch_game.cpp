@@ -1,0 +1,43 @@
+#include "core/watch_game.h"
+
+#include <memory>
+
+#include "core/board.h"
+#include "core/new_game.h"
+#include "core/speed.h"
+#include "core/turn.h"
+#include "end/finish_game.h"
+
+namespace rf {
+
+MoveChooser recordedMoves(std::vector<RecordedMove> moves) {
+    auto next = std::make_shared<size_t>(0);
+    return [moves = std::move(moves), next](const GameState&, std::span<const engine::Position>, int,
+                                            const std::function<void()>&) -> std::optional<ChosenMove> {
+        if (*next >= moves.size()) return std::nullopt;
+        const RecordedMove& m = moves[(*next)++];
+        return ChosenMove{m.from, m.to, m.promotion};
+    };
+}
+
+void watchGame(Game& g) {
+    GameState& s = g.state;
+    g.svc.setScreenMode(svc::ScreenMode::LowRes256);
+    g.svc.seedRandom(g.svc.secondsSinceMidnight());
+    s.player1Color = kStartPlayer1Color;
+    s.player2Color = kStartPlayer2Color;
+    s.cursorColor = kStartCursorColor;
+    s.pathBlocked = 0;
+    loadPieceImages(g);
+    calibrateSpeed(g);  // the pace of the kill scenes, as the intro measures it
+    namespace k = svc::keys;
+    s.keyBindings = {k::kUp, k::kDown, k::kLeft, k::kRight, k::kEnter};
+    try {
+        newGame(g);
+        for (;;) playTurn(g);
+    } catch (const GameOver&) {
+        g.svc.endProgram();
+    }
+}
+
+}  // namespace rf
