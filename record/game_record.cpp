@@ -135,6 +135,10 @@ private:
     void readTags() {
         for (;;) {
             skipBlanks();
+            if (!atEnd() && peek() == '%') {  // an escaped line, for the program that wrote it
+                while (!atEnd() && peek() != '\n') take();
+                continue;
+            }
             if (atEnd() || peek() != '[') return;
             const int line = line_;
             const size_t end = text_.find('\n', at_);

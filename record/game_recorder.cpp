@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kChannel = 11;  // clear of the channels the pictures and records.sav use
 
+// The board's pixels: squares (31c, 21r) to (31c + 31, 21r + 21) for rows and columns 1..8.
+constexpr int kBoardLeft = 31, kBoardTop = 21, kBoardRight = 31 * 8 + 31, kBoardBottom = 21 * 8 + 21;
+
 Square squareOf(float row, float col) { return {svc::roundToInt(row), svc::roundToInt(col)}; }
 
 int sideToMove(const GameState& s) { return s.currentColor == s.player1Color ? 1 : 2; }
@@ -80,7 +83,9 @@ void GameRecorder::gameBegun(Game& g) {
     write(g);
 }
 
-void GameRecorder::turnBegins(Game& g) { turnStart_ = snapshot(g.state); }
+void GameRecorder::turnBegins(Game& g) {
+    if (settings_.takebacks) turnStart_ = snapshot(g);
+}
 
 void GameRecorder::targetChosen(Game& g) {
     const GameState& s = g.state;
@@ -142,9 +147,13 @@ bool GameRecorder::takeBack(Game& g) {
     return true;
 }
 
-GameRecorder::TurnStart GameRecorder::snapshot(const GameState& s) const {
-    return {s.pieceGrid, s.ownerGrid, s.currentColor, s.cursorRow,         s.cursorCol,
-            s.cursorX,   s.cursorY,   s.gameStats,    record_.moves.size()};
+GameRecorder::TurnStart GameRecorder::snapshot(Game& g) {
+    const GameState& s = g.state;
+    TurnStart t{s.pieceGrid, s.ownerGrid, s.currentColor, s.cursorRow,          s.cursorCol,
+                s.cursorX,   s.cursorY,   s.gameStats,    record_.moves.size(), {}};
+    // The screen itself: a moved piece stands a pixel higher than the start draws it.
+    t.board = g.svc.captureSprite(kBoardLeft, kBoardTop, kBoardRight, kBoardBottom);
+    return t;
 }
 
 void GameRecorder::restore(Game& g, const TurnStart& t) {
@@ -157,8 +166,8 @@ void GameRecorder::restore(Game& g, const TurnStart& t) {
     s.cursorX = t.cursorX;
     s.cursorY = t.cursorY;
     s.gameStats = t.stats;
-    drawBoardFromGrids(g);
-    toggleCursor(g);
+    g.svc.clearScreen();
+    g.svc.blitSprite(kBoardLeft, kBoardTop, t.board, svc::PutAction::Pset);
 }
 
 void GameRecorder::noteTimes(const GameState& s) {

@@ -64,7 +64,8 @@ private:
         int16_t currentColor;
         float cursorRow, cursorCol, cursorX, cursorY;
         GameStats stats;
-        size_t moves;  // moves recorded before it
+        size_t moves;            // moves recorded before it
+        svc::SpriteImage board;  // the board as the screen showed it, marker and all
     };
 
     RecorderSettings settings_;
@@ -80,7 +81,7 @@ private:
 
     void write(Game& g);
     void noteTimes(const GameState& s);
-    TurnStart snapshot(const GameState& s) const;
+    TurnStart snapshot(Game& g);
     void restore(Game& g, const TurnStart& t);
 };
 
