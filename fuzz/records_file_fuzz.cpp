@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/startup.h"
 #include "end/records_file.h"
 #include "fuzz/scratch_folder.h"
+#include "game/startup.h"
 #include "services/errors.h"
 #include "services/headless/headless_backend.h"
 #include "services/services.h"
