@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "end/records_file.h"
+#include "end/records_load.h"
 #include "fuzz/scratch_folder.h"
-#include "game/startup.h"
 #include "services/errors.h"
 #include "services/headless/headless_backend.h"
 #include "services/services.h"
