@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/capped_file.h"
-#include "core/watch_game.h"
+#include "game/watch_game.h"
 #include "record/start_position.h"
 
 namespace app {
@@ -147,8 +147,13 @@ GameSetup setUpGames(const Options& o) {
     }
     settings.sideLabels = {"", sideLabel(side1, level), sideLabel(side2, level)};
     GameSetup setup;
+    if (side1 || side2) {
+        setup.computer = std::make_unique<rf::ComputerPlayer>(rf::ComputerSeats{side1, side2, level});
+        rf::ComputerPlayer* computer = setup.computer.get();
+        settings.computerPlays = [computer](int side) { return computer->plays(side); };
+        settings.movesTakenBack = [computer](const rf::GameState& s) { computer->positionsTakenBack(s); };
+    }
     setup.recorder = std::make_unique<rf::GameRecorder>(std::move(settings), std::move(resumed));
-    if (side1 || side2) setup.computer = std::make_unique<rf::ComputerPlayer>(rf::ComputerSeats{side1, side2, level});
     return setup;
 }
 

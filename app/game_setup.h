@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "app/cli.h"
-#include "core/computer_player.h"
+#include "game/computer_player.h"
 #include "record/game_recorder.h"
 
 namespace app {

@@ -4,8 +4,8 @@
 
 #include "app/game_setup.h"
 #include "app/run_program.h"
-#include "core/startup.h"
-#include "core/watch_game.h"
+#include "game/startup.h"
+#include "game/watch_game.h"
 
 int main(int argc, char** argv) {
     return app::runMain("rumblefort", argc, argv, [](svc::Services& services, const app::Options& options) {

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/board.h"
-#include "core/computer_player.h"
 #include "record/opening_choice.h"
 #include "record/position_setup.h"
 #include "rules/accepted_moves.h"
@@ -128,10 +127,8 @@ bool GameRecorder::takeBack(Game& g) {
     if (!settings_.takebacks || over_ || undo_.empty()) return false;
     // Against the computer its reply goes back with the person's move before it.
     size_t count = 1;
-    if (g.computer && undo_.size() >= 1) {
-        const TurnStart& last = undo_.back();
-        if (g.computer->plays(last.currentColor == g.state.player1Color ? 1 : 2)) count = 2;
-    }
+    if (settings_.computerPlays && settings_.computerPlays(undo_.back().currentColor == g.state.player1Color ? 1 : 2))
+        count = 2;
     if (undo_.size() < count) return false;
     const TurnStart back = undo_[undo_.size() - count];
     undo_.resize(undo_.size() - count);
@@ -143,7 +140,7 @@ bool GameRecorder::takeBack(Game& g) {
     restore(g, back);
     noteTimes(g.state);
     write(g);
-    if (g.computer) g.computer->positionsTakenBack(g.state);
+    if (settings_.movesTakenBack) settings_.movesTakenBack(g.state);
     return true;
 }
 

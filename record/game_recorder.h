@@ -31,6 +31,10 @@ struct RecorderSettings {
     bool takebacks = false;  // Backspace at the piece choice takes the last move back
     bool keepFiles = true;   // false: nothing is written (a game file being watched)
     std::function<NewGameFile()> newFile;
+    // The sides the computer plays: a take back goes back over its reply to the person's move.
+    std::function<bool(int side)> computerPlays;
+    // Told after a take back, with the game as it is again (the computer forgets the positions after it).
+    std::function<void(const GameState&)> movesTakenBack;
 };
 
 // A game to continue: the file it was read from and what it holds.

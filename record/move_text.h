@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/cursor_walk.h"
+#include "core/game_state.h"
+#include "core/square.h"
 
 namespace rf {
 

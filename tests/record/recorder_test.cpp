@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "core/board.h"
-#include "core/computer_player.h"
-#include "core/new_game.h"
 #include "core/troops.h"
-#include "core/turn.h"
+#include "game/computer_player.h"
+#include "game/new_game.h"
+#include "game/turn.h"
 #include "game_fixture.h"
 #include "record/game_recorder.h"
 #include "record/position_setup.h"
@@ -121,11 +121,13 @@ TEST(Recorder, AgainstTheComputerATakeBackTakesItsReplyAndYourMove) {
     t.backend.endWhenKeysRunOut = false;
     rf::RecorderSettings settings = settingsFor("games/c.pgn");
     settings.takebacks = true;
-    rf::GameRecorder recorder(settings);
+    settings.computerPlays = [](int side) { return side == 2; };
     rf::ComputerPlayer computer({false, true, 1}, [](const rf::GameState&, std::span<const engine::Position>, int,
                                                      const std::function<void()>&) {
         return std::optional<rf::ChosenMove>(rf::ChosenMove{{7, 7}, {5, 7}, 0});
     });
+    settings.movesTakenBack = [&computer](const rf::GameState& s) { computer.positionsTakenBack(s); };
+    rf::GameRecorder recorder(settings);
     t.g.events = &recorder;
     t.g.computer = &computer;
     rf::newGame(t.g);

@@ -4,13 +4,9 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/square.h"
 
 namespace rf {
-
-struct Square {
-    int row, col;  // 1..8
-    bool operator==(const Square&) const = default;
-};
 
 enum class CursorStep { Up, Down, Left, Right };
 

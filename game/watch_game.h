@@ -3,7 +3,7 @@
 // to each piece and target as the computer's does, until the file ends.
 #include <vector>
 
-#include "core/computer_player.h"
+#include "game/computer_player.h"
 #include "record/move_text.h"
 
 namespace rf {

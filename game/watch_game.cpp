@@ -1,12 +1,12 @@
-#include "core/watch_game.h"
+#include "game/watch_game.h"
 
 #include <memory>
 
-#include "core/board.h"
-#include "core/new_game.h"
+#include "core/game_over.h"
 #include "core/speed.h"
-#include "core/turn.h"
-#include "end/finish_game.h"
+#include "game/new_game.h"
+#include "game/startup.h"
+#include "game/turn.h"
 
 namespace rf {
 
@@ -22,13 +22,7 @@ MoveChooser recordedMoves(std::vector<RecordedMove> moves) {
 
 void watchGame(Game& g) {
     GameState& s = g.state;
-    g.svc.setScreenMode(svc::ScreenMode::LowRes256);
-    g.svc.seedRandom(g.svc.secondsSinceMidnight());
-    s.player1Color = kStartPlayer1Color;
-    s.player2Color = kStartPlayer2Color;
-    s.cursorColor = kStartCursorColor;
-    s.pathBlocked = 0;
-    loadPieceImages(g);
+    startMachine(g);
     calibrateSpeed(g);  // the pace of the kill scenes, as the intro measures it
     namespace k = svc::keys;
     s.keyBindings = {k::kUp, k::kDown, k::kLeft, k::kRight, k::kEnter};
