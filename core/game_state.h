@@ -56,6 +56,10 @@ inline constexpr float kStartPlayer1Color = 113;
 inline constexpr float kStartPlayer2Color = 26;
 inline constexpr float kStartCursorColor = 44;
 
+// The troops of each side at the standard start, [side 1..2][kind Pawn..King].
+inline constexpr std::array<std::array<float, 7>, 3> kStandardTroops{
+    {{}, {0, 8, 2, 2, 2, 1, 1}, {0, 8, 2, 2, 2, 1, 1}}};
+
 struct GameState {
     // colours and sides
     float player1Color = 0;
@@ -82,6 +86,9 @@ struct GameState {
     float speedFactor = 0;
 
     GameStats gameStats;
+    // Not of the period: each side's troops when the game began, [side][kind]; fewer than the
+    // standard start's in a game from a position or an opening. What a side caught counts from them.
+    std::array<std::array<float, 7>, 3> startTroops = kStandardTroops;
 
     // all-time records, entries 1..39 (index 0 unused); core/records_table.h names them
     RecordsTable recordsTable{};

@@ -17,6 +17,7 @@ void newGame(Game& g) {
 
     GameStats& st = s.gameStats;
     st = GameStats{};
+    s.startTroops = kStandardTroops;
     for (int side = 1; side <= 2; ++side)
         for (int kind = Pawn; kind <= King; ++kind) setTroopsLeft(st, side, kind, startingTroops(kind));
 

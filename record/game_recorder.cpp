@@ -41,6 +41,7 @@ bool GameRecorder::setUpBoard(Game& g) {
         fileName_ = resume_->fileName;
         resumed_ = true;
         setUpPosition(g, game.board.position, game.board.troops);
+        s.startTroops = troopsOn(game.record.setUp.value_or(engine::startPosition()));
         s.gameStats.player1TotalTime = game.record.turnTimes[1];
         s.gameStats.player2TotalTime = game.record.turnTimes[2];
         if (!game.record.moves.empty()) placeCursor(s, game.record.moves.back().to);
@@ -60,7 +61,8 @@ bool GameRecorder::setUpBoard(Game& g) {
         case StartChoice::NumberedOpening: start = numberedOpening(settings_.start.number); break;
     }
     if (!(start == engine::startPosition())) record_.setUp = start;
-    setUpPosition(g, start, troopsOn(start));
+    s.startTroops = troopsOn(start);  // what each side catches counts from here
+    setUpPosition(g, start, s.startTroops);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "game/new_game.h"
 #include "game/turn.h"
 #include "game_fixture.h"
+#include "record/fen.h"
 #include "record/game_recorder.h"
 #include "record/position_setup.h"
 #include "scratch_folder.h"
@@ -72,6 +73,21 @@ TEST(Recorder, APositionIsDrawnAndCountedAsTheStandardStartIs) {
     rf::newGame(fromPosition.g);
     EXPECT_TRUE(snapshot(standard) == snapshot(fromPosition));
     EXPECT_FALSE(recorder.record().setUp) << "the standard start needs no FEN";
+
+    // A position without side 2's knights and with one pawn fewer: what side 1 catches counts from it.
+    TestGame t;
+    engine::Position p = engine::startPosition();
+    p.board[engine::squareIndex(8, 2)] = p.board[engine::squareIndex(8, 7)] = p.board[engine::squareIndex(7, 1)] = 0;
+    rf::RecorderSettings fromP;
+    fromP.start = {rf::StartChoice::Position, p};
+    rf::GameRecorder other(fromP);
+    t.g.events = &other;
+    rf::newGame(t.g);
+    EXPECT_EQ(rf::troopsLeft(t.g.state.gameStats, 2, rf::Knight), 0);
+    EXPECT_EQ(rf::troopsLeft(t.g.state.gameStats, 2, rf::Pawn), 7);
+    EXPECT_EQ(rf::troopsCaught(t.g.state, 1, rf::Knight), 0);
+    EXPECT_EQ(rf::troopsCaught(t.g.state, 1, rf::Pawn), 0);
+    EXPECT_EQ(rf::fenOf(*other.record().setUp), "r1bqkb1r/1ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
 }
 
 TEST(Recorder, EveryMoveIsWrittenAndATakeBackRestoresTheBoardTimesCountersAndCursor) {
