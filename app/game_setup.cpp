@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/capped_file.h"
+#include "app/run_program.h"
 #include "game/watch_game.h"
 #include "record/start_position.h"
 
@@ -20,7 +21,7 @@ constexpr size_t kMostGameFilesLooked = 10000;
 std::string readGameFile(const std::string& path) {
     std::string text, problem;
     if (!readCappedFile(path, rf::kLargestGameFile, "a game file", text, problem))
-        throw GameSetupError(rf::quoted(path, 200) + ": " + problem);
+        throw GameSetupError(rf::excerpt(path, 200) + ": " + problem);
     return text;
 }
 
@@ -41,7 +42,7 @@ rf::StartChoice startChoice(const Options& o) {
     rf::StartChoice start;
     if (o.positionFile) {
         try {
-            start.position = rf::readStartPosition(readGameFile(*o.positionFile), rf::quoted(*o.positionFile, 200));
+            start.position = rf::readStartPosition(readGameFile(*o.positionFile), rf::excerpt(*o.positionFile, 200));
         } catch (const rf::RecordError& e) {
             throw GameSetupError(e.what());
         }
@@ -59,7 +60,7 @@ rf::StartChoice startChoice(const Options& o) {
 GameSetup watchSetup(const Options& o) {
     rf::ReadGame game;
     try {
-        game = rf::readGameRecord(readGameFile(*o.watchFile), rf::quoted(*o.watchFile, 200));
+        game = rf::readGameRecord(readGameFile(*o.watchFile), rf::excerpt(*o.watchFile, 200));
     } catch (const rf::RecordError& e) {
         throw GameSetupError(e.what());
     }
@@ -113,7 +114,7 @@ rf::ResumedGame lastUnfinishedGame(std::vector<std::string>& skipped) {
     });
     for (const Candidate& file : files) {
         try {
-            rf::ReadGame game = rf::readGameRecord(readGameFile(file.name), rf::quoted(file.name, 200));
+            rf::ReadGame game = rf::readGameRecord(readGameFile(file.name), rf::excerpt(file.name, 200));
             if (game.record.result == "*") return {file.name, std::move(game)};
         } catch (const std::exception& e) {
             skipped.push_back(e.what());
@@ -126,7 +127,7 @@ GameSetup setUpGames(const Options& o) {
     if (o.watchFile) return watchSetup(o);
     rf::RecorderSettings settings;
     settings.takebacks = o.takebacks;
-    settings.newFile = newGameFile;
+    if (keepsGameFiles()) settings.newFile = newGameFile;
     std::optional<rf::ResumedGame> resumed;
     bool side1 = o.computerSide1, side2 = o.computerSide2;
     int level = o.level;

@@ -219,6 +219,8 @@ int runMain(const std::string& program, int argc, char** argv, const ProgramBody
     return runMain(program, argumentsOf(argc, argv), body);
 }
 
+bool keepsGameFiles() { return true; }
+
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
                 double clockSeconds) {
     svc::KeyScript script;

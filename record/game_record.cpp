@@ -1,9 +1,11 @@
 #include "record/game_record.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <iomanip>
+#include <locale>
 #include <map>
+#include <sstream>
 
 #include "record/fen.h"
 
@@ -12,6 +14,15 @@ namespace rf {
 namespace {
 
 constexpr size_t kLongestTagValue = 200;
+
+// A number of a tag; none unless the whole text is one.
+std::optional<float> readNumber(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float value = 0;
+    if (!(in >> value) || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+    return value;
+}
 constexpr size_t kLongestComment = 2000;
 constexpr size_t kLineWidth = 79;
 
@@ -24,10 +35,17 @@ std::string tagValue(std::string_view value) {
     return out;
 }
 
+// The value as a plain number, the fewest digits that read back as exactly `value`.
 std::string numberText(float value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;  // the shortest that reads back
-    return std::string(buffer, end);
+    std::string text;
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << std::setprecision(digits) << value;
+        text = out.str();
+        if (readNumber(text) == value) break;
+    }
+    return text;
 }
 
 // A note as a comment holds it: on one line, without the closing brace.
@@ -39,7 +57,7 @@ std::string commentText(std::string_view note) {
 
 }  // namespace
 
-std::string quoted(std::string_view text, size_t most) {
+std::string excerpt(std::string_view text, size_t most) {
     std::string out;
     for (const char c : text.substr(0, most)) out += c >= 32 && c < 127 ? c : '?';
     return text.size() > most ? out + "..." : out;
@@ -151,7 +169,7 @@ private:
     }
 
     void readTag(std::string_view tag, int line) {
-        const auto bad = [&] { fail(line, "not a tag of the form [Name \"value\"]: " + quoted(tag)); };
+        const auto bad = [&] { fail(line, "not a tag of the form [Name \"value\"]: " + excerpt(tag)); };
         if (tag.size() < 5 || tag.back() != ']') bad();
         size_t i = 1;
         std::string name;
@@ -188,24 +206,22 @@ private:
             if (const auto* t = tag("Side" + std::to_string(side))) r.sides[side] = t->first;
         if (const auto* t = tag("Result")) {
             if (t->first != "1-0" && t->first != "0-1" && t->first != "*")
-                fail(t->second, "the result must be 1-0, 0-1 or *, not " + quoted(t->first));
+                fail(t->second, "the result must be 1-0, 0-1 or *, not " + excerpt(t->first));
             r.result = t->first;
         }
         for (int side = 1; side <= 2; ++side)
             if (const auto* t = tag("Time" + std::to_string(side))) {
-                float seconds = -1;
-                const char* end = t->first.data() + t->first.size();
-                const auto parsed = std::from_chars(t->first.data(), end, seconds);
-                if (parsed.ec != std::errc() || parsed.ptr != end || !std::isfinite(seconds) || seconds < 0 ||
-                    seconds > 1e9f)
+                const std::optional<float> read = readNumber(t->first);
+                const float seconds = read.value_or(-1);
+                if (!read || !std::isfinite(seconds) || seconds < 0 || seconds > 1e9f)
                     fail(t->second,
-                         "Time" + std::to_string(side) + " must be a number of seconds, not " + quoted(t->first));
+                         "Time" + std::to_string(side) + " must be a number of seconds, not " + excerpt(t->first));
                 r.turnTimes[side] = seconds;
             }
         const auto* setUp = tag("SetUp");
         const auto* fen = tag("FEN");
         if (setUp && setUp->first != "0" && setUp->first != "1")
-            fail(setUp->second, "SetUp must be \"0\" or \"1\", not " + quoted(setUp->first));
+            fail(setUp->second, "SetUp must be \"0\" or \"1\", not " + excerpt(setUp->first));
         if (setUp && setUp->first == "1" && !fen) fail(setUp->second, "[SetUp \"1\"] needs a [FEN] tag");
         if (fen && (!setUp || setUp->first == "1")) {
             std::string error;
@@ -249,7 +265,7 @@ private:
         std::optional<std::string> resultToken;
         int line = 0;
         for (std::string_view token = nextToken(line); !token.empty(); token = nextToken(line)) {
-            if (resultToken) fail(line, "text after the result " + *resultToken + ": " + quoted(token));
+            if (resultToken) fail(line, "text after the result " + *resultToken + ": " + excerpt(token));
             if (token.front() == '{') {
                 std::string& note = r.moves.empty() ? r.openingComment : r.moves.back().comment;
                 const std::string_view body = token.substr(1, token.size() - 2);
@@ -273,7 +289,7 @@ private:
                 }
             }
             std::optional<RecordedMove> move = parseMoveText(token);
-            if (!move) fail(line, "not a move: " + quoted(token));
+            if (!move) fail(line, "not a move: " + excerpt(token));
             const std::string ply = "move " + std::to_string(r.moves.size() + 1) + " (" + std::string(token) + ")";
             if (const auto problem = playRecordedMove(game.board, *move)) fail(line, ply + ": " + *problem);
             r.moves.push_back(*move);

@@ -50,6 +50,6 @@ struct ReadGame {
 ReadGame readGameRecord(std::string_view text, const std::string& fileName);
 
 // The text as a message may quote it: at most `most` characters, anything unprintable as "?".
-std::string quoted(std::string_view text, size_t most = 24);
+std::string excerpt(std::string_view text, size_t most = 24);
 
 }  // namespace rf

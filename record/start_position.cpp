@@ -18,8 +18,8 @@ engine::Position readStartPosition(std::string_view text, const std::string& fil
         std::string error;
         const auto parsed = engine::parsePosition(text, &error);
         if (!parsed)
-            throw RecordError(
-                fileName + ": neither a game file nor a position of 8 rows and the side to move: " + quoted(error, 80));
+            throw RecordError(fileName + ": neither a game file nor a position of 8 rows and the side to move: " +
+                              excerpt(error, 80));
         p = *parsed;
     }
     if (const auto problem = startProblem(p)) throw RecordError(fileName + ": " + *problem);
