@@ -58,7 +58,11 @@ bool GameRecorder::setUpBoard(Game& g) {
             // From the run's random numbers, so that the seed of a run decides its openings.
             start = openingFromSeed(static_cast<uint64_t>(g.svc.randomUnit() * 4294967296.0));
             break;
-        case StartChoice::NumberedOpening: start = numberedOpening(settings_.start.number); break;
+        case StartChoice::NumberedOpening:
+            // Found once a run: the list up to a high number takes a second to make.
+            if (!numberedOpening_) numberedOpening_ = numberedOpening(settings_.start.number);
+            start = *numberedOpening_;
+            break;
     }
     if (!(start == engine::startPosition())) record_.setUp = start;
     s.startTroops = troopsOn(start);  // what each side catches counts from here
