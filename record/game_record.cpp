@@ -23,7 +23,6 @@ std::optional<float> readNumber(const std::string& text) {
     if (!(in >> value) || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
     return value;
 }
-constexpr size_t kLongestComment = 2000;
 constexpr size_t kLineWidth = 79;
 
 std::string tagValue(std::string_view value) {
@@ -247,8 +246,6 @@ private:
                 while (!atEnd() && peek() != '}') take();
                 if (atEnd()) fail(line, "a comment { is never closed");
                 take();
-                if (at_ - start > kLongestComment)
-                    fail(line, "a comment longer than " + std::to_string(kLongestComment) + " characters");
                 return text_.substr(start, at_ - start);
             }
             if (peek() == '(') fail(line, "variations ( ) are not read: a game file holds one line of play");

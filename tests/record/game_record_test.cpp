@@ -126,9 +126,12 @@ TEST(GameRecordFile, WhatIsWrittenReadsBackToTheSameGameAndBoard) {
         EXPECT_EQ(back.board.kingTaken, c.kingTaken);
         EXPECT_EQ(rf::formatGameRecord(back.record), text);
     }
-    // A note cannot close its comment early.
+    // A note cannot close its comment early; many take backs at one move make a long note.
     kill.moves[0].comment = "} 1. b2-b4 {";
     EXPECT_EQ(rf::readGameRecord(rf::formatGameRecord(kill), "g.pgn").record.moves.at(0).comment, ") 1. b2-b4 {");
+    kill.moves[0].comment = "taken back: b2-b4";
+    for (int i = 0; i < 300; ++i) kill.moves[0].comment += "; taken back: b2-b4";
+    EXPECT_EQ(rf::readGameRecord(rf::formatGameRecord(kill), "g.pgn").record, kill);
     // The tags that PGN tools read, and the numbering of a game that side 2 begins.
     const std::string text = rf::formatGameRecord(promotion);
     for (const char* expected : {"[Variant \"rumblefort\"]\n", "[Result \"*\"]\n", "[SetUp \"1\"]\n",
