@@ -35,11 +35,12 @@ function(rf_named_sources dir out)
 endfunction()
 
 rf_named_sources(${CMAKE_SOURCE_DIR} RF_NAMED_SOURCES)
-# The project's folders, not the build folders in it (each holds a CMakeCache.txt).
+# The project's folders, not the build folders in it (this one, and others with their CMakeFiles/).
 set(RF_SOURCE_FILES)
 file(GLOB RF_TOP_FOLDERS LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/[a-z]*)
 foreach(folder ${RF_TOP_FOLDERS})
-  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder} AND NOT EXISTS ${CMAKE_SOURCE_DIR}/${folder}/CMakeCache.txt)
+  cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE path)
+  if(IS_DIRECTORY ${path} AND NOT path STREQUAL CMAKE_BINARY_DIR AND NOT EXISTS ${path}/CMakeFiles)
     file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     list(FILTER found EXCLUDE REGEX "/node_modules/")
