@@ -66,9 +66,6 @@ public:
     // turn in progress starts afresh.
     void positionsTakenBack(const GameState& s);
 
-    // The side to move as the game reads it: side 1 when currentColor is player1Color, else side 2.
-    static int sideToMove(const GameState& s);
-
 private:
     ComputerSeats seats_;
     MoveChooser chooser_;

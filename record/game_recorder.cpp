@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "core/board.h"
+#include "core/board_geometry.h"
+#include "core/side_to_move.h"
 #include "record/opening_choice.h"
 #include "record/position_setup.h"
 #include "rules/accepted_moves.h"
@@ -13,18 +15,17 @@ namespace {
 
 constexpr int kChannel = 11;  // clear of the channels the pictures and records.sav use
 
-// The board's pixels: squares (31c, 21r) to (31c + 31, 21r + 21) for rows and columns 1..8.
-constexpr int kBoardLeft = 31, kBoardTop = 21, kBoardRight = 31 * 8 + 31, kBoardBottom = 21 * 8 + 21;
+// The board's pixels, from square (1, 1) to the last pixel that square (8, 8) paints.
+constexpr double kBoardLeft = squareLeft(1), kBoardTop = squareTop(1);
+constexpr double kBoardRight = squareLeft(8) + kSquareWidth, kBoardBottom = squareTop(8) + kSquareHeight;
 
 Square squareOf(float row, float col) { return {svc::roundToInt(row), svc::roundToInt(col)}; }
-
-int sideToMove(const GameState& s) { return s.currentColor == s.player1Color ? 1 : 2; }
 
 void placeCursor(GameState& s, Square at) {
     s.cursorRow = static_cast<float>(at.row);
     s.cursorCol = static_cast<float>(at.col);
-    s.cursorY = 21.0f * static_cast<float>(at.row - 1);
-    s.cursorX = 31.0f * static_cast<float>(at.col - 1);
+    s.cursorY = cursorOffsetY(at.row);
+    s.cursorX = cursorOffsetX(at.col);
 }
 
 }  // namespace
@@ -133,7 +134,8 @@ bool GameRecorder::takeBack(Game& g) {
     if (!settings_.takebacks || over_ || undo_.empty()) return false;
     // Against the computer its reply goes back with the person's move before it.
     size_t count = 1;
-    if (settings_.computerPlays && settings_.computerPlays(undo_.back().currentColor == g.state.player1Color ? 1 : 2))
+    const TurnStart& last = undo_.back();  // the side that made the last move
+    if (settings_.computerPlays && settings_.computerPlays(last.currentColor == g.state.player1Color ? 1 : 2))
         count = 2;
     if (undo_.size() < count) return false;
     const TurnStart back = undo_[undo_.size() - count];

@@ -1,6 +1,7 @@
 #include "record/position_setup.h"
 
 #include "core/board.h"
+#include "core/board_geometry.h"
 #include "core/troops.h"
 
 namespace rf {
@@ -12,20 +13,15 @@ void setTroops(GameStats& st, const Troops& troops) {
 
 void drawBoardFromGrids(Game& g) {
     GameState& s = g.state;
-    g.svc.clearScreen();
-    for (int c = 1; c <= 8; ++c)
-        for (int r = 1; r <= 8; ++r) {
-            // One pixel wider and higher than the pitch, as the start position paints them.
-            const double colour = (r + c) % 2 == 1 ? s.player1Color : s.player2Color;
-            g.svc.fillBox(31 * c, 21 * r, 31 * c + 31, 21 * r + 21, svc::roundToInt(colour));
-        }
+    paintEmptyBoard(g);
     const int side1 = svc::roundToInt(s.player1Color);
     for (int r = 1; r <= 8; ++r)
         for (int c = 1; c <= 8; ++c) {
             const int kind = s.pieceGrid[r][c];
             if (kind < Pawn || kind > King) continue;
             const int side = s.ownerGrid[r][c] == side1 ? 1 : 2;
-            drawPiece(g, side, kind, 31 * c, 21 * r + (side == 1 ? 1 : 0));
+            // Side 1's pieces a pixel below the top of their squares, as the start draws them.
+            drawPiece(g, side, kind, squareLeft(c), squareTop(r) + (side == 1 ? 1 : 0));
         }
 }
 
