@@ -108,6 +108,13 @@ Options parseOptions(const std::vector<std::string>& args) {
         const auto noValue = [&]() {
             if (inlineValue) throw std::invalid_argument(name + " takes no value");
         };
+        // A switch of the options file's kind: on alone, or "=yes" / "=no" (the command line
+        // switching off what the options file switches on).
+        const auto onOff = [&]() {
+            if (!inlineValue || *inlineValue == "yes") return true;
+            if (*inlineValue == "no") return false;
+            throw std::invalid_argument(name + "=" + *inlineValue + ": expected yes or no");
+        };
         if (name == "--help" || name == "-h") {
             noValue();
             o.help = true;
@@ -118,8 +125,18 @@ Options parseOptions(const std::vector<std::string>& args) {
             noValue();
             o.headless = true;
         } else if (name == "--fullscreen") {
-            noValue();
-            o.fullscreen = true;
+            o.fullscreen = onOff();
+        } else if (name == "--integer-scale") {
+            o.fit.scaling = onOff() ? svc::Scaling::Integer : svc::Scaling::Smooth;
+        } else if (name == "--crt") {
+            o.crt = onOff();
+        } else if (name == "--aids") {
+            o.aids = onOff();
+        } else if (name == "--aspect") {
+            const std::string text = value();
+            if (text != "4:3" && text != "square")
+                throw std::invalid_argument("--aspect " + text + ": expected 4:3 or square");
+            o.fit.aspect = text == "square" ? svc::Aspect::Square : svc::Aspect::FourByThree;
         } else if (name == "--keys") {
             o.keysFile = value();
             keysGiven = true;
@@ -181,7 +198,9 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
             ? ""
             : "  --computer 1|2|both the computer plays side 1 (red), side 2 (blue) or both (a\n"
               "                      demonstration that runs by itself, game after game)\n"
-              "  --level N           the computer's strength, 1 (gentle) to 5 (strongest); default 3\n";
+              "  --level N           the computer's strength, 1 (gentle) to 5 (strongest); default 3\n"
+              "  --aids              aids for new players: the squares the chosen piece may move to,\n"
+              "                      a bolder cursor, \"press a key\" where a screen waits for one\n";
     const std::string computerScript =
         program == "pixsmith" ? ""
                               : "With --computer the script types only the person's keys: during the computer's turn\n"
@@ -199,6 +218,9 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16; default\n"
            "                      960 x 720, or the largest 4:3 size that fits the desktop)\n"
            "  --fullscreen        start full screen (Alt+Enter toggles)\n"
+           "  --integer-scale     whole pixels only: the largest whole factors that fit, nearest 4:3\n"
+           "  --aspect 4:3|square the picture at the period monitor's 4:3 (default) or with square pixels\n"
+           "  --crt               light scanlines, as on a period monitor\n"
            "  --renderer WHICH    software, accelerated or auto (the default: SDL_RENDER_DRIVER when\n"
            "                      set, else software where OpenGL would draw in software)\n"
            "  --record FILE       write every key read, with the time between keys, as a key script\n"
@@ -211,7 +233,12 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "                      headless or --replay: the time of day at start (default 12:00:00);\n"
            "                      a recording names the one it needs in its first line\n"
            "Files named with --keys, --snapshots, --record and --replay are relative to the folder the\n"
-           "program was started in.\n"
+           "program was started in. The switches also take =yes or =no.\n"
+           "\n"
+           "Options file: $XDG_CONFIG_HOME/rumblefort/options (by default ~/.config/rumblefort/options),\n"
+           "read at every start, one option a line without the dashes: scale, fullscreen, renderer,\n"
+           "integer-scale, aspect, crt, aids (\"scale 4\", \"crt yes\"); # starts a comment line. The\n"
+           "command line wins. Keys and colours start afresh at every start.\n"
            "\n"
            "Data folder: the folder given with --data; else the working folder when it holds the 24\n"
            "piece files (redking.fac ... blupawn.msk); else $XDG_DATA_HOME/rumblefort (by default\n"
