@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/records_load.h"
 #include "end/records_file.h"
+#include "end/records_load.h"
 #include "faulty_file_system.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"

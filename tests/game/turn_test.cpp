@@ -1,7 +1,8 @@
 // One turn: the cursor walk and its limits, the keys each phase takes, and the turn's time.
 #include <gtest/gtest.h>
 
-#include "core/turn.h"
+#include "core/cursor.h"
+#include "game/turn.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
