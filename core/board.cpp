@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/aids.h"
 #include "core/picture_files.h"
 
 namespace rf {
@@ -102,6 +103,7 @@ void drawPiece(Game& g, int side, int kind, double x, double y) {
 
 void toggleCursor(Game& g) {
     g.svc.blitSprite(g.state.cursorX + 45, g.state.cursorY + 28, g.state.cursorSprite, PutAction::Xor);
+    if (g.aids) g.aids->toggleBoldCursor(g);
 }
 
 }  // namespace rf

@@ -25,6 +25,7 @@ public:
 
     // --- display ---
     void setScreenMode(ScreenMode mode);
+    ScreenMode screenMode() const { return screen_.mode(); }  // the mode set last
     void clearScreen();
     void setTextColor(double colour);
     void locateText(double row, double column);

@@ -3,6 +3,7 @@
 #include "assets/data_files.h"
 #include "core/board.h"
 #include "end/kill_scenes.h"
+#include "rules/accepted_moves.h"
 #include "scratch_folder.h"
 
 namespace rftest {
@@ -11,6 +12,7 @@ int spriteColour(int side, int kind) { return 60 + 10 * side + kind; }
 
 TestGame::TestGame(Start start, double startOfDay) : backend(startOfDay) {
     g.killSceneOf = rf::killScene;
+    g.reachOf = rf::reachableSquares;
     if (start == Bare) return;
     backend.keepScreensAtKeys = true;
     rf::GameState& s = g.state;
