@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 namespace svc {
 namespace {
@@ -54,16 +53,10 @@ PictureRect fitPicture(int outWidth, int outHeight, int width, int height, Displ
                                         : largestOfAspect(outWidth, outHeight, 4, 3);
 }
 
-void addScanlines(uint32_t* pixels, int rowWidth, int rows, int pitch, int pictureHeight) {
-    if (rows < 2 * pictureHeight || pictureHeight <= 0) return;
-    for (int y = 0; y < rows; ++y) {
-        const long here = static_cast<long>(y) * pictureHeight / rows;
-        const long next = static_cast<long>(y + 1) * pictureHeight / rows;
-        if (next == here && y + 1 < rows) continue;  // not the last output row of its picture row
-        uint32_t* row =
-            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
-        for (int x = 0; x < rowWidth; ++x) row[x] -= (row[x] >> 2) & 0x003F3F3Fu;
-    }
+bool isScanline(int y, int rows, int pictureHeight) {
+    if (pictureHeight <= 0 || rows < 2 * pictureHeight || y < 0 || y >= rows) return false;
+    return y + 1 == rows ||
+           static_cast<long>(y + 1) * pictureHeight / rows != static_cast<long>(y) * pictureHeight / rows;
 }
 
 }  // namespace svc

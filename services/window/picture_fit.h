@@ -34,9 +34,10 @@ Factors integerFactors(int outWidth, int outHeight, int width, int height, Aspec
 // (smooth after all when no whole factor fits).
 PictureRect fitPicture(int outWidth, int outHeight, int width, int height, DisplayFit fit);
 
-// The light scanline look: the last output row of each picture row, when the row is at least two
-// output rows high, darkened by a quarter (`rows` rows of `rowWidth` 32-bit pixels, `pitch` bytes
-// apart, showing a picture `pictureHeight` rows high; the top byte, alpha, is kept).
-void addScanlines(uint32_t* pixels, int rowWidth, int rows, int pitch, int pictureHeight);
+// The light scanline look: output row y of `rows` showing a picture `pictureHeight` rows high is
+// a scanline when it is the last of its picture row and the picture is at least twice enlarged;
+// a scanline shows each colour channel darkened by a quarter.
+bool isScanline(int y, int rows, int pictureHeight);
+inline uint8_t scanlineShade(uint8_t channel) { return static_cast<uint8_t>(channel - channel / 4); }
 
 }  // namespace svc

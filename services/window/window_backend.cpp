@@ -42,7 +42,7 @@ PictureRect pictureRect(int outputWidth, int outputHeight) {
 }
 
 void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out, int outWidth,
-                  int outHeight, int pitch) {
+                  int outHeight, int pitch, const uint32_t* scanlineColours) {
     std::vector<int> column(static_cast<size_t>(outWidth));
     for (int x = 0; x < outWidth; ++x) column[x] = static_cast<int>(static_cast<long>(x) * width / outWidth);
     const auto rowAt = [&](int y) {
@@ -52,12 +52,15 @@ void scalePicture(const uint8_t* picture, int width, int height, const uint32_t*
     for (int y = 0; y < outHeight; ++y) {
         const int sy = static_cast<int>(static_cast<long>(y) * height / outHeight);
         uint32_t* row = rowAt(y);
-        if (sy == previous) {
+        // A scanline is the last row of its picture row: the rows copied from are never one.
+        const bool scanline = scanlineColours && isScanline(y, outHeight, height);
+        if (sy == previous && !scanline) {
             std::memcpy(row, rowAt(y - 1), static_cast<size_t>(outWidth) * 4);
             continue;
         }
         const uint8_t* in = picture + static_cast<size_t>(sy) * width;
-        for (int x = 0; x < outWidth; ++x) row[x] = colours[in[column[x]]];
+        const uint32_t* shades = scanline ? scanlineColours : colours;
+        for (int x = 0; x < outWidth; ++x) row[x] = shades[in[column[x]]];
         previous = sy;
     }
 }
@@ -132,16 +135,19 @@ struct WindowBackend::Impl {
         const int w = scaleHere ? std::max(r.w, 1) : screen.width();
         const int h = scaleHere ? std::max(r.h, 1) : screen.height();
         ensureTexture(w, h);
-        uint32_t colours[256];
+        uint32_t colours[256], scanlineColours[256];
         const Palette& palette = screen.palette();
-        for (int i = 0; i < 256; ++i)
+        for (int i = 0; i < 256; ++i) {
             colours[i] = SDL_MapRGBA(textureFormat, palette[i].r, palette[i].g, palette[i].b, 255);
+            const Rgb dark{scanlineShade(palette[i].r), scanlineShade(palette[i].g), scanlineShade(palette[i].b)};
+            scanlineColours[i] = SDL_MapRGBA(textureFormat, dark.r, dark.g, dark.b, 255);
+        }
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
             scalePicture(screen.pixels().data(), screen.width(), screen.height(), colours,
-                         static_cast<uint32_t*>(pixels), w, h, pitch);
-            if (scanlines && scaleHere) addScanlines(static_cast<uint32_t*>(pixels), w, h, pitch, screen.height());
+                         static_cast<uint32_t*>(pixels), w, h, pitch,
+                         scanlines && scaleHere ? scanlineColours : nullptr);
             SDL_UnlockTexture(texture);
         }
         const SDL_Rect dest{r.x, r.y, r.w, r.h};
@@ -153,15 +159,13 @@ struct WindowBackend::Impl {
         if (scanlines && !scaleHere) drawScanlines(r, screen.height());
     }
 
-    // The scanline look where the renderer stretches the picture: the same rows as addScanlines
-    // darkens, as a translucent black line each.
+    // The scanline look where the renderer stretches the picture: a black line a quarter opaque
+    // over each scanline.
     void drawScanlines(const PictureRect& r, int pictureHeight) {
         if (r.h < 2 * pictureHeight) return;
         std::vector<SDL_Rect> lines;
         for (int y = 0; y < r.h; ++y)
-            if (static_cast<long>(y + 1) * pictureHeight / r.h != static_cast<long>(y) * pictureHeight / r.h ||
-                y + 1 == r.h)
-                lines.push_back(SDL_Rect{r.x, r.y + y, r.w, 1});
+            if (isScanline(y, r.h, pictureHeight)) lines.push_back(SDL_Rect{r.x, r.y + y, r.w, 1});
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 64);
         SDL_RenderFillRects(renderer, lines.data(), static_cast<int>(lines.size()));

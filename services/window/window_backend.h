@@ -50,9 +50,10 @@ PictureRect pictureRect(int outputWidth, int outputHeight);
 
 // Draws an indexed picture of width x height pixels, in the ARGB `colours` of its palette, into
 // `out` (outWidth x outHeight pixels, `pitch` bytes a row): output pixel (x, y) shows picture
-// pixel (x * width / outWidth, y * height / outHeight), the nearest one at or before it.
+// pixel (x * width / outWidth, y * height / outHeight), the nearest one at or before it. With
+// `scanlineColours`, the scanlines (isScanline, picture_fit.h) are drawn in those colours.
 void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out, int outWidth,
-                  int outHeight, int pitch);
+                  int outHeight, int pitch, const uint32_t* scanlineColours = nullptr);
 
 // The window size at start: scale*320 x scale*240 when scale > 0, else 960 x 720 or the largest
 // 4:3 size that fits in the usable desktop area.

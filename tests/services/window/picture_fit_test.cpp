@@ -51,24 +51,24 @@ TEST(IntegerScale, ThePictureIsCentredAndSmoothWhenNoFactorFits) {
             << c.outWidth << " x " << c.outHeight;
 }
 
-TEST(Scanlines, TheLastRowOfEachScreenRowIsDarkenedByAQuarter) {
-    // Two screen rows shown 5 rows high (rows 0-2 and 3-4 of 5) and 3 rows high (too few for lines).
-    const uint32_t white = 0xFFFFFFFF, darkened = 0xFFC0C0C0;
+TEST(Scanlines, TheLastOutputRowOfEachScreenRowFromTwiceTheHeight) {
     const struct {
-        int rows;
-        std::vector<uint32_t> expected;
+        int rows, pictureHeight;
+        std::vector<int> scanlines;
     } cases[] = {
-        {5, {white, white, darkened, white, darkened}},
-        {3, {white, white, white}},
+        {5, 2, {2, 4}},          // rows 0-2 and 3-4
+        {6, 2, {2, 5}},          // 3 x exactly
+        {3, 2, {}},              // less than twice: none
+        {720, 200, {3, 7, 10}},  // the first three of 960 x 720: rows of 4, 4 and 3
     };
     for (const auto& c : cases) {
-        std::vector<uint32_t> pixels(static_cast<size_t>(c.rows) * 2, white);  // 1 pixel and 1 spare a row
-        svc::addScanlines(pixels.data(), 1, c.rows, 8, 2);
-        for (int y = 0; y < c.rows; ++y) {
-            EXPECT_EQ(pixels[static_cast<size_t>(y) * 2], c.expected[static_cast<size_t>(y)]) << c.rows << " row " << y;
-            EXPECT_EQ(pixels[static_cast<size_t>(y) * 2 + 1], white) << "past the row's width";
-        }
+        std::vector<int> got;
+        for (int y = 0; y < c.rows && got.size() < 3; ++y)
+            if (svc::isScanline(y, c.rows, c.pictureHeight)) got.push_back(y);
+        EXPECT_EQ(got, c.scanlines) << c.rows << " rows for " << c.pictureHeight;
     }
+    EXPECT_EQ(svc::scanlineShade(255), 192);
+    EXPECT_EQ(svc::scanlineShade(3), 3);
 }
 
 }  // namespace
