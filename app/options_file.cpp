@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "app/option_table.h"
 
 namespace app {
 namespace {
@@ -16,7 +17,6 @@ namespace {
 // The options a player keeps from run to run: how the window looks, and the aids.
 constexpr const char* kFileOptions[] = {"scale", "fullscreen", "renderer", "integer-scale", "aspect", "crt", "aids"};
 constexpr const char* kWindowOnly[] = {"renderer"};
-constexpr const char* kGameOnly[] = {"aids"};
 constexpr size_t kLongestLine = 200;
 
 template <size_t N>
@@ -104,7 +104,8 @@ std::vector<std::string> withOptionsFile(const std::string& program, const std::
     for (const std::string& a : optionsFileArguments(text, file)) {
         const std::string name = nameOf(a);
         if (std::find(given.begin(), given.end(), name) != given.end()) continue;
-        if ((headless && among(name, kWindowOnly)) || (program != "rumblefort" && among(name, kGameOnly))) continue;
+        const OptionRow* row = findOption("--" + name);
+        if ((headless && among(name, kWindowOnly)) || (row && !takesOption(*row, program))) continue;
         out.push_back(a);
     }
     out.insert(out.end(), args.begin(), args.end());

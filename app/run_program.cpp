@@ -134,10 +134,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     const Surroundings surroundings = currentSurroundings();
     try {
         const std::optional<std::string> file = optionsFilePath(surroundings);
-        options = parseOptions(file ? withOptionsFile(program, *file, args) : args);
-        if (program == "pixsmith" && (options.computerSide1 || options.computerSide2))
-            throw std::invalid_argument("--computer: only rumblefort has a computer opponent");
-        if (program == "pixsmith" && options.aids) throw std::invalid_argument("--aids: only rumblefort has aids");
+        options = parseOptions(file ? withOptionsFile(program, *file, args) : args, program);
     } catch (const OptionsFileError& e) {
         std::cerr << program << ": options file " << e.what() << std::endl;
         return 2;

@@ -13,8 +13,9 @@
 #include "rules/accepted_moves.h"
 #include "screen_text.h"
 
-namespace rftest {
 namespace {
+
+using namespace rftest;
 
 using rf::ChosenMove;
 using rf::ComputerPlayer;
@@ -383,4 +384,3 @@ TEST(EngineMove, TakesAKingThatCanBeTakenAndPlaysOnlyMovesTheRulesAccept) {
 }
 
 }  // namespace
-}  // namespace rftest

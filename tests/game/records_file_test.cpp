@@ -16,11 +16,12 @@
 #include "screen_text.h"
 #include "scripted_backend.h"
 
-namespace rftest {
 namespace {
 
+using namespace rftest;
+
 namespace fs = std::filesystem;
-using testsupport::FaultyFileSystem;
+using rftest::FaultyFileSystem;
 
 const std::string kTemporary = svc::temporaryFileName("records.sav");
 
@@ -263,4 +264,3 @@ TEST(RecordsFileFailure, TheStorageRefusesTheFinishedSave) {
 }
 
 }  // namespace
-}  // namespace rftest
