@@ -80,11 +80,14 @@ std::optional<svc::KeyScript> loadKeyScript(const std::string& program, const st
     }
 }
 
-// The options that change the game itself, which a replay needs as well: "" or " --computer 2 --level 3".
+// The options that change the game itself, which a replay needs as well: "", " --computer 2 --level 3",
+// " --aids".
 std::string gameOptionsText(const Options& options) {
-    if (!options.computerSide1 && !options.computerSide2) return "";
+    // The aids drop the keys typed before the logo: a replay without them would type those keys.
+    const std::string aids = options.aids ? " --aids" : "";
+    if (!options.computerSide1 && !options.computerSide2) return aids;
     const char* sides = options.computerSide1 && options.computerSide2 ? "both" : options.computerSide1 ? "1" : "2";
-    return std::string(" --computer ") + sides + " --level " + std::to_string(options.level);
+    return std::string(" --computer ") + sides + " --level " + std::to_string(options.level) + aids;
 }
 
 // Runs `body` on `base`, wrapped in the replay and the recording the options ask for.
