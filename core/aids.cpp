@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "core/board_geometry.h"
 #include "services/font.h"
 
 namespace rf {
 namespace {
 
-constexpr int kSquareWidth = 31, kSquareHeight = 21;
 constexpr int kCornerArm = 6;  // the corner marks of a target square: two bars 6 x 2 pixels
 
 // The square the cursor stands on.
@@ -71,7 +71,7 @@ void Aids::markReach(Game& g, int row, int col) {
     if (marking() || !g.reachOf) return;
     const GameState& s = g.state;
     for (const Square& t : g.reachOf(s, row, col)) {
-        const int x = kSquareWidth * t.col, y = kSquareHeight * t.row;
+        const int x = static_cast<int>(squareLeft(t.col)), y = static_cast<int>(squareTop(t.row));
         const bool capture = s.pieceGrid[t.row][t.col] != Empty;
         const int c = capture ? kCaptureMarkColour : kTargetMarkColour;
         const int right = x + kSquareWidth - 1, bottom = y + kSquareHeight - 1;
@@ -85,7 +85,7 @@ void Aids::markReach(Game& g, int row, int col) {
         mark(g, right - kCornerArm + 1, bottom - 1, right, bottom, c);
         mark(g, right - 1, bottom - kCornerArm + 1, right, bottom - 2, c);
     }
-    const int x = kSquareWidth * col, y = kSquareHeight * row;
+    const int x = static_cast<int>(squareLeft(col)), y = static_cast<int>(squareTop(row));
     const int right = x + kSquareWidth - 1, bottom = y + kSquareHeight - 1;
     mark(g, x, y, right, y, kOriginMarkColour);
     mark(g, x, bottom, right, bottom, kOriginMarkColour);
@@ -112,7 +112,7 @@ void Aids::toggleBoldCursor(Game& g) {
                     ring_.pixels[static_cast<size_t>(y) * kSize + x] = static_cast<uint8_t>(colour);
         ringColour_ = colour;
     }
-    g.svc.blitSprite(g.state.cursorX + 43, g.state.cursorY + 26, ring_, svc::PutAction::Xor);
+    g.svc.blitSprite(g.state.cursorX + kMarkerLeft - 2, g.state.cursorY + kMarkerTop - 2, ring_, svc::PutAction::Xor);
 }
 
 void Aids::dropTypedKeys(Game& g) {
