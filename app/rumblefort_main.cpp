@@ -4,6 +4,7 @@
 
 #include "app/game_setup.h"
 #include "app/run_program.h"
+#include "core/aids.h"
 #include "game/startup.h"
 #include "game/watch_game.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
         }
         game->events = setup.recorder.get();
         game->computer = setup.computer.get();
+        rf::Aids aids;
+        if (options.aids) game->aids = &aids;
         if (setup.watch) rf::watchGame(*game);
         rf::startUp(*game);
     });

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "core/square.h"
 
 namespace rf {
+
+// Squares are rf::Square (core/game_state.h).
 
 enum class CursorStep { Up, Down, Left, Right };
 
