@@ -129,6 +129,25 @@ TEST(Recorder, EveryMoveIsWrittenAndATakeBackRestoresTheBoardTimesCountersAndCur
     }
 }
 
+// The king taken is in the file before its scene plays: a window closed during the scene, or a
+// crash, leaves a finished game, not one to resume.
+TEST(Recorder, TheResultIsWrittenBeforeTheKillScene) {
+    ScratchFolder dir(ScratchFolder::Enter);
+    std::filesystem::create_directory("games");
+    TestGame t;
+    rf::GameRecorder recorder(settingsFor("games/k.pgn"));
+    t.g.events = &recorder;
+    rf::newGame(t.g);
+    t.pressWalk(1, 1, 1, 2);
+    t.press({kEnter});
+    t.pressWalk(1, 2, 8, 5);
+    t.press({kEnter});  // the keys run out in the scene: the program ends there
+    EXPECT_THROW(rf::playTurn(t.g), svc::ProgramEnd);
+    const std::string text = readFile("games/k.pgn");
+    EXPECT_NE(text.find("[Result \"1-0\"]"), std::string::npos) << text;
+    EXPECT_NE(text.find("1. Nb1xe8 1-0"), std::string::npos) << text;
+}
+
 // Against the computer a take back goes back over its reply to the person's own move.
 TEST(Recorder, AgainstTheComputerATakeBackTakesItsReplyAndYourMove) {
     ScratchFolder dir(ScratchFolder::Enter);
