@@ -36,6 +36,10 @@ struct DataFolderChoice {
 const std::vector<std::string>& pieceFileNames();
 bool holdsPieceFiles(const std::filesystem::path& folder);
 
+// Every file of a data folder that the programs read or write: the catalogue's data files and
+// records.sav. A working folder that holds any of them is a data folder.
+const std::vector<std::string>& dataFolderFileNames();
+
 // Where the default data files are: ../share/rumblefort beside the program's bin/ when installed,
 // or the build's data/ folder beside bin/ when run from a build; nullopt when neither holds them.
 std::optional<std::filesystem::path> findDefaults(const std::filesystem::path& programFile);

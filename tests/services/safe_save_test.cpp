@@ -227,7 +227,7 @@ TEST_F(SafeSave, AFailedSaveTellsWhatTheFilesHold) {
         EXPECT_TRUE(faulty.failed());
         EXPECT_EQ(failed, c.failed);
         EXPECT_EQ(names(), c.left);
-        EXPECT_EQ(completeInterruptedSaves(system_, "."), std::vector<std::string>{});
+        EXPECT_EQ(completeInterruptedSaves(system_, ".", {"a.fac", "a.msk"}), std::vector<std::string>{});
         EXPECT_EQ(names(), pair);
         EXPECT_EQ(get("a.fac"), c.newAfterStart ? content(9, 1) : "old\r\n");
         EXPECT_EQ(get("a.msk"), c.newAfterStart ? content(9, 2) : "old mask\r\n");
@@ -300,7 +300,7 @@ TEST_F(SafeSave, TheNextStartFinishesOrUndoesAnInterruptedSave) {
         SCOPED_TRACE(c.what);
         for (const std::string& n : names()) fs::remove(n);
         for (const auto& [name, text] : c.files) put(name, text);
-        EXPECT_EQ(completeInterruptedSaves(system_, "."), std::vector<std::string>{});
+        EXPECT_EQ(completeInterruptedSaves(system_, ".", {"a.fac", "a.msk"}), std::vector<std::string>{});
         EXPECT_EQ(get("a.fac"), c.picture);
         EXPECT_EQ(get("a.msk"), c.mask);
         EXPECT_EQ(names(), c.left);
