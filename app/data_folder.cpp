@@ -56,16 +56,6 @@ const std::vector<std::string>& pieceFileNames() {
     return names;
 }
 
-const std::vector<std::string>& dataFolderFileNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v;
-        for (const datafiles::DataFile& f : datafiles::allDataFiles()) v.push_back(f.name);
-        v.push_back(datafiles::kRecordsFile);
-        return v;
-    }();
-    return names;
-}
-
 bool holdsPieceFiles(const fs::path& folder) {
     // Whatever stands under the name counts (a link, even a pipe): the game reports what is wrong
     // with it, in this folder, rather than going elsewhere.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/folder_files.h"
+
 namespace app {
 
 // The folder cannot be used; what() names it and the reason.
@@ -35,10 +37,6 @@ struct DataFolderChoice {
 // The 24 piece pictures and masks both programs need; a folder holds them when each name is there.
 const std::vector<std::string>& pieceFileNames();
 bool holdsPieceFiles(const std::filesystem::path& folder);
-
-// Every file of a data folder that the programs read or write: the catalogue's data files and
-// records.sav. A working folder that holds any of them is a data folder.
-const std::vector<std::string>& dataFolderFileNames();
 
 // Where the default data files are: ../share/rumblefort beside the program's bin/ when installed,
 // or the build's data/ folder beside bin/ when run from a build; nullopt when neither holds them.

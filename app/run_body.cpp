@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/data_folder.h"
+#include "app/folder_files.h"
 
 namespace app {
 

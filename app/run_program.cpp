@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "app/data_folder.h"
+#include "app/record_file.h"
 #include "app/run_body.h"
 #include "services/headless/headless_backend.h"
 #include "services/headless/key_script.h"
@@ -98,9 +99,10 @@ int runWrapped(const std::string& program, const Options& options, svc::Backend&
     if (!options.recordFile) return runBody(program, *backend, body, enter);
 
     const std::string& file = *options.recordFile;
-    std::FILE* out = std::fopen(file.c_str(), "w");
+    RecordFile record(file);
+    std::FILE* out = record.stream();
     if (!out) {
-        std::cerr << program << ": --record " << file << ": cannot be written: " << std::strerror(errno) << std::endl;
+        std::cerr << program << ": --record " << file << ": " << record.problem() << std::endl;
         return 2;
     }
     // The clock starts at a time --clock can name exactly, so that a replay starts where this did.
@@ -115,8 +117,8 @@ int runWrapped(const std::string& program, const Options& options, svc::Backend&
     } catch (const svc::ServiceError& e) {
         std::cerr << program << ": " << e.what() << std::endl;
     }
-    if (std::fclose(out) != 0) {
-        std::cerr << program << ": " << file << ": could not be written: " << std::strerror(errno) << std::endl;
+    if (const std::string problem = record.finish(); !problem.empty()) {
+        std::cerr << program << ": " << file << ": " << problem << std::endl;
         return status == 0 ? 1 : status;
     }
     return status;
@@ -158,6 +160,21 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     for (std::optional<std::string>* file : {&options.keysFile, &options.recordFile, &options.replayFile})
         if (*file) **file = absoluteFrom(started, **file);
     options.snapshotDir = absoluteFrom(started, options.snapshotDir);
+    if (options.recordFile) {
+        std::vector<std::string> scripts;
+        for (const auto& played : {options.keysFile, options.replayFile})
+            if (played) scripts.push_back(*played);
+        std::filesystem::path dataFolder;
+        try {
+            dataFolder = chooseDataFolder(options.dataDir, surroundings).folder;
+        } catch (const DataFolderError&) {
+            // No data folder can be used: the run reports it at its start.
+        }
+        if (const std::string why = recordRefusal(*options.recordFile, scripts, dataFolder); !why.empty()) {
+            std::cerr << program << ": --record " << *options.recordFile << ": " << why << std::endl;
+            return 2;
+        }
+    }
 
     svc::KeyScript script;
     if (options.keysFile) {
