@@ -213,9 +213,10 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "Files named with --keys, --snapshots, --record and --replay are relative to the folder the\n"
            "program was started in.\n"
            "\n"
-           "Data folder: the folder given with --data; else the working folder when it holds the 24\n"
-           "piece files (redking.fac ... blupawn.msk); else $XDG_DATA_HOME/rumblefort (by default\n"
-           "~/.local/share/rumblefort). A folder other than the working one is created when missing\n"
+           "Data folder: the folder given with --data; else the working folder when it holds any of\n"
+           "the data files (redking.fac ... blupawn.msk, the .end files, logo.fac, records.sav); else\n"
+           "$XDG_DATA_HOME/rumblefort (by default ~/.local/share/rumblefort). A folder other than the working one is "
+           "created when missing\n"
            "and gets every default data file it lacks; nothing there is replaced.\n" +
            (dataFolder.empty() ? std::string() : "This run would use: " + dataFolder + "\n") +
            "\n"

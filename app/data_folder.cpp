@@ -65,6 +65,13 @@ bool holdsPieceFiles(const fs::path& folder) {
     return true;
 }
 
+bool holdsAnyDataFile(const fs::path& folder) {
+    std::error_code ec;
+    for (const std::string& name : dataFolderFileNames())
+        if (fs::symlink_status(folder / name, ec).type() != fs::file_type::not_found) return true;
+    return false;
+}
+
 std::optional<fs::path> findDefaults(const fs::path& programFile) {
     if (programFile.empty()) return std::nullopt;
     const fs::path prefix = programFile.parent_path().parent_path();
@@ -75,7 +82,7 @@ std::optional<fs::path> findDefaults(const fs::path& programFile) {
 
 DataFolderChoice chooseDataFolder(const std::optional<std::string>& dataOption, const Surroundings& s) {
     if (dataOption) return {fs::absolute(s.workingDir / *dataOption).lexically_normal(), false};
-    if (holdsPieceFiles(s.workingDir)) return {s.workingDir, true};
+    if (holdsAnyDataFile(s.workingDir)) return {s.workingDir, true};
     // The XDG rule: a relative $XDG_DATA_HOME is ignored.
     if (s.xdgDataHome && fs::path(*s.xdgDataHome).is_absolute())
         return {fs::path(*s.xdgDataHome) / "rumblefort", false};

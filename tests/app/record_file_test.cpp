@@ -66,6 +66,7 @@ TEST(Record, TheRecordingReplacesTheOldOneOnlyAtTheEnd) {
     ScratchFolder dir;
     writeFile(dir.file("keys.txt"), "\"ab\"\n");
     writeFile(dir.file("rec.txt"), "the old recording\n");
+    const rftest::ScopedChdir restored(dir.path());  // the run moves into its data folder
     std::string during, tmpDuring;
     const int status = app::runMain(
         "rumblefort",
