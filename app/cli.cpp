@@ -11,6 +11,9 @@
 namespace app {
 namespace {
 
+// An argument quoted in a message: short, and nothing a terminal acts on.
+std::string shown(const std::string& argument) { return svc::quotedInput(argument); }
+
 bool allDigits(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)
@@ -20,7 +23,7 @@ bool allDigits(const std::string& s) {
 
 int parseScale(const std::string& text) {
     if (!allDigits(text) || text.size() > 2 || std::stoi(text) < 1 || std::stoi(text) > 16)
-        throw std::invalid_argument("--scale " + text + ": expected a whole number from 1 to 16");
+        throw std::invalid_argument("--scale " + shown(text) + ": expected a whole number from 1 to 16");
     return std::stoi(text);
 }
 
@@ -28,7 +31,7 @@ int parseScale(const std::string& text) {
 
 double parseClock(const std::string& text) {
     const auto bad = [&]() {
-        return std::invalid_argument("--clock " + text + ": expected a time of day HH:MM:SS or HH:MM:SS.ss");
+        return std::invalid_argument("--clock " + shown(text) + ": expected a time of day HH:MM:SS or HH:MM:SS.ss");
     };
     if (text.size() < 8 || text[2] != ':' || text[5] != ':') throw bad();
     const std::string hh = text.substr(0, 2), mm = text.substr(3, 2), ss = text.substr(6, 2);
@@ -73,14 +76,14 @@ namespace {
 
 void parseComputer(const std::string& text, Options& o) {
     if (text != "1" && text != "2" && text != "both")
-        throw std::invalid_argument("--computer " + text + ": expected 1, 2 or both (the sides it plays)");
+        throw std::invalid_argument("--computer " + shown(text) + ": expected 1, 2 or both (the sides it plays)");
     o.computerSide1 = text != "2";
     o.computerSide2 = text != "1";
 }
 
 int parseLevel(const std::string& text) {
     if (text.size() != 1 || text[0] < '1' || text[0] > '5')
-        throw std::invalid_argument("--level " + text + ": expected a whole number from 1 to 5");
+        throw std::invalid_argument("--level " + shown(text) + ": expected a whole number from 1 to 5");
     return text[0] - '0';
 }
 
@@ -99,14 +102,14 @@ Options parseOptions(const std::vector<std::string>& args) {
         // The value of an option that takes one: "--keys FILE" or "--keys=FILE".
         const auto value = [&]() -> std::string {
             if (inlineValue) {
-                if (inlineValue->empty()) throw std::invalid_argument(name + ": the value is empty");
+                if (inlineValue->empty()) throw std::invalid_argument(shown(name) + ": the value is empty");
                 return *inlineValue;
             }
-            if (i + 1 >= args.size()) throw std::invalid_argument(name + ": a value must follow");
+            if (i + 1 >= args.size()) throw std::invalid_argument(shown(name) + ": a value must follow");
             return args[++i];
         };
         const auto noValue = [&]() {
-            if (inlineValue) throw std::invalid_argument(name + " takes no value");
+            if (inlineValue) throw std::invalid_argument(shown(name) + " takes no value");
         };
         if (name == "--help" || name == "-h") {
             noValue();
@@ -134,7 +137,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--renderer") {
             const std::string text = value();
             if (!svc::parseRendererChoice(text, o.renderer))
-                throw std::invalid_argument("--renderer " + text + ": expected software, accelerated or auto");
+                throw std::invalid_argument("--renderer " + shown(text) + ": expected software, accelerated or auto");
             rendererGiven = true;
         } else if (name == "--data") {
             o.dataDir = value();
@@ -148,9 +151,9 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.level = parseLevel(value());
             levelGiven = true;
         } else if (name.rfind("-", 0) == 0) {
-            throw std::invalid_argument("unknown option " + name);
+            throw std::invalid_argument("unknown option " + shown(name));
         } else {
-            throw std::invalid_argument("unexpected argument " + name + " (the programs take options only)");
+            throw std::invalid_argument("unexpected argument " + shown(name) + " (the programs take options only)");
         }
     }
     if (o.help || o.version) return o;
@@ -168,7 +171,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     // A recording never writes over the script being played.
     for (const auto& played : {o.replayFile, o.keysFile})
         if (o.recordFile && played && *o.recordFile == *played)
-            throw std::invalid_argument("--record " + *o.recordFile + ": the same file as the script it would replace");
+            throw std::invalid_argument("--record " + svc::quotedInput(*o.recordFile, svc::kLongestPathEcho) +
+                                        ": the same file as the script it would replace");
     return o;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/seed_files.h"
 #include "assets/data_files.h"
+#include "services/quoted_text.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ std::optional<std::string> passwordHome() {
 }
 
 DataFolderError problem(const fs::path& folder, const std::string& what) {
-    return DataFolderError("data folder " + folder.string() + ": " + what);
+    return DataFolderError("data folder " + svc::quotedInput(folder.string(), svc::kLongestPathEcho) + ": " + what);
 }
 
 }  // namespace

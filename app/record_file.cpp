@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/folder_files.h"
+#include "services/quoted_text.h"
 #include "services/safe_save.h"
 
 namespace app {
@@ -28,7 +29,8 @@ std::string recordRefusal(const std::string& file, const std::vector<std::string
         for (const std::string& script : scripts) {
             struct stat played {};
             if (::stat(script.c_str(), &played) == 0 && sameFile(target, played))
-                return "the same file as the script " + script + " it would replace";
+                return "the same file as the script " + svc::quotedInput(script, svc::kLongestPathEcho) +
+                       " it would replace";
         }
     if (dataFolder.empty()) return "";
     // A data file by its name in the data folder (there or not yet), or by another name or link.
@@ -36,10 +38,12 @@ std::string recordRefusal(const std::string& file, const std::vector<std::string
     const fs::path folder = fs::weakly_canonical(dataFolder, ec);
     const fs::path where = fs::weakly_canonical(fs::path(file), ec);
     for (const std::string& name : dataFolderFileNames()) {
-        if (!ec && where == folder / name) return "a file of the data folder " + dataFolder.string();
+        if (!ec && where == folder / name)
+            return "a file of the data folder " + svc::quotedInput(dataFolder.string(), svc::kLongestPathEcho);
         struct stat data {};
         if (exists && ::stat((dataFolder / name).c_str(), &data) == 0 && sameFile(target, data))
-            return "the same file as " + (dataFolder / name).string() + " of the data folder";
+            return "the same file as " + svc::quotedInput((dataFolder / name).string(), svc::kLongestPathEcho) +
+                   " of the data folder";
     }
     return "";
 }

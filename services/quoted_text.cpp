@@ -4,13 +4,9 @@
 
 namespace svc {
 
-namespace {
-constexpr size_t kLongestEcho = 24;  // input bytes quoted in a message
-}  // namespace
-
-std::string quotedInput(std::string_view text) {
+std::string quotedInput(std::string_view text, size_t longest) {
     std::string out;
-    for (size_t k = 0; k < text.size() && k < kLongestEcho; ++k) {
+    for (size_t k = 0; k < text.size() && k < longest; ++k) {
         const auto c = static_cast<unsigned char>(text[k]);
         if (c >= 0x20 && c <= 0x7E && c != '\\') {
             out += static_cast<char>(c);
@@ -20,7 +16,7 @@ std::string quotedInput(std::string_view text) {
             out += escaped;
         }
     }
-    if (text.size() > kLongestEcho) out += "...";
+    if (text.size() > longest) out += "...";
     return out;
 }
 
