@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/startup.h"
+#include "core/records_load.h"
 #include "end/records_file.h"
 #include "fuzz/scratch_folder.h"
 #include "services/errors.h"
