@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
-#include "core/new_game.h"
+#include "game/new_game.h"
 #include "game_fixture.h"
 #include "lock_probe.h"
 #include "scratch_folder.h"
@@ -142,18 +142,18 @@ TEST(LoadPieceImages, ReadsThePieceFilesWhileNoSaveCanRun) {
     writePieceFiles();
     TestGame rig(TestGame::Bare);
     setStartColours(rig.g);
-    testsupport::LockProbe probe;
+    rftest::LockProbe probe;
     probe.probeOpen = [](const std::string& path) {
         return path.size() > 4 && (path.ends_with(".fac") || path.ends_with(".msk"));
     };
     rig.svc.useFileSystem(probe);
     rf::loadPieceImages(rig.g);
     ASSERT_EQ(probe.seen.size(), 24u);
-    for (const testsupport::LockProbe::Seen& seen : probe.seen) {
+    for (const rftest::LockProbe::Seen& seen : probe.seen) {
         EXPECT_FALSE(seen.exclusiveFree) << seen.call;
         EXPECT_TRUE(seen.sharedFree) << seen.call;
     }
-    EXPECT_TRUE(testsupport::LockProbe::lockFree(LOCK_EX)) << "released";
+    EXPECT_TRUE(rftest::LockProbe::lockFree(LOCK_EX)) << "released";
 }
 
 TEST(DrawPiece, MaskWithAndThenPictureWithOr) {

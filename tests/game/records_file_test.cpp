@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/records_load.h"
 #include "end/records_file.h"
+#include "end/records_load.h"
 #include "faulty_file_system.h"
 #include "game_fixture.h"
 #include "lock_probe.h"
@@ -17,11 +17,12 @@
 #include "screen_text.h"
 #include "scripted_backend.h"
 
-namespace rftest {
 namespace {
 
+using namespace rftest;
+
 namespace fs = std::filesystem;
-using testsupport::FaultyFileSystem;
+using rftest::FaultyFileSystem;
 
 const std::string kTemporary = svc::temporaryFileName("records.sav");
 
@@ -264,9 +265,6 @@ TEST(RecordsFileFailure, TheStorageRefusesTheFinishedSave) {
 }
 
 }  // namespace
-}  // namespace rftest
-
-namespace rftest {
 namespace {
 
 std::string numbersFile(const rf::RecordsTable& t) {
@@ -332,14 +330,13 @@ TEST(RecordsMerge, NoOtherProgramHoldsTheFolderBetweenTheReadAndTheWrite) {
     writeFile("records.sav", zeros(39));
     TestGame t(TestGame::Bare);
     rf::loadRecords(t.g);
-    testsupport::LockProbe probe;
+    rftest::LockProbe probe;
     probe.probeOpen = [](const std::string& path) { return path == "records.sav"; };
     t.svc.useFileSystem(probe);
     t.g.state.recordsTable[27] = 1;
     rf::saveRecords(t.g);
     ASSERT_EQ(probe.seen.size(), 2u) << "the read and the rename";
-    for (const testsupport::LockProbe::Seen& seen : probe.seen) EXPECT_FALSE(seen.exclusiveFree) << seen.call;
+    for (const rftest::LockProbe::Seen& seen : probe.seen) EXPECT_FALSE(seen.exclusiveFree) << seen.call;
 }
 
 }  // namespace
-}  // namespace rftest

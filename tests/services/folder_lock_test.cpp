@@ -11,7 +11,7 @@
 namespace svc {
 namespace {
 
-using testsupport::LockProbe;
+using rftest::LockProbe;
 
 // Every rename of a save, and of the start that finishes one, happens while no other program can
 // hold the folder, even to read; afterwards the folder is free again.

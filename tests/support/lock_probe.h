@@ -11,7 +11,7 @@
 
 #include "services/file_system.h"
 
-namespace testsupport {
+namespace rftest {
 
 class LockProbe : public svc::FileSystem {
 public:
@@ -46,4 +46,4 @@ private:
     void probe(const std::string& call) { seen.push_back({call, lockFree(LOCK_EX), lockFree(LOCK_SH)}); }
 };
 
-}  // namespace testsupport
+}  // namespace rftest
