@@ -1,6 +1,8 @@
 #include "end/records_file.h"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "core/key_wait.h"
 
@@ -43,6 +45,18 @@ RecordsTable merged(const RecordsTable& now, const RecordsTable& base, const Rec
 
 }  // namespace
 
+std::optional<RecordsTable> recordsNow(Game& g, std::string* problem) {
+    try {
+        const std::vector<float> values = g.svc.readNumbersAtNoCost(kRecordsFile, records::kEntryCount);
+        RecordsTable table{};
+        std::copy(values.begin(), values.end(), table.begin() + 1);
+        return table;
+    } catch (const svc::ServiceError& e) {
+        if (problem) *problem = e.what();
+        return std::nullopt;
+    }
+}
+
 bool readRecords(Game& g, RecordsTable& into, std::string& problem) {
     try {
         g.svc.openTextFile(kRecordsFile, svc::FileMode::Read, kChannel);
@@ -62,11 +76,8 @@ void saveRecords(Game& g) {
     // Another game on the same folder (a second window) may have saved since this one read the
     // file: under the folder's lock, this game's additions go onto what the file holds now.
     const svc::Services::FolderHold folder = g.svc.holdDataFolder(svc::LockKind::Exclusive);
-    RecordsTable now{};
-    std::string unreadable;
-    const RecordsTable table = readRecords(g, now, unreadable)
-                                   ? merged(now, g.state.recordsOnDisk, g.state.recordsTable)
-                                   : g.state.recordsTable;
+    RecordsTable table = g.state.recordsTable;
+    if (const std::optional<RecordsTable> now = recordsNow(g)) table = merged(*now, g.state.recordsOnDisk, table);
     // The new table replaces records.sav only once it is complete on disk, so a full disk or a
     // crash never leaves a damaged records file; a window closed meanwhile waits for the save.
     try {

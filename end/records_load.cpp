@@ -31,7 +31,11 @@ void recoverRecords(Game& g) {
     // Two games started at once on a damaged file: the second finds the first's new file.
     const svc::Services::FolderHold folder = g.svc.holdDataFolder(svc::LockKind::Exclusive);
     std::string why;
-    if (readRecordsFile(g, why)) return;
+    if (const std::optional<RecordsTable> now = recordsNow(g, &why)) {
+        g.state.recordsTable = *now;
+        g.state.recordsOnDisk = *now;
+        return;
+    }
     try {
         // The zeros are complete on the disk before anything is moved, so a full disk or a crash
         // never leaves a half-written records.sav that a later start would set aside in place of

@@ -270,6 +270,16 @@ void Services::completeInterruptedSaves(const std::vector<std::string>& dataFile
     for (const std::string& problem : svc::completeInterruptedSaves(*fs_, ".", dataFiles)) printError(problem);
 }
 
+std::vector<float> Services::readNumbersAtNoCost(const std::string& name, int count) {
+    ++observations_;
+    FileChannels own(*fs_);
+    own.open(name, FileMode::Read, 1);
+    std::vector<float> values;
+    for (int i = 0; i < count; ++i) values.push_back(own.readNumber(1));
+    own.close(1);
+    return values;
+}
+
 Services::FolderHold Services::holdDataFolder(LockKind kind) {
     if (folderHolds_ == 0) {
         folderLock_ = std::make_unique<FolderLock>(*fs_, kind);

@@ -69,6 +69,10 @@ public:
     // for during the save (the window closed) comes at the first keyboard poll after it.
     // Throws SaveError.
     void saveFiles(const std::vector<SaveFile>& files, const std::function<void()>& write);
+    // Reads the first `count` numbers of `name` as a channel would, on a channel of its own and at
+    // no cost to the clock: a save that must see what the file holds now leaves the program's
+    // timing as it was. Throws ServiceError.
+    std::vector<float> readNumbersAtNoCost(const std::string& name, int count);
     // Finishes the saves in the working folder that a previous run was ended in the middle of,
     // for the data files `dataFiles` (bare names); each problem is one line on standard error.
     void completeInterruptedSaves(const std::vector<std::string>& dataFiles);

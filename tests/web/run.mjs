@@ -288,7 +288,7 @@ async function main() {
       const context = await browser.createBrowserContext();
       const player = new Player(await context.newPage());
       const said = [];  // standard error
-      player.page.on("console", (m) => { if (m.type() === "warning") said.push(m.text()); });
+      player.page.on("console", (m) => { if (m.type() === "warn" || m.type() === "warning") said.push(m.text()); });
       await player.open(`${site}/rumblefort.html${lockstep}`);  // the storage is made and seeded
       await player.page.evaluate((entry) => new Promise((resolve, reject) => {
         const open = indexedDB.open("/rumblefort");
