@@ -1,16 +1,14 @@
 // Which folder the programs work in, and how the player's own folder is filled from the defaults.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/data_folder.h"
 #include "app/seed_files.h"
+#include "file_size_limit.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -134,33 +132,13 @@ TEST(DataFolder, SeedingNeverReplacesAFile) {
     EXPECT_TRUE(app::seedMissingFiles(tree.defaults, folder).empty()) << "a second start copies nothing";
 }
 
-// While it lives, no file can grow beyond `bytes`: a disk that fills up during a copy.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
-
 TEST(DataFolder, AFullDiskLeavesNoHalfCopiedFile) {
     InstalledTree tree;
     const fs::path folder = tree.dir.file("mine");
     fs::create_directories(folder);
     std::string failure;
     {
-        const FileSizeLimit full(10 * 1024);  // the pictures and masks fit, the kill pictures do not
+        const rftest::FileSizeLimit full(10 * 1024);  // the pictures and masks fit, the kill pictures do not
         try {
             app::seedMissingFiles(tree.defaults, folder);
         } catch (const app::SeedError& e) {

@@ -13,6 +13,7 @@
 
 #include "end/records_file.h"
 #include "end/records_load.h"
+#include "file_size_limit.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
@@ -82,26 +83,6 @@ TEST(LoadRecords, AnUnusableFileIsMovedToRecordsBadAndReplacedByZeros) {
     }
 }
 
-// While it lives, no file can grow beyond a few bytes: a disk that fills up during a write.
-class FullDisk {
-public:
-    FullDisk() {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
-        rlimit tiny = old_;
-        tiny.rlim_cur = 4;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
-
 TEST(LoadRecords, ADiskThatFillsUpDuringTheRecoveryLosesNoFile) {
     ScratchFolder dir(ScratchFolder::Enter);
     std::vector<std::string> edited(39, "4");
@@ -109,7 +90,7 @@ TEST(LoadRecords, ADiskThatFillsUpDuringTheRecoveryLosesNoFile) {
     writeLines("records.sav", edited);
     const std::string damaged = readFile("records.sav");
     {
-        FullDisk full;
+        const FileSizeLimit full(4);
         TestGame rig(TestGame::Bare);
         rig.backend.keys.push_back("x");  // ends the unusable-drive message
         EXPECT_THROW(rf::loadRecords(rig.g), svc::ProgramEnd);
