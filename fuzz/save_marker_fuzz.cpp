@@ -21,8 +21,8 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-const std::string kOutside = "victim";  // beside the data folder
-const std::string kOwn = "notes.txt";   // in it, but no data file
+const std::string kOutside = "../victim";  // beside the data folder, the working folder
+const std::string kOwn = "notes.txt";      // in it, but no data file
 
 std::string contentOf(const stdfs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -38,32 +38,33 @@ void put(const stdfs::path& p, const std::string& text) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzkit::enterScratchFolder();
     stdfs::create_directory("data");
+    stdfs::current_path("data");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string marker(reinterpret_cast<const char*>(data), size);
     std::error_code ec;
-    for (const auto& entry : stdfs::directory_iterator("data", ec)) stdfs::remove_all(entry.path(), ec);
+    for (const auto& entry : stdfs::directory_iterator(".", ec)) stdfs::remove_all(entry.path(), ec);
     put(kOutside, "outside\n");
-    put("data/" + kOwn, "own\n");
-    put("data/redking.fac", "1\r\n");
-    put("data/redking.fac.tmp", "2\r\n");
-    put("data/redking.msk", "3\r\n");
-    put("data/redking.msk.tmp", "4\r\n");
-    put("data/redking.fac.pair", marker);
+    put(kOwn, "own\n");
+    put("redking.fac", "1\r\n");
+    put("redking.fac.tmp", "2\r\n");
+    put("redking.msk", "3\r\n");
+    put("redking.msk.tmp", "4\r\n");
+    put("redking.fac.pair", marker);
 
     svc::FileSystem fs;
-    const std::vector<std::string> problems = svc::completeInterruptedSaves(fs, "data", app::dataFolderFileNames());
+    const std::vector<std::string> problems = svc::completeInterruptedSaves(fs, ".", app::dataFolderFileNames());
 
-    if (contentOf(kOutside) != "outside\n" || contentOf("data/" + kOwn) != "own\n") std::abort();
+    if (contentOf(kOutside) != "outside\n" || contentOf(kOwn) != "own\n") std::abort();
     for (const std::string& line : problems) {
         if (line.size() > 400) std::abort();
         for (char c : line)
             if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) std::abort();
     }
     // Only the data files and their temporary files may have gone or changed; no new name appears.
-    for (const auto& entry : stdfs::directory_iterator("data", ec)) {
+    for (const auto& entry : stdfs::directory_iterator(".", ec)) {
         const std::string name = entry.path().filename().string();
         if (name != kOwn && name != "redking.fac" && name != "redking.msk" && name != "redking.fac.tmp" &&
             name != "redking.msk.tmp" && name != "redking.fac.pair")
