@@ -11,7 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const auto parsed = engine::parsePosition(text, &error);
     if (!parsed) {
+        // The reason echoes at most a short, printable piece of the input.
         if (error.empty() || error.size() > 200) std::abort();
+        for (char c : error)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) std::abort();
         return 0;
     }
     // What it writes, it reads back to the same text.
