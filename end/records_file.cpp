@@ -73,23 +73,28 @@ bool readRecords(Game& g, RecordsTable& into, std::string& problem) {
 }
 
 void saveRecords(Game& g) {
-    // Another game on the same folder (a second window) may have saved since this one read the
-    // file: under the folder's lock, this game's additions go onto what the file holds now.
-    const svc::Services::FolderHold folder = g.svc.holdDataFolder(svc::LockKind::Exclusive);
-    RecordsTable table = g.state.recordsTable;
-    if (const std::optional<RecordsTable> now = recordsNow(g)) table = merged(*now, g.state.recordsOnDisk, table);
-    // The new table replaces records.sav only once it is complete on disk, so a full disk or a
-    // crash never leaves a damaged records file; a window closed meanwhile waits for the save.
-    try {
-        g.svc.saveFiles({{kRecordsFile, kChannel}}, [&] {
-            for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kChannel, table[i]);
-        });
-        g.state.recordsTable = table;
-        g.state.recordsOnDisk = table;
-    } catch (const svc::ServiceError& e) {
-        // The table stays in memory as it is and is saved after the next game.
-        reportFailedSave(g, e.what());
+    std::string failure;
+    {
+        // Another game on the same folder (a second window) may have saved since this one read
+        // the file: under the folder's lock, this game's additions go onto what the file holds now.
+        const svc::Services::FolderHold folder = g.svc.holdDataFolder(svc::LockKind::Exclusive);
+        RecordsTable table = g.state.recordsTable;
+        if (const std::optional<RecordsTable> now = recordsNow(g)) table = merged(*now, g.state.recordsOnDisk, table);
+        // The new table replaces records.sav only once it is complete on disk, so a full disk or a
+        // crash never leaves a damaged records file; a window closed meanwhile waits for the save.
+        try {
+            g.svc.saveFiles({{kRecordsFile, kChannel}}, [&] {
+                for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kChannel, table[i]);
+            });
+            g.state.recordsTable = table;
+            g.state.recordsOnDisk = table;
+        } catch (const svc::ServiceError& e) {
+            failure = e.what();
+        }
     }
+    // The table stays in memory as it is and is saved after the next game. The message waits for
+    // a key with the folder free: no other program waits for this player.
+    if (!failure.empty()) reportFailedSave(g, failure);
 }
 
 }  // namespace rf

@@ -28,24 +28,30 @@ void loadRecords(Game& g) {
 
 void recoverRecords(Game& g) {
     g.svc.closeAllFiles();
-    // Two games started at once on a damaged file: the second finds the first's new file.
-    const svc::Services::FolderHold folder = g.svc.holdDataFolder(svc::LockKind::Exclusive);
-    std::string why;
-    if (const std::optional<RecordsTable> now = recordsNow(g, &why)) {
-        g.state.recordsTable = *now;
-        g.state.recordsOnDisk = *now;
-        return;
+    std::string why, failure;
+    {
+        // Two games started at once on a damaged file: the second finds the first's new file.
+        const svc::Services::FolderHold folder = g.svc.holdDataFolder(svc::LockKind::Exclusive);
+        if (const std::optional<RecordsTable> now = recordsNow(g, &why)) {
+            g.state.recordsTable = *now;
+            g.state.recordsOnDisk = *now;
+            return;
+        }
+        try {
+            // The zeros are complete on the disk before anything is moved, so a full disk or a
+            // crash never leaves a half-written records.sav that a later start would set aside in
+            // place of the file that really needs keeping. A damaged or hand-edited file is kept
+            // beside the new one instead of being overwritten.
+            g.svc.saveFiles({{kRecordsFile, kRecordsChannel, kSetAsideFile, kEarlierSetAside}}, [&] {
+                for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kRecordsChannel, 0);
+            });
+        } catch (const svc::ServiceError& e) {
+            failure = e.what();
+        }
     }
-    try {
-        // The zeros are complete on the disk before anything is moved, so a full disk or a crash
-        // never leaves a half-written records.sav that a later start would set aside in place of
-        // the file that really needs keeping. A damaged or hand-edited file is kept beside the new
-        // one instead of being overwritten.
-        g.svc.saveFiles({{kRecordsFile, kRecordsChannel, kSetAsideFile, kEarlierSetAside}}, [&] {
-            for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kRecordsChannel, 0);
-        });
-    } catch (const svc::ServiceError& e) {
-        g.svc.printError(std::string("rumblefort: ") + kRecordsFile + " could not be made anew (" + e.what() + ")");
+    // The screen waits for a key with the folder free: no other program waits for this player.
+    if (!failure.empty()) {
+        g.svc.printError(std::string("rumblefort: ") + kRecordsFile + " could not be made anew (" + failure + ")");
         reportUnusableDrive(g);
     }
     // A file that was there is kept, and the player is told where.

@@ -114,7 +114,12 @@ TEST(RecordsFile, AFileOfMoreThanThirtyNineLinesLoadsAndIsSavedAsExactlyThirtyNi
 svc::Screen expectFailedSaveIsShown(TestGame& t) {
     t.g.state.recordsTable[27] = 5;
     t.press({"k"});
+    bool heldAtAKey = false;  // another program's save or start would wait for this player
+    t.backend.onPoll = [&](const svc::Screen&, const std::string&) {
+        heldAtAKey = heldAtAKey || !LockProbe::lockFree(LOCK_EX);
+    };
     rf::saveRecords(t.g);
+    EXPECT_FALSE(heldAtAKey) << "the message waits with the data folder free";
     EXPECT_TRUE(t.backend.keys.empty()) << "the message waits for a key";
     EXPECT_EQ(5, t.g.state.recordsTable[27]);
     EXPECT_FALSE(t.svc.files().isOpen(1));
@@ -178,7 +183,12 @@ TEST(RecordsFileFailure, AFolderThatCannotBeSyncedIsAFailedSave) {
     t.svc.useFileSystem(faulty);
     t.g.state.recordsTable[27] = 5;
     t.press({"k"});
+    bool heldAtAKey = false;  // another program's save or start would wait for this player
+    t.backend.onPoll = [&](const svc::Screen&, const std::string&) {
+        heldAtAKey = heldAtAKey || !LockProbe::lockFree(LOCK_EX);
+    };
     rf::saveRecords(t.g);
+    EXPECT_FALSE(heldAtAKey) << "the message waits with the data folder free";
     ASSERT_EQ(1u, t.backend.screensAtKeys.size());
     const svc::Screen& screen = t.backend.screensAtKeys[0];
     const std::string message = wordsOnScreen(screen, 6);

@@ -15,6 +15,7 @@
 #include "end/records_load.h"
 #include "file_size_limit.h"
 #include "game_fixture.h"
+#include "lock_probe.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
 #include "scripted_backend.h"
@@ -93,7 +94,12 @@ TEST(LoadRecords, ADiskThatFillsUpDuringTheRecoveryLosesNoFile) {
         const FileSizeLimit full(4);
         TestGame rig(TestGame::Bare);
         rig.backend.keys.push_back("x");  // ends the unusable-drive message
+        bool heldAtAKey = false;          // another program's start would wait for this player
+        rig.backend.onPoll = [&](const svc::Screen&, const std::string&) {
+            heldAtAKey = heldAtAKey || !LockProbe::lockFree(LOCK_EX);
+        };
         EXPECT_THROW(rf::loadRecords(rig.g), svc::ProgramEnd);
+        EXPECT_FALSE(heldAtAKey) << "the message waits with the data folder free";
     }
     EXPECT_EQ(readFile("records.sav"), damaged);  // nothing was moved for a recovery that failed
     // The next start, with room on the disk again, still has the hand-edited file to set aside.
