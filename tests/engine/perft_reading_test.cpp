@@ -19,8 +19,14 @@ TEST(PerftTool, NamesWhatIsWrongWithAFileThatIsNoPosition) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        // Bounded in memory: a reader that kept reading would fail here instead of taking the machine.
-        const std::string command = "ulimit -v 1000000; '" RF_BIN_DIR "/rf_perft' 1 '" + c.file + "' 2>&1 >/dev/null";
+        // Bounded in memory: a reader that kept reading would fail here instead of taking the
+        // machine (not under AddressSanitizer, whose shadow memory needs more address space).
+#if defined(__SANITIZE_ADDRESS__)
+        const std::string bound = "";
+#else
+        const std::string bound = "ulimit -v 1000000; ";
+#endif
+        const std::string command = bound + "'" RF_BIN_DIR "/rf_perft' 1 '" + c.file + "' 2>&1 >/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string said;
