@@ -102,7 +102,17 @@ void applyOption(std::string_view name, const std::string& value, Options& o, Gi
     } else if (name == "--headless") {
         o.headless = true;
     } else if (name == "--fullscreen") {
-        o.fullscreen = true;
+        o.fullscreen = value != "no";
+    } else if (name == "--integer-scale") {
+        o.fit.scaling = value != "no" ? svc::Scaling::Integer : svc::Scaling::Smooth;
+    } else if (name == "--aspect") {
+        if (value != "4:3" && value != "square")
+            throw std::invalid_argument("--aspect " + shown(value) + ": expected 4:3 or square");
+        o.fit.aspect = value == "square" ? svc::Aspect::Square : svc::Aspect::FourByThree;
+    } else if (name == "--crt") {
+        o.crt = value != "no";
+    } else if (name == "--aids") {
+        o.aids = value != "no";
     } else if (name == "--keys") {
         o.keysFile = value;
         given.keys = true;
@@ -156,7 +166,14 @@ Options parseOptions(const std::vector<std::string>& args, std::string_view prog
         // The value of an option that takes one: "--keys FILE" or "--keys=FILE".
         std::string value;
         if (row->argument.empty()) {
-            if (inlineValue) throw std::invalid_argument(shown(name) + " takes no value");
+            // A switch the options file may set also takes "=yes" or "=no", so that the command
+            // line can switch off what the file switches on.
+            if (inlineValue && row->switchable && (*inlineValue == "yes" || *inlineValue == "no"))
+                value = *inlineValue;
+            else if (inlineValue && row->switchable)
+                throw std::invalid_argument(shown(name) + "=" + shown(*inlineValue) + ": expected yes or no");
+            else if (inlineValue)
+                throw std::invalid_argument(shown(name) + " takes no value");
         } else if (inlineValue) {
             if (inlineValue->empty()) throw std::invalid_argument(shown(name) + ": the value is empty");
             value = *inlineValue;
@@ -203,11 +220,16 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "Files named with --keys, --snapshots, --record and --replay are relative to the folder the\n"
            "program was started in.\n"
            "\n"
+           "Options file: $XDG_CONFIG_HOME/rumblefort/options (by default ~/.config/rumblefort/options),\n"
+           "read at every start, one option a line without the dashes: scale, fullscreen, renderer,\n"
+           "integer-scale, aspect, crt, aids (\"scale 4\", \"crt yes\"); # starts a comment line. The\n"
+           "command line wins. Keys and colours start afresh at every start.\n"
+           "\n"
            "Data folder: the folder given with --data; else the working folder when it holds any of\n"
            "the data files (redking.fac ... blupawn.msk, the .end files, logo.fac, records.sav); else\n"
-           "$XDG_DATA_HOME/rumblefort (by default ~/.local/share/rumblefort). A folder other than the working one is "
-           "created when missing\n"
-           "and gets every default data file it lacks; nothing there is replaced.\n" +
+           "$XDG_DATA_HOME/rumblefort (by default ~/.local/share/rumblefort). A folder other than the\n"
+           "working one is created when missing and gets every default data file it lacks; nothing\n"
+           "there is replaced.\n" +
            (dataFolder.empty() ? std::string() : "This run would use: " + dataFolder + "\n") +
            "\n"
            "Key script: tokens separated by white space; # starts a comment to the end of the line.\n"
