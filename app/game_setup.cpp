@@ -9,6 +9,7 @@
 #include "app/run_program.h"
 #include "game/watch_game.h"
 #include "record/start_position.h"
+#include "services/quoted_text.h"
 
 namespace app {
 
@@ -21,7 +22,7 @@ constexpr size_t kMostGameFilesLooked = 10000;
 std::string readGameFile(const std::string& path) {
     std::string text, problem;
     if (!readCappedFile(path, rf::kLargestGameFile, "a game file", text, problem))
-        throw GameSetupError(rf::excerpt(path, 200) + ": " + problem);
+        throw GameSetupError(svc::quotedInput(path, svc::kLongestPathEcho) + ": " + problem);
     return text;
 }
 
@@ -42,7 +43,8 @@ rf::StartChoice startChoice(const Options& o) {
     rf::StartChoice start;
     if (o.positionFile) {
         try {
-            start.position = rf::readStartPosition(readGameFile(*o.positionFile), rf::excerpt(*o.positionFile, 200));
+            start.position = rf::readStartPosition(readGameFile(*o.positionFile),
+                                                   svc::quotedInput(*o.positionFile, svc::kLongestPathEcho));
         } catch (const rf::RecordError& e) {
             throw GameSetupError(e.what());
         }
@@ -60,7 +62,7 @@ rf::StartChoice startChoice(const Options& o) {
 GameSetup watchSetup(const Options& o) {
     rf::ReadGame game;
     try {
-        game = rf::readGameRecord(readGameFile(*o.watchFile), rf::excerpt(*o.watchFile, 200));
+        game = rf::readGameRecord(readGameFile(*o.watchFile), svc::quotedInput(*o.watchFile, svc::kLongestPathEcho));
     } catch (const rf::RecordError& e) {
         throw GameSetupError(e.what());
     }
@@ -114,7 +116,8 @@ rf::ResumedGame lastUnfinishedGame(std::vector<std::string>& skipped) {
     });
     for (const Candidate& file : files) {
         try {
-            rf::ReadGame game = rf::readGameRecord(readGameFile(file.name), rf::excerpt(file.name, 200));
+            rf::ReadGame game =
+                rf::readGameRecord(readGameFile(file.name), svc::quotedInput(file.name, svc::kLongestPathEcho));
             if (game.record.result == "*") return {file.name, std::move(game)};
         } catch (const std::exception& e) {
             skipped.push_back(e.what());

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "record/fen.h"
+#include "services/quoted_text.h"
 
 namespace rf {
 
@@ -55,12 +56,6 @@ std::string commentText(std::string_view note) {
 }
 
 }  // namespace
-
-std::string excerpt(std::string_view text, size_t most) {
-    std::string out;
-    for (const char c : text.substr(0, most)) out += c >= 32 && c < 127 ? c : '?';
-    return text.size() > most ? out + "..." : out;
-}
 
 std::string formatGameRecord(const GameRecord& r) {
     std::string text;
@@ -168,7 +163,7 @@ private:
     }
 
     void readTag(std::string_view tag, int line) {
-        const auto bad = [&] { fail(line, "not a tag of the form [Name \"value\"]: " + excerpt(tag)); };
+        const auto bad = [&] { fail(line, "not a tag of the form [Name \"value\"]: " + svc::quotedInput(tag)); };
         if (tag.size() < 5 || tag.back() != ']') bad();
         size_t i = 1;
         std::string name;
@@ -205,7 +200,7 @@ private:
             if (const auto* t = tag("Side" + std::to_string(side))) r.sides[side] = t->first;
         if (const auto* t = tag("Result")) {
             if (t->first != "1-0" && t->first != "0-1" && t->first != "*")
-                fail(t->second, "the result must be 1-0, 0-1 or *, not " + excerpt(t->first));
+                fail(t->second, "the result must be 1-0, 0-1 or *, not " + svc::quotedInput(t->first));
             r.result = t->first;
         }
         for (int side = 1; side <= 2; ++side)
@@ -213,14 +208,14 @@ private:
                 const std::optional<float> read = readNumber(t->first);
                 const float seconds = read.value_or(-1);
                 if (!read || !std::isfinite(seconds) || seconds < 0 || seconds > 1e9f)
-                    fail(t->second,
-                         "Time" + std::to_string(side) + " must be a number of seconds, not " + excerpt(t->first));
+                    fail(t->second, "Time" + std::to_string(side) + " must be a number of seconds, not " +
+                                        svc::quotedInput(t->first));
                 r.turnTimes[side] = seconds;
             }
         const auto* setUp = tag("SetUp");
         const auto* fen = tag("FEN");
         if (setUp && setUp->first != "0" && setUp->first != "1")
-            fail(setUp->second, "SetUp must be \"0\" or \"1\", not " + excerpt(setUp->first));
+            fail(setUp->second, "SetUp must be \"0\" or \"1\", not " + svc::quotedInput(setUp->first));
         if (setUp && setUp->first == "1" && !fen) fail(setUp->second, "[SetUp \"1\"] needs a [FEN] tag");
         if (fen && (!setUp || setUp->first == "1")) {
             std::string error;
@@ -262,7 +257,7 @@ private:
         std::optional<std::string> resultToken;
         int line = 0;
         for (std::string_view token = nextToken(line); !token.empty(); token = nextToken(line)) {
-            if (resultToken) fail(line, "text after the result " + *resultToken + ": " + excerpt(token));
+            if (resultToken) fail(line, "text after the result " + *resultToken + ": " + svc::quotedInput(token));
             if (token.front() == '{') {
                 std::string& note = r.moves.empty() ? r.openingComment : r.moves.back().comment;
                 const std::string_view body = token.substr(1, token.size() - 2);
@@ -286,7 +281,7 @@ private:
                 }
             }
             std::optional<RecordedMove> move = parseMoveText(token);
-            if (!move) fail(line, "not a move: " + excerpt(token));
+            if (!move) fail(line, "not a move: " + svc::quotedInput(token));
             const std::string ply = "move " + std::to_string(r.moves.size() + 1) + " (" + std::string(token) + ")";
             if (const auto problem = playRecordedMove(game.board, *move)) fail(line, ply + ": " + *problem);
             r.moves.push_back(*move);

@@ -49,7 +49,4 @@ struct ReadGame {
 // the line and the problem, with any piece of the text it quotes cut short and escaped.
 ReadGame readGameRecord(std::string_view text, const std::string& fileName);
 
-// The text as a message may quote it: at most `most` characters, anything unprintable as "?".
-std::string excerpt(std::string_view text, size_t most = 24);
-
 }  // namespace rf

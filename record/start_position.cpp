@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "services/quoted_text.h"
+
 namespace rf {
 
 engine::Position readStartPosition(std::string_view text, const std::string& fileName) {
@@ -19,7 +21,7 @@ engine::Position readStartPosition(std::string_view text, const std::string& fil
         const auto parsed = engine::parsePosition(text, &error);
         if (!parsed)
             throw RecordError(fileName + ": neither a game file nor a position of 8 rows and the side to move: " +
-                              excerpt(error, 80));
+                              svc::quotedInput(error, svc::kLongestPathEcho));
         p = *parsed;
     }
     if (const auto problem = startProblem(p)) throw RecordError(fileName + ": " + *problem);

@@ -80,7 +80,27 @@ EM_ASYNC_JS(int, rf_open_storage, (const char* folder), {
             });
             try { FS.mkdir(path); } catch (exists) {}
             FS.mount(storage, {}, path);
-            FS.syncfs(true, function(error) { resolve(error); });
+            // The programs keep only files in the folder, none below or beside it. A stored entry
+            // that is no usable file (a folder's mode, no contents) would fail the whole load, or
+            // stand in the way of the file: records.sav becomes an empty file, which the game sets
+            // aside and makes anew like any damaged one; any other such entry, and any entry for
+            // a path that is no file of the folder, is left out, and the defaults fill in.
+            var storeLocal = IDBFS.storeLocalEntry;
+            IDBFS.storeLocalEntry = function(entryPath, entry, callback) {
+                if (entryPath === path) return storeLocal(entryPath, entry, callback);
+                var name = entryPath.substring(path.length + 1);
+                var inFolder = entryPath.indexOf(path + "/") === 0 && name.length > 0 && name.indexOf("/") < 0 &&
+                               name !== "." && name !== "..";
+                var usable = FS.isFile(entry.mode) && ArrayBuffer.isView(entry.contents);
+                if (inFolder && usable) return storeLocal(entryPath, entry, callback);
+                if (!inFolder) return callback(null);
+                if (entryPath !== path + "/records.sav") return callback(null);
+                storeLocal(entryPath, { timestamp: entry.timestamp, mode: 33188, contents: new Uint8Array(0) }, callback);
+            };
+            FS.syncfs(true, function(error) {
+                IDBFS.storeLocalEntry = storeLocal;
+                resolve(error);
+            });
         } catch (error) {
             resolve(error);
         }

@@ -191,7 +191,7 @@ TEST(GameRecordFile, DamagedOrHostileFilesAreRefusedWithTheFileLineAndProblem) {
         {file("", "1. b2-b4 (1. c2-c4) *"), "variations ( ) are not read"},
         {file("", "1. b2-b4 {never closed\n*"), "g.pgn:3: a comment { is never closed"},
         {file("", "1. b2-b4 *\n[Variant \"rumblefort\"]"), "a tag after the moves"},
-        {file("", "1. \x01\x02\x7f-b4 *"), "not a move: ?\?\?-b4"},
+        {file("", "1. \x01\x02\x7f-b4 *"), "not a move: \\x01\\x02\\x7F-b4"},
         {file("", std::string(rf::kLargestGameFile, ' ')), "g.pgn: larger than 1048576 bytes"},
     };
     for (const Case& c : cases) {

@@ -160,6 +160,7 @@ async function main() {
   runNative("pixsmith", bothFolder, sequences.edit);
   runNative("rumblefort", bothFolder, sequences.game);
   native.afterBoth = runNative("rumblefort", bothFolder, sequences.afterBoth);
+  native.fresh = runNative("rumblefort", dataFolder("fresh"), sequences.recordsAgain);
 
   const port = await freePort();
   const server = await serve(port);
@@ -279,6 +280,34 @@ async function main() {
       check(differs(shots.board, native.start.board), "two pages: that board differs from the unedited one");
       const errors = [...game.errors, ...editor.errors, ...player.errors];
       check(errors.length === 0, `two pages: no console errors (${errors.join("; ")})`);
+      await context.close();
+    }
+    // Damaged storage: an entry for records.sav with a folder's mode, or without contents, is an
+    // unusable file like any other: set aside, a new one made, and the game runs on it.
+    for (const damage of [{ what: "a folder's mode", entry: { mode: 0o40755 } }, { what: "no contents", entry: { mode: 0o100644 } }]) {
+      const context = await browser.createBrowserContext();
+      const player = new Player(await context.newPage());
+      const said = [];  // standard error
+      player.page.on("console", (m) => { if (m.type() === "warn" || m.type() === "warning") said.push(m.text()); });
+      await player.open(`${site}/rumblefort.html${lockstep}`);  // the storage is made and seeded
+      await player.page.evaluate((entry) => new Promise((resolve, reject) => {
+        const open = indexedDB.open("/rumblefort");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result, transaction = db.transaction(["FILE_DATA"], "readwrite");
+          transaction.objectStore("FILE_DATA").put({ ...entry, timestamp: new Date() }, "/rumblefort/records.sav");
+          transaction.oncomplete = () => { db.close(); resolve(); };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }), damage.entry);
+      for (const load of ["the load after the damage", "the next load"]) {
+        await player.open(`${site}/rumblefort.html${lockstep}`);
+        const shots = await player.play(sequences.recordsAgain);
+        sameScreen(shots.records, native.fresh.records, `damaged records.sav entry (${damage.what}), ${load}: new records`);
+      }
+      check(said.some((line) => /records\.sav.*set aside as records\.bad/.test(line)) && !said.some((line) => /not available/.test(line)),
+            `damaged records.sav entry (${damage.what}): the storage loads and the file is set aside (${said.join("; ")})`);
+      check(player.errors.length === 0, `damaged records.sav entry (${damage.what}): no console errors (${player.errors.join("; ")})`);
       await context.close();
     }
   } finally {
