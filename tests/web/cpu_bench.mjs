@@ -1,13 +1,13 @@
 // Measures what the browser build costs in headless chromium (not a test: figures to read):
 // processor time of all of chromium's processes and the page's main-thread busy time on waiting and
 // animated screens, beside an empty page, and how long a level-5 computer move takes beside the
-// native program's headless run of the same keys.
+// native program (bench/tools/level_move.cpp in both builds).
 // Usage: node cpu_bench.mjs [SITE_FOLDER]  (default build-web/site; `make bench-web`)
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
-import { clock, controls, dataFolder, freePort, nativeBuild, root, text, work } from "./harness.mjs";
+import { freePort, nativeBuild, root, webBuild, work } from "./harness.mjs";
 
 const siteFolder = path.resolve(process.argv[2] || path.join(root, process.env.WEB || "build-web", "site"));
 const seconds = Number(process.env.RF_BENCH_SECONDS || 10);
@@ -50,16 +50,6 @@ async function keys(page, list) {
   for (const k of list) { await page.keyboard.press(k); await sleep(0.3); }
 }
 
-function nativeSeconds(args, tokens) {
-  const folder = dataFolder(`bench-${Math.random().toString(36).slice(2)}`);
-  fs.writeFileSync(path.join(folder, "keys.txt"), tokens.join(" ") + "\n");
-  const t0 = process.hrtime.bigint();
-  try {
-    execFileSync(path.join(nativeBuild, "bin", "rumblefort"), ["--headless", "--keys", "keys.txt", "--clock", clock, ...args], { cwd: folder, stdio: "pipe" });
-  } catch {}
-  return Number(process.hrtime.bigint() - t0) / 1e9;
-}
-
 async function main() {
   const port = await freePort();
   const server = spawn("python3", [path.join(root, "services/web/site/serve.py"), siteFolder, "--port", String(port)], { stdio: "ignore" });
@@ -89,35 +79,28 @@ async function main() {
                                                    intro: +(intro.cpuPercent - empty.cpuPercent).toFixed(2) } }));
     await page.close();
 
-    // A level-5 move: from the menu's "1" to the person's turn, in lockstep (no pacing), less the
-    // same without the computer; natively the same keys in a headless run.
-    const move = async (query) => {
-      const p = await browser.newPage();
-      await p.goto(`${site}/rumblefort.html?clock=${clock}&lockstep=1${query}`);
-      await p.waitForFunction(() => typeof Module !== "undefined" && Module.rfWaiting === true, { timeout: 60000, polling: 5 });
-      for (const k of ["x", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Enter"]) {
-        const w = await p.evaluate(() => Module.rfWaits);
-        await p.keyboard.press(k);
-        await p.waitForFunction((n) => Module.rfWaiting && Module.rfWaits > n, { timeout: 60000, polling: 5 }, w);
+    // The strongest level's move as the game makes it (bench/tools/level_move.cpp), in a page and
+    // natively.
+    const levelPage = path.join(webBuild, "level_move.html");
+    if (fs.existsSync(path.join(webBuild, "rf_level_move.wasm"))) {
+      fs.writeFileSync(levelPage, '<!doctype html><script>var Module = { canvas: document.createElement("canvas"), print: (t) => { window.rfResult = t; } };</script><script src="rf_level_move.js"></script>');
+      const buildPort = await freePort();
+      const buildServer = spawn("python3", [path.join(root, "services/web/site/serve.py"), webBuild, "--port", String(buildPort)], { stdio: "ignore" });
+      try {
+        await sleep(1);
+        const p = await browser.newPage();
+        await p.goto(`http://127.0.0.1:${buildPort}/level_move.html`);
+        await p.waitForFunction(() => window.rfResult, { timeout: 600000, polling: 100 });
+        const inPage = JSON.parse(await p.evaluate(() => window.rfResult));
+        const native = JSON.parse(execFileSync(path.join(nativeBuild, "bin", "rf_level_move"), { encoding: "utf8" }));
+        const sum = (a) => a.reduce((x, y) => x + y, 0);
+        console.log(JSON.stringify({ level5Move: { browserMs: inPage.msPerMove, nativeMs: native.msPerMove,
+                                                   ratio: +(sum(inPage.msPerMove) / sum(native.msPerMove)).toFixed(2) } }));
+      } finally {
+        buildServer.kill();
+        fs.rmSync(levelPage, { force: true });
       }
-      const w = await p.evaluate(() => Module.rfWaits);
-      const t0 = Date.now();
-      await p.keyboard.press("1");
-      await p.waitForFunction((n) => Module.rfWaiting && Module.rfWaits > n, { timeout: 600000, polling: 5 }, w);
-      const s = (Date.now() - t0) / 1000;
-      await p.close();
-      return s;
-    };
-    const tokens = [...controls.map((t) => (typeof t === "string" ? t : JSON.stringify(t.text))), '"1"'];
-    const runs = 3;
-    const browserMove = [], nativeMove = [];
-    for (let i = 0; i < runs; ++i) {
-      browserMove.push((await move("&computer=1&level=5")) - (await move("")));
-      nativeMove.push(nativeSeconds(["--computer", "1", "--level", "5"], tokens) - nativeSeconds([], tokens));
     }
-    const best = (a) => Math.min(...a);
-    console.log(JSON.stringify({ level5MoveSeconds: { browser: browserMove.map((x) => +x.toFixed(3)), native: nativeMove.map((x) => +x.toFixed(3)),
-                                                      ratioOfBest: +(best(browserMove) / best(nativeMove)).toFixed(2) } }));
   } finally {
     await browser.close();
     server.kill();

@@ -109,6 +109,10 @@ export async function phoneTests(browser, site) {
       navigator.getGamepads = () => [window.rfTestPadPlugged ? pad : null, null, null, null];
     });
     await player.open(`${site}/rumblefort.html${lockstep}`);
+    const off = await player.page.$eval("#gamepad-toggle", (b) => b.getAttribute("aria-pressed"));
+    await player.page.click("#gamepad-toggle");
+    const on = await player.page.$eval("#gamepad-toggle", (b) => b.getAttribute("aria-pressed"));
+    check(off === "false" && on === "true", `game controller: off until the page's button turns it on (${off}, then ${on})`);
     const shots = {};
     let move = 0;
     for (const t of controllerTokens) {

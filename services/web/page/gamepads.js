@@ -1,7 +1,9 @@
 // Game controllers (the Gamepad API): the program reads their buttons at its keyboard polls
 // (services/gamepad_keys.h maps them). The API has no events for buttons, so while a controller is
 // connected the page looks at it once a frame, and wakes a program that sleeps waiting for a key
-// when anything on it changed.
+// when anything on it changed. A page that listens for controllers makes the browser poll the
+// devices all the time (about 2 % of a core in chromium), so the page listens only once the
+// "game controller" button asked for it, and from then on at every visit.
 "use strict";
 
 (function () {
@@ -33,6 +35,28 @@
       requestAnimationFrame(look);
     }
   }
-  window.addEventListener("gamepadconnected", plugged);
-  window.addEventListener("gamepaddisconnected", plugged);
+  var toggle = document.getElementById("gamepad-toggle");
+  var listening = false;
+  function listen(on) {
+    toggle.setAttribute("aria-pressed", on ? "true" : "false");
+    if (on === listening) return;
+    listening = on;
+    if (on) {
+      window.addEventListener("gamepadconnected", plugged);
+      window.addEventListener("gamepaddisconnected", plugged);
+      plugged();
+    } else {
+      window.removeEventListener("gamepadconnected", plugged);
+      window.removeEventListener("gamepaddisconnected", plugged);
+      Module.rfGamepadsConnected = false;
+    }
+  }
+  var chosen = null;
+  try { chosen = localStorage.getItem("rumblefort-gamepads"); } catch (e) {}
+  listen(chosen === "on");
+  toggle.addEventListener("click", function () {
+    listen(!listening);
+    try { localStorage.setItem("rumblefort-gamepads", listening ? "on" : "off"); } catch (e) {}
+    Module.canvas.focus();
+  });
 })();
