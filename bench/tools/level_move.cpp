@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/computer_player.h"
 #include "engine/openings.h"
 #include "engine/search.h"
+#include "game/computer_player.h"
 #include "services/services.h"
 #ifdef __EMSCRIPTEN__
 #include "services/web/web_backend.h"

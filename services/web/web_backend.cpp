@@ -13,6 +13,7 @@
 #include "services/gamepad_keys.h"
 #include "services/key_queue.h"
 #include "services/pacing.h"
+#include "services/presented_frame.h"
 #include "services/screen.h"
 #include "services/text_readback.h"
 #include "services/web/dom_keys.h"
@@ -192,14 +193,6 @@ constexpr int kGamepadSlots = 4;
 // A lockstep poll with no key waiting looks again this often.
 constexpr int kKeyWaitMs = 4;
 
-double localTimeOfDay() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const double ms = emscripten_date_now();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::fmod(ms, 1000.0) / 1000.0;
-}
-
 }  // namespace
 
 struct WebBackend::Impl {
@@ -211,10 +204,7 @@ struct WebBackend::Impl {
     double lastServiced = -1;
     double clockReadAt = -1;  // emulated time of the last wall-clock read
     double lastWall = 0;      // the wall clock then
-    uint64_t presentedGeneration = 0;
-    std::vector<uint8_t> presentedPixels;
-    const Palette* presentedPalette = nullptr;
-    bool presentedOnce = false;
+    PresentedFrame presented;
     long long refresh = -1;          // the last refresh seen
     uint64_t refreshGeneration = 0;  // the screen's generation then
     int unchangedRefreshes = 0;      // refreshes in a row with nothing drawn since the one before
@@ -233,20 +223,8 @@ struct WebBackend::Impl {
     void present(const Screen& screen, double now) {
         rf_present(screen.pixels().data(), screen.width(), screen.height(),
                    reinterpret_cast<const uint8_t*>(screen.palette().data()));
-        presentedGeneration = screen.generation();
-        presentedPixels = screen.pixels();
-        presentedPalette = &screen.palette();
-        presentedOnce = true;
+        presented.shown(screen);
         lastPresent = now;
-    }
-
-    // Programs reprint their prompts on every poll, which marks the screen changed without
-    // changing a pixel; such frames are not drawn again.
-    bool screenDiffers(const Screen& screen) {
-        if (presentedOnce && screen.generation() == presentedGeneration) return false;
-        if (!presentedOnce || &screen.palette() != presentedPalette || screen.pixels() != presentedPixels) return true;
-        presentedGeneration = screen.generation();
-        return false;
     }
 
     // Paces (sleeps while the emulated clock is ahead), hands the page back to the browser now
@@ -271,7 +249,7 @@ struct WebBackend::Impl {
             sleep(0);
             now = wallSeconds();
         }
-        if (frameDue(true, lastPresent, now) && screenDiffers(screen)) present(screen, now);
+        if (frameDue(true, lastPresent, now) && presented.differs(screen)) present(screen, now);
         lastWall = now;
         return now;
     }
@@ -294,7 +272,7 @@ struct WebBackend::Impl {
         pollGeneration = screen.generation();
         if (options.lockstep) {
             if (mayWait && queue.size() == 0) {
-                if (screenDiffers(screen)) present(screen, wallSeconds());
+                if (presented.differs(screen)) present(screen, wallSeconds());
                 rf_set_waiting(1, textSnapshot(screen).c_str());
                 while (queue.size() == 0) {
                     sleep(kKeyWaitMs / 1000.0);
@@ -303,11 +281,11 @@ struct WebBackend::Impl {
                 rf_set_waiting(0, nullptr);
             }
         } else if (mayWait &&
-                   mayWaitForEvents(unchangedRefreshes, pollsUnchanged, screenDiffers(screen), queue.size() > 0)) {
+                   mayWaitForEvents(unchangedRefreshes, pollsUnchanged, presented.differs(screen), queue.size() > 0)) {
             rf_wait_for_event(static_cast<int>(kIdleWaitSeconds * 1000));
             lastYield = lastWall = wallSeconds();
             readGamepads(lastWall);
-        } else if (queue.size() == 0 && frameDue(true, lastPresent, wallSeconds()) && screenDiffers(screen)) {
+        } else if (queue.size() == 0 && frameDue(true, lastPresent, wallSeconds()) && presented.differs(screen)) {
             present(screen, wallSeconds());  // the answer to a key shows at once
         }
         return queue.pop();
