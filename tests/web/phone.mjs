@@ -19,22 +19,15 @@ const controllerMoves = [
   { buttons: [0] },          // A: Enter
 ];
 
+// Presses keys by tapping the pad's buttons.
 class TouchPlayer extends Player {
-  async tap(token) {
+  async press(token) {
     const name = padName(token);
     const button = await this.page.$(`::-p-aria([name="${name}"][role="button"])`);
     if (!button) throw new Error(`no pad button named ${name}`);
     const waits = await this.page.evaluate(() => Module.rfWaits);
     await button.tap();
     await this.waitForNextWait(waits);
-  }
-  async playByTaps(tokens) {
-    const shots = {};
-    for (const t of tokens) {
-      if (t.snap) shots[t.snap] = await this.screen();
-      else await this.tap(t);
-    }
-    return shots;
   }
 }
 
@@ -79,7 +72,7 @@ export async function phoneTests(browser, site) {
     check(["Up", "Down", "Left", "Right", "Enter", "Space", "Esc", "1", "2", "3", "4", "5", "Q"].every((n) => names.includes(n)),
           `phone: the pad's buttons are named by their keys (${names.join(" ")})`);
     checkLayout(await layout(player.page), "phone, portrait");
-    const shots = await player.playByTaps(byTaps);
+    const shots = await player.play(byTaps);
     for (const name of ["logo", "keys", "menu", "board", "victory", "stats", "menu-again"]) sameScreen(shots[name], native[name], `phone by taps: ${name}`);
     check(/PLAYER ONE IS VICTORIOUS/.test(shots.victory.text), "phone by taps: the king is taken, player one wins");
     await player.page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
