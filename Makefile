@@ -40,9 +40,10 @@ PACKAGES_FOR_deps = $(PACKAGES)
 PACKAGES_FOR_deps-fuzz = $(FUZZ_PACKAGES)
 PACKAGES_FOR_deps-web-packages = $(WEB_PACKAGES)
 PACKAGES_FOR_deps-npm = npm
+# Elsewhere than on Debian the packages are the system's business: cmake names what it misses.
 deps deps-fuzz deps-web-packages deps-npm:
-	@command -v dpkg-query >/dev/null || { echo "make $@: needs a Debian system (dpkg, apt-get)"; exit 1; }
-	@missing=""; for p in $(PACKAGES_FOR_$@); do \
+	@if ! command -v dpkg-query >/dev/null; then echo "make $@: not a Debian system: install the packages yourself"; exit 0; fi; \
+	missing=""; for p in $(PACKAGES_FOR_$@); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \

@@ -7,7 +7,7 @@ namespace {
 
 // To add an option: add its row here (where --help and the man pages should list it), then its
 // field in `Options` (app/cli.h) and its handling in `applyOption` (app/cli.cpp); the cli tests
-// fail on a row the parser does not handle, and the README's table of options must name it too.
+// fail on a row the parser does not handle, and an option the README names must be one of the rows.
 // The man pages and --help follow from the row alone.
 constexpr OptionRow kOptions[] = {
     {"--help", "-h", "", Programs::Both,
