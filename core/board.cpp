@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/aids.h"
 #include "core/board_geometry.h"
 #include "core/picture_files.h"
 
@@ -105,6 +106,7 @@ void drawPiece(Game& g, int side, int kind, double x, double y) {
 
 void toggleCursor(Game& g) {
     g.svc.blitSprite(g.state.cursorX + kMarkerLeft, g.state.cursorY + kMarkerTop, g.state.cursorSprite, PutAction::Xor);
+    if (g.aids) g.aids->toggleBoldCursor(g);
 }
 
 void repaintSquare(Game& g, int row, int col) {

@@ -4,6 +4,7 @@
 #include "core/board.h"
 #include "core/board_geometry.h"
 #include "end/kill_scenes.h"
+#include "rules/accepted_moves.h"
 #include "scratch_folder.h"
 
 namespace rftest {
@@ -12,6 +13,7 @@ int spriteColour(int side, int kind) { return 60 + 10 * side + kind; }
 
 TestGame::TestGame(Start start, double startOfDay) : backend(startOfDay) {
     g.killSceneOf = rf::killScene;
+    g.reachOf = rf::reachableSquares;
     if (start == Bare) return;
     backend.keepScreensAtKeys = true;
     rf::GameState& s = g.state;
