@@ -13,10 +13,11 @@ MAKEFLAGS += --no-print-directory
 
 # Debian packages that the build and the tests need (the window tests use SDL's offscreen video
 # driver, part of libsdl2; the fonts come from console-setup-linux; the layer check is python3;
-# .ci/check-format uses clang-format).
+# .ci/check-format uses clang-format; online games use libmosquitto, their tests the mosquitto
+# broker).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
            libbenchmark-dev console-setup-linux python3 clang-format desktop-file-utils appstream \
-           dpkg-dev fakeroot
+           dpkg-dev fakeroot libmosquitto-dev mosquitto
 
 # The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev

@@ -147,6 +147,14 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--level") {
             o.level = parseLevel(value());
             levelGiven = true;
+        } else if (name == "--host") {
+            o.host = true;
+            if (inlineValue || (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0)) o.roomCode = value();
+        } else if (name == "--join") {
+            o.join = true;
+            o.roomCode = value();
+        } else if (name == "--server") {
+            o.server = value();
         } else if (name.rfind("-", 0) == 0) {
             throw std::invalid_argument("unknown option " + name);
         } else {
@@ -155,6 +163,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (o.help || o.version) return o;
     if (levelGiven && !o.computerSide1 && !o.computerSide2) throw std::invalid_argument("--level needs --computer");
+    if (o.host && o.join) throw std::invalid_argument("--host and --join: a program plays one seat");
+    if (o.server && !o.host && !o.join) throw std::invalid_argument("--server needs --host or --join");
+    if ((o.host || o.join) && (o.computerSide1 || o.computerSide2))
+        throw std::invalid_argument("--computer plays at one machine; --host and --join play a friend");
     // The headless options would be silently ignored in the window; say so instead.
     if (!o.headless) {
         if (keysGiven) throw std::invalid_argument("--keys needs --headless");
@@ -182,6 +194,15 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
             : "  --computer 1|2|both the computer plays side 1 (red), side 2 (blue) or both (a\n"
               "                      demonstration that runs by itself, game after game)\n"
               "  --level N           the computer's strength, 1 (gentle) to 5 (strongest); default 3\n";
+    const std::string onlineOptions =
+        program == "pixsmith"
+            ? ""
+            : "  --host [CODE]       play side 1 against a friend on another machine, in room CODE (none:\n"
+              "                      a new code is drawn and printed, such as K7QM-2XWD)\n"
+              "  --join CODE         play side 2 in the friend's room CODE\n"
+              "  --server URL        the MQTT broker of --host and --join: mqtt://HOST:PORT or\n"
+              "                      mqtts://HOST:PORT (default: $RUMBLEFORT_SERVER, else\n"
+              "                      mqtt://127.0.0.1:1883)\n";
     const std::string computerScript =
         program == "pixsmith" ? ""
                               : "With --computer the script types only the person's keys: during the computer's turn\n"
@@ -195,7 +216,7 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "  --version           show the version and exit\n"
            "  --data DIR          the folder of the data files (created and filled with the defaults\n"
            "                      it lacks when needed)\n" +
-           computerOptions +
+           computerOptions + onlineOptions +
            "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16; default\n"
            "                      960 x 720, or the largest 4:3 size that fits the desktop)\n"
            "  --fullscreen        start full screen (Alt+Enter toggles)\n"

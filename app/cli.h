@@ -27,6 +27,12 @@ struct Options {
     bool computerSide1 = false;
     bool computerSide2 = false;
     int level = 3;  // --level 1..5: the computer's strength
+    // --host [CODE] (side 1) or --join CODE (side 2): a game against a friend through the broker
+    // at --server URL; the code as typed (none with --host: one is drawn)
+    bool host = false;
+    bool join = false;
+    std::optional<std::string> roomCode;
+    std::optional<std::string> server;  // --server URL
 };
 
 // Throws std::invalid_argument with a one-line message for an unknown option or a bad value.

@@ -5,6 +5,10 @@
 #include "app/run_program.h"
 #include "core/computer_player.h"
 #include "core/startup.h"
+#if RF_ONLINE
+#include "core/online_seat.h"
+#include "online/online_seat_setup.h"
+#endif
 
 int main(int argc, char** argv) {
     return app::runMain("rumblefort", argc, argv, [](svc::Services& services, const app::Options& options) {
@@ -15,6 +19,22 @@ int main(int argc, char** argv) {
                 rf::ComputerSeats{options.computerSide1, options.computerSide2, options.level});
             game->computer = computer.get();
         }
+#if RF_ONLINE
+        // An online seat is claimed before the intro, and given up when the program ends.
+        std::unique_ptr<online::MqttLink> link;
+        std::unique_ptr<rf::OnlineSeat> seat;
+        if (options.host || options.join) {
+            try {
+                link = online::claimSeat({options.host, options.roomCode, options.server});
+            } catch (const online::SeatRefused& e) {
+                throw svc::FatalError(e.what());
+            }
+            seat = std::make_unique<rf::OnlineSeat>(*link, options.headless);
+            game->online = seat.get();
+        }
+#else
+        if (options.host || options.join) throw svc::FatalError("--host and --join: this build plays at one machine");
+#endif
         rf::startUp(*game);
     });
 }

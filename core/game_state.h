@@ -92,6 +92,7 @@ struct GameState {
 };
 
 class ComputerPlayer;  // core/computer_player.h
+class OnlineSeat;      // core/online_seat.h
 
 // The program's one context: its state plus the services, passed by reference to every routine.
 struct Game {
@@ -99,6 +100,7 @@ struct Game {
     GameState state;
     svc::Services& svc;
     ComputerPlayer* computer = nullptr;  // set when the computer plays one side or both
+    OnlineSeat* online = nullptr;        // set when the other side plays from another machine
 };
 
 }  // namespace rf
