@@ -34,7 +34,7 @@ WEB_ENV    = NODE_PATH=$(NODE_MODULES_DIR)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm configure build test test-asan fuzz fuzz-run bench run \
-        edit web serve-web test-web install uninstall deb clean
+        edit web serve-web serve-online test-web install uninstall deb clean
 
 # The packages each deps target installs when they are missing.
 PACKAGES_FOR_deps = $(PACKAGES)
@@ -117,6 +117,15 @@ serve-web:
 	@[ -f $(WEB)/index.html ] || { echo "make serve-web: no $(WEB)/index.html; make web first"; exit 1; }
 	@echo "serving $(WEB)/ on http://127.0.0.1:$(PORT)/"
 	cd $(WEB) && exec python3 -m http.server --bind 127.0.0.1 $(PORT)
+
+# The broker of online games, in the foreground (Ctrl+C stops it): MQTT on ONLINE_PORT, WebSockets
+# for the browser page on ONLINE_WS_PORT.
+ADDRESS        ?= 0.0.0.0
+ONLINE_PORT    ?= 1883
+ONLINE_WS_PORT ?= 8083
+serve-online:
+	@command -v /usr/sbin/mosquitto >/dev/null || { echo "make serve-online: no mosquitto; make deps installs it"; exit 1; }
+	online/serve-online $(ADDRESS) $(ONLINE_PORT) $(ONLINE_WS_PORT)
 
 test-web: web
 	BUILD=$(BUILD) WEB=$(WEB) node tests/web/run.mjs

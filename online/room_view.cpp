@@ -56,31 +56,41 @@ std::map<std::pair<int, int>, Ply> RoomView::pliesOf(const std::string& client) 
 
 std::optional<std::string> RoomView::take(const Message& m) {
     if (const Sync* s = std::get_if<Sync>(&m.body)) {
-        if (m.client == pendingSyncOwner_ && syncs_.size() < 64) syncs_[s->nonce] = true;
+        if (m.client == ownClient_ && syncs_.size() < 64) syncs_.insert(s->nonce);
         return std::nullopt;
     }
-    auto found = clients_.find(m.client);
-    if (found == clients_.end()) {
-        if (clients_.size() >= kLargestClientCount) return "one client too many in the room";
-        found = clients_.emplace(m.client, Client{}).first;
-    }
-    Client& c = found->second;
+    const auto found = clients_.find(m.client);
     if (const Presence* p = std::get_if<Presence>(&m.body)) {
-        c.presence = *p;
+        if (found != clients_.end()) {
+            found->second.presence = *p;
+        } else {
+            // Kept for a claim that may follow (the broker hands kept messages on in its own order).
+            if (unclaimedPresence_.size() >= kLargestClientCount) unclaimedPresence_.clear();
+            unclaimedPresence_[m.client] = *p;
+        }
         return std::nullopt;
     }
     if (const Claim* claim = std::get_if<Claim>(&m.body)) {
-        if (c.claim) {
-            if (c.claim->side == claim->side && c.claim->generation == claim->generation) return std::nullopt;
+        if (found != clients_.end()) {
+            const Claim& had = *found->second.claim;
+            if (had.side == claim->side && had.generation == claim->generation) return std::nullopt;
             return "a second claim of one client";
         }
         const Client* h = holderOf(claim->side);
         if (h && h->presence == Presence::Here) return "a claim of a side whose player is here";
         if (h && claim->generation <= h->claim->generation) return "a claim of a side taken at that generation";
+        if (clients_.size() >= kLargestClientCount) return "one claim too many in the room";
+        Client c;
         c.claim = *claim;
+        if (const auto p = unclaimedPresence_.find(m.client); p != unclaimedPresence_.end()) {
+            c.presence = p->second;
+            unclaimedPresence_.erase(p);
+        }
+        clients_.emplace(m.client, std::move(c));
         return std::nullopt;
     }
-    if (!c.claim) return "a message from a client that holds no side";
+    if (found == clients_.end()) return "a message from a client that holds no side";
+    Client& c = found->second;
     if (const Ready* r = std::get_if<Ready>(&m.body)) {
         if (r->game < c.ready) return "ready for game " + std::to_string(r->game) + " after a later one";
         c.ready = r->game;

@@ -4,6 +4,7 @@
 // input: one that does not fit is turned away with the reason, and changes nothing.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,8 @@ public:
     // Every ply a client sent, game by game (for a seat that takes over a side).
     std::map<std::pair<int, int>, Ply> pliesOf(const std::string& client) const;
     bool synced(const std::string& nonce) const { return syncs_.count(nonce) != 0; }
+    // This seat's own client id: its syncs are noted, the others' ignored without a word.
+    void setOwnClient(std::string id) { ownClient_ = std::move(id); }
 
 private:
     struct Client {
@@ -42,15 +45,12 @@ private:
         int ready = 0;
         std::map<std::pair<int, int>, Ply> plies;  // (game, ply)
     };
-    std::map<std::string, Client> clients_;
-    std::map<std::string, bool> syncs_;  // this seat's own syncs that came back
-    std::string pendingSyncOwner_;
+    std::map<std::string, Client> clients_;  // the clients whose claim was taken in
+    std::map<std::string, Presence> unclaimedPresence_;
+    std::set<std::string> syncs_;  // this seat's own syncs that came back
+    std::string ownClient_;
 
     const Client* holderOf(int side) const;
-
-public:
-    // This seat's own client id: its syncs are noted, the others' ignored without a word.
-    void setOwnClient(std::string id) { pendingSyncOwner_ = std::move(id); }
 };
 
 }  // namespace online
