@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/run_program.h"
-#include "core/computer_player.h"
-#include "core/startup.h"
+#include "game/computer_player.h"
+#include "game/startup.h"
 #if RF_ONLINE
-#include "core/online_seat.h"
+#include "game/online_seat.h"
 #include "online/online_seat_setup.h"
 #endif
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
                 throw svc::FatalError(e.what());
             }
             seat = std::make_unique<rf::OnlineSeat>(*link, options.headless);
-            game->online = seat.get();
+            game->computer = seat.get();
         }
 #else
         if (options.host || options.join) throw svc::FatalError("--host and --join: this build plays at one machine");

@@ -1,14 +1,8 @@
 #include "core/key_wait.h"
 
-#include "core/computer_player.h"
-#include "core/online_seat.h"
-
 namespace rf {
 
-std::string pollKey(Game& g, KeyWait wait) {
-    if (g.online) return g.online->poll(g, wait);
-    return g.computer ? g.computer->poll(g, wait) : g.svc.pollKey();
-}
+std::string pollKey(Game& g, KeyWait wait) { return g.computer ? g.computer->poll(g, wait) : g.svc.pollKey(); }
 
 std::string waitForAnyKey(Game& g) {
     for (;;) {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/seat_link.h"
+#include "game/seat_link.h"
 #include "online/room_view.h"
 #include "online/server_url.h"
 

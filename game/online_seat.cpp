@@ -1,9 +1,9 @@
-#include "core/online_seat.h"
+#include "game/online_seat.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "core/computer_player.h"
+#include "game/computer_player.h"
 #include "rules/accepted_moves.h"
 
 namespace rf {

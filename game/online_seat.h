@@ -7,8 +7,7 @@
 #include <string>
 
 #include "core/key_wait.h"
-#include "core/seat_link.h"
-#include "rules/piece_rules.h"
+#include "game/seat_link.h"
 
 namespace rf {
 
@@ -18,13 +17,13 @@ inline constexpr double kHeadlessWaitSeconds = 600;
 // the screens of a game without pauses are those of the same moves typed at one keyboard.
 inline constexpr double kHeadlessNoticeSeconds = 5;
 
-class OnlineSeat {
+class OnlineSeat : public PollAnswerer {
 public:
     // `headless`: waits for the other seat block in wall time and charge no emulated time, and the
     // other's keys come one a poll; in a window they wait with the clock and walk at the computer's pace.
     OnlineSeat(SeatLink& link, bool headless);
 
-    std::string poll(Game& g, KeyWait wait);
+    std::string poll(Game& g, KeyWait wait) override;
 
 private:
     SeatLink& link_;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/cursor_walk.h"
+#include "game/cursor_walk.h"
 
 namespace rf {
 
