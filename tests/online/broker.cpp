@@ -158,6 +158,7 @@ void MqttClient::onConnect(mosquitto* m, void* self, int rc) {
     std::lock_guard lock(c->mutex_);
     if (rc != 0) return;
     c->connected_ = true;
+    ++c->connections_;
     for (const std::string& s : c->subscriptions_) mosquitto_subscribe(m, nullptr, s.c_str(), 1);
     c->cv_.notify_all();
 }
@@ -191,6 +192,11 @@ bool MqttClient::waitUntil(const std::function<bool(const std::string&, const st
             if (seen(t, x)) return true;
         return false;
     });
+}
+
+bool MqttClient::waitConnections(int count, double seconds) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return connections_ >= count; });
 }
 
 std::vector<std::pair<std::string, std::string>> MqttClient::received() {

@@ -61,6 +61,8 @@ public:
     // Waits until `seen` holds for a message that came, for up to `seconds`.
     bool waitUntil(const std::function<bool(const std::string& topic, const std::string& text)>& seen, double seconds);
     std::vector<std::pair<std::string, std::string>> received();
+    // Waits until the client has connected `count` times in all (a broker restarted), for up to `seconds`.
+    bool waitConnections(int count, double seconds);
 
 private:
     mosquitto* mosq_ = nullptr;
@@ -69,6 +71,7 @@ private:
     std::vector<std::pair<std::string, std::string>> messages_;
     std::vector<std::string> subscriptions_;
     bool connected_ = false;
+    int connections_ = 0;
     static void onConnect(mosquitto*, void* self, int rc);
     static void onMessage(mosquitto*, void* self, const mosquitto_message* m);
 };

@@ -156,3 +156,203 @@ TEST_F(OnlineGames, TwoSeatsPlayWholeGamesAsAtOneKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The friend's side played by the test itself, message by message, so that the test decides
+// when the other seat waits.
+class Friend {
+public:
+    static constexpr const char* kId = "rf-00000000000f2e2d";
+    Friend(int port, const std::string& code)
+        : code_(code),
+          client_(port, kId, online::topicOf(code, kId, online::Presence::Away),
+                  online::textOf(online::Presence::Away)) {
+        client_.subscribe(online::roomTopic(code) + "/#");
+        sayHere();
+    }
+    // Claim, presence and ready again (a broker that restarted has forgotten them).
+    void sayHere(int ready = 0) {
+        publish(online::Claim{2, 0});
+        publish(online::Presence::Here);
+        if (ready > 0) publish(online::Ready{ready});
+    }
+    void publish(const online::Body& b) { client_.publish(online::topicOf(code_, kId, b), online::textOf(b)); }
+    void play(int ply, const Move& m) {
+        publish(online::Ply{1, ply, m.from.row, m.from.col, m.to.row, m.to.col,
+                            m.promotion ? m.promotion[0] - '0' + 1 : 0});
+    }
+    // Waits for the other seat's message of kind `kind` ("ready", "ply/3", "presence") with `text`.
+    bool heard(const std::string& kind, const std::string& text, double seconds = 20) {
+        return client_.waitUntil(
+            [&](const std::string& t, const std::string& x) {
+                return x == text && t.size() > kind.size() &&
+                       t.compare(t.size() - kind.size(), kind.size(), kind) == 0 && t.find(kId) == std::string::npos;
+            },
+            seconds);
+    }
+    bool heardPly(int ply, const Move& m) {
+        const online::Ply p{
+            1, ply, m.from.row, m.from.col, m.to.row, m.to.col, m.promotion ? m.promotion[0] - '0' + 1 : 0};
+        return heard("/ply/" + std::to_string(ply), online::textOf(p));
+    }
+    MqttClient& client() { return client_; }
+
+private:
+    std::string code_;
+    MqttClient client_;
+};
+
+// Plays the friend's side of `moves` as the host's plies come, until the last or a failure.
+void playFriendSide(Friend& f, const std::vector<Move>& moves) {
+    ASSERT_TRUE(f.heard("/ready", "rf1 ready 1"));
+    f.publish(online::Ready{1});
+    for (size_t i = 0; i < moves.size(); ++i) {
+        if (i % 2 == 0)
+            ASSERT_TRUE(f.heardPly(static_cast<int>(i + 1), moves[i])) << "ply " << i + 1;
+        else
+            f.play(static_cast<int>(i + 1), moves[i]);
+    }
+}
+
+TEST_F(OnlineGames, AStrangerFloodingTheRoomChangesNothing) {
+    const Scripts s = scriptsOf(kPromotionGame);
+    const SeatRun one(folder.path(), "one", s.oneKeyboard), host(folder.path(), "host", s.seat[1]);
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    Friend f(broker.port(), kCode);
+    std::atomic<bool> done = false;
+    // Everything a stranger who knows the code can send: garbage, oversized, replays of the
+    // friend's messages under its own name and under the friend's, claims, plies of every number.
+    std::thread stranger([&] {
+        const std::string id = "rf-0000000000000bad";
+        MqttClient c(broker.port(), id);
+        c.subscribe(online::roomTopic(kCode) + "/#");
+        const std::string mine = online::clientTopic(kCode, id), friends = online::clientTopic(kCode, Friend::kId);
+        for (int round = 0; !done; ++round) {
+            for (const auto& [t, x] : c.received()) {
+                if (t.find(Friend::kId) == std::string::npos) continue;
+                c.publish(mine + t.substr(friends.size()), x);  // the friend's words as its own
+                c.publish(t, x);                                // and in its name (the broker drops them)
+            }
+            c.publish(mine + "/claim", "rf1 claim 2 " + std::to_string(round % 9000 + 1));
+            c.publish(mine + "/presence", "rf1 here");
+            c.publish(mine + "/ply/" + std::to_string(round % 20 + 1),
+                      "rf1 ply 1 " + std::to_string(round % 20 + 1) + " 7 1 5 1 0");
+            c.publish(mine + "/ready", "rf1 ready " + std::to_string(round + 1));
+            c.publish(friends + "/ply/2", "rf1 ply 1 2 7 8 5 8 0");
+            c.publish(mine + "/ply/3", std::string(500, 'x'));
+            c.publish(mine + "/sync", std::string("rf1 \0\x1b[2J", 10), false);
+            c.publish(online::roomTopic(kCode) + "/nonsense", "rf1 ply");
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    Child hostRun(host.args({"--host", kCode, "--server", broker.url()}), host.dir);
+    playFriendSide(f, kPromotionGame);
+    const int status = hostRun.wait(kRunBound);
+    done = true;
+    stranger.join();
+    EXPECT_EQ(3, status) << host.file("err.txt");
+    expectSameAsOneKeyboard(host, one);
+    EXPECT_NE(host.file("err.txt").find("online: ignored a message"), std::string::npos) << host.file("err.txt");
+}
+
+TEST_F(OnlineGames, ABrokerRestartedMidGameLosesNothing) {
+    const Scripts s = scriptsOf(kPromotionGame);
+    const SeatRun one(folder.path(), "one", s.oneKeyboard), host(folder.path(), "host", s.seat[1]);
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    Friend f(broker.port(), kCode);
+    Child hostRun(host.args({"--host", kCode, "--server", broker.url()}), host.dir);
+    ASSERT_TRUE(f.heard("/ready", "rf1 ready 1"));
+    f.publish(online::Ready{1});
+    ASSERT_TRUE(f.heardPly(1, kPromotionGame[0]));
+    broker.stop();
+    broker.start();  // without the messages it kept
+    ASSERT_TRUE(f.client().waitConnections(2, 20));
+    f.sayHere(1);
+    // The host's plies come back from the host itself.
+    ASSERT_TRUE(f.heardPly(1, kPromotionGame[0]));
+    std::vector<Move> rest(kPromotionGame.begin(), kPromotionGame.end());
+    for (size_t i = 1; i < rest.size(); ++i) {
+        if (i % 2 == 0)
+            ASSERT_TRUE(f.heardPly(static_cast<int>(i + 1), rest[i])) << "ply " << i + 1;
+        else
+            f.play(static_cast<int>(i + 1), rest[i]);
+    }
+    EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt");
+    expectSameAsOneKeyboard(host, one);
+}
+
+// Every line of records.sav but the first two, the sides' total turn times.
+std::string recordsBesideTimes(const SeatRun& r) {
+    std::istringstream in(r.file("records.sav"));
+    std::string line, out;
+    for (int n = 1; std::getline(in, line); ++n)
+        if (n > 2) out += line + "\n";
+    return out;
+}
+
+TEST_F(OnlineGames, ASeatKilledAndStartedAgainGoesOnWhereTheGameStood) {
+    const std::vector<Move> moves = {{{2, 8}, {3, 8}}, {{7, 1}, {6, 1}}, {{1, 2}, {8, 5}}};
+    const Scripts s = scriptsOf(moves);
+    const SeatRun one(folder.path(), "one", s.oneKeyboard);
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    // The first run plays ply 1 and is killed while it waits for ply 2.
+    const SeatRun first(folder.path(), "first", scriptsOf({moves[0]}).seat[1] + "wait 3600 \"k\"\n");
+    Friend f(broker.port(), kCode);
+    Child firstRun(first.args({"--host", kCode, "--server", broker.url()}), first.dir);
+    ASSERT_TRUE(f.heard("/ready", "rf1 ready 1"));
+    f.publish(online::Ready{1});
+    ASSERT_TRUE(f.heardPly(1, moves[0]));
+    firstRun.kill();
+    EXPECT_EQ(128 + 9, firstRun.wait(kRunBound));
+    ASSERT_TRUE(f.heard("/presence", "rf1 away"));
+    f.play(2, moves[1]);
+    // Started again: the intro, "1", the game so far walked at once, then ply 3.
+    const SeatRun again(folder.path(), "again",
+                        "\"x\" up down left right enter \"1\" up up up up up right enter down down down down down down "
+                        "down right right right enter \"k\" snap stats \"k\"\n");
+    Child againRun(again.args({"--host", kCode, "--server", broker.url()}), again.dir);
+    EXPECT_TRUE(f.heardPly(3, moves[2]));
+    EXPECT_EQ(3, againRun.wait(kRunBound)) << again.file("err.txt");
+    EXPECT_EQ(recordsBesideTimes(one), recordsBesideTimes(again));
+}
+
+TEST_F(OnlineGames, AThirdSeatAndASecondHostAreRefused) {
+    const SeatRun host(folder.path(), "host", "\"x\" up down left right enter \"1\" wait 3600 \"k\"\n");
+    Friend f(broker.port(), kCode);
+    Child hostRun(host.args({"--host", kCode, "--server", broker.url()}), host.dir);
+    ASSERT_TRUE(f.heard("/ready", "rf1 ready 1"));
+    const struct {
+        const char* option;
+        const char* message;
+    } cases[] = {{"--join", "already has two players"}, {"--host", "already has its host"}};
+    for (const auto& c : cases) {
+        const SeatRun late(folder.path(), std::string("late") + c.option, "\"x\"\n");
+        Child lateRun(late.args({c.option, kCode, "--server", broker.url()}), late.dir);
+        EXPECT_EQ(1, lateRun.wait(kRunBound)) << c.option;
+        EXPECT_NE(late.file("err.txt").find(c.message), std::string::npos) << late.file("err.txt");
+    }
+    EXPECT_FALSE(f.heard("/presence", "rf1 left", 0.5)) << "the host plays on";
+}
+
+TEST_F(OnlineGames, ABrokerOutOfReachOrABadAddressEndsTheStartWithAMessage) {
+    const struct {
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {{"--join", kCode, "--server", "mqtt://127.0.0.1:" + std::to_string(rftest::freePort())},
+         "no answer from the broker"},
+        {{"--join", kCode, "--server", "ws://127.0.0.1:" + std::to_string(broker.wsPort())}, "for the browser page"},
+        {{"--join", kCode, "--server", "http://127.0.0.1"}, "expected mqtt://"},
+        {{"--join", "K7QM-2XW", "--server", broker.url()}, "expected eight letters and digits"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const SeatRun r(folder.path(), "run" + std::to_string(++n), "\"x\"\n");
+        Child run(r.args(c.options), r.dir);
+        EXPECT_EQ(1, run.wait(kRunBound)) << c.message;
+        EXPECT_NE(r.file("err.txt").find(c.message), std::string::npos) << r.file("err.txt");
+    }
+}
+
+}  // namespace
