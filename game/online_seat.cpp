@@ -12,9 +12,14 @@ namespace {
 
 Square cursorSquare(const GameState& s) { return {svc::roundToInt(s.cursorRow), svc::roundToInt(s.cursorCol)}; }
 
-// Where the seat says why it waits: below the menu's choices, or under the turn's two lines.
+// Where the seat says why it waits: below the menu's choices, or on the board's first message row
+// in place of "Player N turn" (as long as it, so the turn's line comes back whole).
 constexpr int kMenuNoticeRow = 20, kMenuNoticeColumn = 9;
-constexpr int kBoardNoticeRow = 4, kBoardNoticeColumn = 14;
+constexpr int kTurnRow = 1, kTurnColumn = 14;
+
+std::string turnLine(const GameState& s) {
+    return s.currentColor == s.player1Color ? "Player 1 turn" : "Player 2 turn";
+}
 
 // The promotion a move needs: a pawn's committed move onto the far row opens the menu.
 bool opensPromotion(const GameState& s, const LinkedMove& m, Verdict v) {
@@ -172,9 +177,10 @@ void OnlineSeat::endOnQuit(Game& g) {
 std::string OnlineSeat::waitForFriend(Game& g, bool atMenu) {
     const FriendState state = link_.friendState();
     if (state == FriendState::Left) friendLeft(g, atMenu);
-    const std::string text = state == FriendState::Here ? ""
-                             : atMenu                   ? "Room " + link_.roomCode() + ": waiting"
-                                                        : friendName() + " is away";
+    // At the menu the friend may still be at their intro: the room's code is shown all the same.
+    const std::string text = atMenu                       ? "Room " + link_.roomCode() + ": waiting"
+                             : state == FriendState::Here ? ""
+                                                          : friendName() + " away";
     if (headless_) {
         // Wall time only: the emulated clock stands still, so the screens do not depend on the network.
         if (waited_ >= kHeadlessWaitSeconds)
@@ -196,24 +202,29 @@ void OnlineSeat::endWait(Game& g) {
 }
 
 void OnlineSeat::showNotice(Game& g, const std::string& text, bool atMenu) {
-    if (text == notice_ && atMenu == noticeAtMenu_) return;
-    const int row = atMenu ? kMenuNoticeRow : kBoardNoticeRow;
-    const int column = atMenu ? kMenuNoticeColumn : kBoardNoticeColumn;
-    if (!notice_.empty()) {  // blank the old text first
-        g.svc.locateText(noticeAtMenu_ ? kMenuNoticeRow : kBoardNoticeRow,
-                         noticeAtMenu_ ? kMenuNoticeColumn : kBoardNoticeColumn);
+    // Nothing shown and nothing to show: the screen stays exactly as the game left it.
+    if (text == notice_ && (atMenu == noticeAtMenu_ || text.empty())) return;
+    if (!notice_.empty() && noticeAtMenu_) {  // blank the menu's line
+        g.svc.locateText(kMenuNoticeRow, kMenuNoticeColumn);
         g.svc.printText(std::string(notice_.size(), ' '));
     }
     notice_ = text;
     noticeAtMenu_ = atMenu;
-    if (text.empty()) return;
-    g.svc.locateText(row, column);
-    g.svc.setTextColor(15);
-    g.svc.printText(text);
+    if (atMenu) {
+        if (text.empty()) return;
+        g.svc.locateText(kMenuNoticeRow, kMenuNoticeColumn);
+        g.svc.setTextColor(15);
+        g.svc.printText(text);
+        return;
+    }
+    // The turn's own line and colour, or the notice in its place.
+    g.svc.locateText(kTurnRow, kTurnColumn);
+    g.svc.setTextColor(g.state.currentColor);
+    g.svc.printText(text.empty() ? turnLine(g.state) : text);
 }
 
 void OnlineSeat::friendLeft(Game& g, bool atMenu) {
-    showNotice(g, friendName() + " gave up", atMenu);
+    showNotice(g, friendName() + " left", atMenu);
     waitForAnyKey(g);
     g.svc.endProgram();
 }
