@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
             } catch (const online::SeatRefused& e) {
                 throw svc::FatalError(e.what());
             }
+            link->onNews([&services] { services.backend().wake(); });
             seat = std::make_unique<rf::OnlineSeat>(*link, options.headless);
             game->computer = seat.get();
         }

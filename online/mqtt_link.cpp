@@ -154,6 +154,7 @@ void MqttLink::arrived(const std::string& topic, const std::string& payload) {
     }
     ++newsCount_;
     news_.notify_all();
+    if (onNews_) onNews_();
 }
 
 void MqttLink::publish(const Body& body) {

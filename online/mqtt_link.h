@@ -4,6 +4,7 @@
 // what it hears in a RoomView. The broker keeps each seat's messages (retained), so a seat that
 // comes back, or a broker that restarts, finds the game where it stood.
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,11 @@ public:
     double waitForNews(double seconds) override;
 
     const std::string& clientId() const { return client_; }
+    // Called, from the network's thread, whenever a message has come (the window's wait ends early).
+    void onNews(std::function<void()> call) {
+        std::lock_guard lock(mutex_);
+        onNews_ = std::move(call);
+    }
     // Bytes of messages (topic and text) sent and received so far.
     long long bytesSent() const;
     long long bytesReceived() const;
@@ -83,6 +89,7 @@ private:
     int leftMid_ = -1;
     bool leftSent_ = false;
     long long sent_ = 0, received_ = 0;
+    std::function<void()> onNews_;
 
     static void onConnect(mosquitto* m, void* self, int rc);
     static void onMessage(mosquitto* m, void* self, const mosquitto_message* msg);
