@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/run_program.h"
+#include "core/aids.h"
 #include "game/computer_player.h"
 #include "game/startup.h"
 #if RF_ONLINE
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
                 rf::ComputerSeats{options.computerSide1, options.computerSide2, options.level});
             game->computer = computer.get();
         }
+        rf::Aids aids;
+        if (options.aids) game->aids = &aids;
 #if RF_ONLINE
         // An online seat is claimed before the intro, and given up when the program ends.
         std::unique_ptr<online::MqttLink> link;

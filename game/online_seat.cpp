@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/side_to_move.h"
 #include "game/computer_player.h"
 #include "rules/accepted_moves.h"
 
@@ -38,8 +39,7 @@ std::string OnlineSeat::poll(Game& g, KeyWait wait) {
         case KeyWait::MainMenu: return menuKey(g);
         case KeyWait::PieceChoice:
         case KeyWait::TargetChoice:
-            if (walking_ || catchingUp() || ComputerPlayer::sideToMove(g.state) != link_.side())
-                return walkKey(g, wait);
+            if (walking_ || catchingUp() || sideToMove(g.state) != link_.side()) return walkKey(g, wait);
             answerScreens_ = false;
             return localTurnKey(g, wait);
         case KeyWait::Promotion:
@@ -112,7 +112,7 @@ std::string OnlineSeat::walkKey(Game& g, KeyWait wait) {
                 }
             } else if (catchingUp()) {
                 catchUpTo_ = plies_;  // nothing more to catch up with
-                if (ComputerPlayer::sideToMove(s) == link_.side()) return "";
+                if (sideToMove(s) == link_.side()) return "";
             }
             (void)waitForFriend(g, false);
             if (!headless_) return "";
