@@ -203,11 +203,21 @@ private:
     MqttClient client_;
 };
 
-// Plays the friend's side of `moves` as the host's plies come, until the last or a failure.
-void playFriendSide(Friend& f, const std::vector<Move>& moves) {
-    ASSERT_TRUE(f.heard("/ready", "rf1 ready 1"));
+// The game begins: the host chooses "1", then the friend; the host's first ply comes.
+bool beginGame(Friend& f, const Move& first) {
+    if (!f.heard("/ready", "rf1 ready 1")) return false;
     f.publish(online::Ready{1});
-    for (size_t i = 0; i < moves.size(); ++i) {
+    return f.heardPly(1, first);
+}
+
+// Plays the friend's side of `moves` from ply `from` + 1 as the host's plies come, until the last
+// or a failure; from the start, the game begins first.
+void playFriendSide(Friend& f, const std::vector<Move>& moves, size_t from = 0) {
+    if (from == 0) {
+        ASSERT_TRUE(beginGame(f, moves[0]));
+        from = 1;
+    }
+    for (size_t i = from; i < moves.size(); ++i) {
         if (i % 2 == 0)
             ASSERT_TRUE(f.heardPly(static_cast<int>(i + 1), moves[i])) << "ply " << i + 1;
         else
@@ -262,22 +272,14 @@ TEST_F(OnlineGames, ABrokerRestartedMidGameLosesNothing) {
     ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
     Friend f(broker.port(), kCode);
     Child hostRun(host.args({"--host", kCode, "--server", broker.url()}), host.dir);
-    ASSERT_TRUE(f.heard("/ready", "rf1 ready 1"));
-    f.publish(online::Ready{1});
-    ASSERT_TRUE(f.heardPly(1, kPromotionGame[0]));
+    ASSERT_TRUE(beginGame(f, kPromotionGame[0]));
     broker.stop();
     broker.start();  // without the messages it kept
     ASSERT_TRUE(f.client().waitConnections(2, 20));
     f.sayHere(1);
     // The host's plies come back from the host itself.
     ASSERT_TRUE(f.heardPly(1, kPromotionGame[0]));
-    std::vector<Move> rest(kPromotionGame.begin(), kPromotionGame.end());
-    for (size_t i = 1; i < rest.size(); ++i) {
-        if (i % 2 == 0)
-            ASSERT_TRUE(f.heardPly(static_cast<int>(i + 1), rest[i])) << "ply " << i + 1;
-        else
-            f.play(static_cast<int>(i + 1), rest[i]);
-    }
+    playFriendSide(f, kPromotionGame, 1);
     EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt");
     expectSameAsOneKeyboard(host, one);
 }
@@ -300,9 +302,7 @@ TEST_F(OnlineGames, ASeatKilledAndStartedAgainGoesOnWhereTheGameStood) {
     const SeatRun first(folder.path(), "first", scriptsOf({moves[0]}).seat[1] + "wait 3600 \"k\"\n");
     Friend f(broker.port(), kCode);
     Child firstRun(first.args({"--host", kCode, "--server", broker.url()}), first.dir);
-    ASSERT_TRUE(f.heard("/ready", "rf1 ready 1"));
-    f.publish(online::Ready{1});
-    ASSERT_TRUE(f.heardPly(1, moves[0]));
+    ASSERT_TRUE(beginGame(f, moves[0]));
     firstRun.kill();
     EXPECT_EQ(128 + 9, firstRun.wait(kRunBound));
     ASSERT_TRUE(f.heard("/presence", "rf1 away"));
