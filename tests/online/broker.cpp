@@ -75,6 +75,9 @@ Broker::Broker(const std::filesystem::path& folder) : folder_(folder), port_(fre
     conf = replaced(conf, "@WS_PORT@", std::to_string(wsPort_));
     conf = replaced(conf, "@ADDRESS@", "127.0.0.1");
     conf = replaced(conf, "@ACL_FILE@", (online / "broker.acl").string());
+    // The native tests need no WebSocket listener, and mosquitto 2.0.11 would open it on every
+    // interface: the broker of these tests listens on 127.0.0.1 only.
+    if (const size_t ws = conf.find("# MQTT over WebSockets"); ws != std::string::npos) conf.erase(ws);
     writeFile(folder_ / "broker.conf", conf);
     start();
 }

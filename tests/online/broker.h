@@ -25,7 +25,7 @@ public:
     void stop();
     void start();  // again, on the same ports
     int port() const { return port_; }
-    int wsPort() const { return wsPort_; }
+    int wsPort() const { return wsPort_; }  // a free port (the tests' broker opens no WebSocket listener)
     std::string url() const { return "mqtt://127.0.0.1:" + std::to_string(port_); }
 
 private:
