@@ -32,6 +32,12 @@ struct Options {
     svc::DisplayFit fit{};  // --integer-scale, --aspect 4:3|square
     bool crt = false;       // --crt: light scanlines
     bool aids = false;      // --aids: the game's aids for new players
+    // The games themselves (rumblefort only; see record/)
+    std::optional<std::string> positionFile;  // --position FILE: every game begins there
+    std::optional<std::string> opening;       // --opening random|N|start
+    bool resume = false;                      // --resume: the last unfinished game goes on
+    bool takebacks = false;                   // --takebacks: Backspace takes the last move back
+    std::optional<std::string> watchFile;     // --watch FILE: plays a game file
     // --host [CODE] (side 1) or --join CODE (side 2): a game against a friend through the broker
     // at --server URL; the code as typed (none with --host: one is drawn)
     bool host = false;

@@ -14,12 +14,15 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/capped_file.h"
 #include "app/data_folder.h"
 #include "app/options_file.h"
+#include "app/record_file.h"
 #include "app/run_body.h"
 #include "app/window_identity.h"
 #include "services/headless/headless_backend.h"
 #include "services/headless/key_script.h"
+#include "services/quoted_text.h"
 #include "services/recording/recording_backend.h"
 #include "services/recording/replay_backend.h"
 #include "services/window/window_backend.h"
@@ -31,49 +34,18 @@
 namespace app {
 namespace {
 
-// The key script's text, read whole: a file, or a pipe such as a shell's <(...). A folder, and
-// anything larger than a key script may be (an endless device included), is refused unread.
-bool readKeyScriptFile(const std::string& path, std::string& text, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = errno == ENOENT ? "missing" : std::string("unreadable: ") + std::strerror(errno);
-        return false;
-    }
-    const auto fail = [&](std::string why) {
-        problem = std::move(why);
-        ::close(fd);
-        return false;
-    };
-    const std::string tooLarge =
-        "larger than " + std::to_string(svc::kLargestKeyScript) + " bytes, the most a key script may hold";
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(std::string("unreadable: ") + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return fail("a folder, not a key script");
-    if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > svc::kLargestKeyScript)
-        return fail(tooLarge);
-    text.clear();
-    char chunk[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return fail(std::string("unreadable: ") + std::strerror(errno));
-        if (got == 0) break;
-        if (text.size() + static_cast<size_t>(got) > svc::kLargestKeyScript) return fail(tooLarge);
-        text.append(chunk, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return true;
-}
+// A path from the command line in a message: capped, and nothing a terminal acts on.
+std::string shownPath(const std::string& path) { return svc::quotedInput(path, svc::kLongestPathEcho); }
 
 // The key script in `file`, or nullopt after a message naming the file and the problem.
 std::optional<svc::KeyScript> loadKeyScript(const std::string& program, const std::string& file) {
     std::string text, problem;
-    if (!readKeyScriptFile(file, text, problem)) {
-        std::cerr << program << ": " << file << ": " << problem << std::endl;
+    if (!readCappedFile(file, svc::kLargestKeyScript, "a key script", text, problem)) {
+        std::cerr << program << ": " << shownPath(file) << ": " << problem << std::endl;
         return std::nullopt;
     }
     try {
-        return svc::parseKeyScript(text, file);
+        return svc::parseKeyScript(text, shownPath(file));
     } catch (const svc::KeyScriptError& e) {
         std::cerr << program << ": " << e.what() << std::endl;
         return std::nullopt;
@@ -83,11 +55,17 @@ std::optional<svc::KeyScript> loadKeyScript(const std::string& program, const st
 // The options that change the game itself, which a replay needs as well: "", " --computer 2 --level 3",
 // " --aids".
 std::string gameOptionsText(const Options& options) {
+    std::string text;
+    if (options.computerSide1 || options.computerSide2) {
+        const char* sides = options.computerSide1 && options.computerSide2 ? "both" : options.computerSide1 ? "1" : "2";
+        text = std::string(" --computer ") + sides + " --level " + std::to_string(options.level);
+    }
     // The aids drop the keys typed before the logo: a replay without them would type those keys.
-    const std::string aids = options.aids ? " --aids" : "";
-    if (!options.computerSide1 && !options.computerSide2) return aids;
-    const char* sides = options.computerSide1 && options.computerSide2 ? "both" : options.computerSide1 ? "1" : "2";
-    return std::string(" --computer ") + sides + " --level " + std::to_string(options.level) + aids;
+    if (options.aids) text += " --aids";
+    if (options.opening) text += " --opening " + *options.opening;
+    if (options.positionFile) text += " --position " + *options.positionFile;
+    if (options.takebacks) text += " --takebacks";
+    return text;
 }
 
 // Runs `body` on `base`, wrapped in the replay and the recording the options ask for.
@@ -103,9 +81,10 @@ int runWrapped(const std::string& program, const Options& options, svc::Backend&
     if (!options.recordFile) return runBody(program, *backend, body, enter);
 
     const std::string& file = *options.recordFile;
-    std::FILE* out = std::fopen(file.c_str(), "w");
+    RecordFile record(file);
+    std::FILE* out = record.stream();
     if (!out) {
-        std::cerr << program << ": --record " << file << ": cannot be written: " << std::strerror(errno) << std::endl;
+        std::cerr << program << ": --record " << shownPath(file) << ": " << record.problem() << std::endl;
         return 2;
     }
     // The clock starts at a time --clock can name exactly, so that a replay starts where this did.
@@ -120,8 +99,8 @@ int runWrapped(const std::string& program, const Options& options, svc::Backend&
     } catch (const svc::ServiceError& e) {
         std::cerr << program << ": " << e.what() << std::endl;
     }
-    if (std::fclose(out) != 0) {
-        std::cerr << program << ": " << file << ": could not be written: " << std::strerror(errno) << std::endl;
+    if (const std::string problem = record.finish(); !problem.empty()) {
+        std::cerr << program << ": " << shownPath(file) << ": " << problem << std::endl;
         return status == 0 ? 1 : status;
     }
     return status;
@@ -162,9 +141,25 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     // Files named on the command line are where the player started the program, not in the data
     // folder it runs in.
     const std::filesystem::path started = surroundings.workingDir;
-    for (std::optional<std::string>* file : {&options.keysFile, &options.recordFile, &options.replayFile})
+    for (std::optional<std::string>* file :
+         {&options.keysFile, &options.recordFile, &options.replayFile, &options.positionFile, &options.watchFile})
         if (*file) **file = absoluteFrom(started, **file);
     options.snapshotDir = absoluteFrom(started, options.snapshotDir);
+    if (options.recordFile) {
+        std::vector<std::string> scripts;
+        for (const auto& played : {options.keysFile, options.replayFile})
+            if (played) scripts.push_back(*played);
+        std::filesystem::path dataFolder;
+        try {
+            dataFolder = chooseDataFolder(options.dataDir, surroundings).folder;
+        } catch (const DataFolderError&) {
+            // No data folder can be used: the run reports it at its start.
+        }
+        if (const std::string why = recordRefusal(*options.recordFile, scripts, dataFolder); !why.empty()) {
+            std::cerr << program << ": --record " << shownPath(*options.recordFile) << ": " << why << std::endl;
+            return 2;
+        }
+    }
 
     svc::KeyScript script;
     if (options.keysFile) {
@@ -179,7 +174,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     }
     std::error_code ec;
     if (options.headless && !std::filesystem::is_directory(options.snapshotDir, ec)) {
-        std::cerr << program << ": --snapshots " << options.snapshotDir << ": not a folder" << std::endl;
+        std::cerr << program << ": --snapshots " << shownPath(options.snapshotDir) << ": not a folder" << std::endl;
         return 2;
     }
 
@@ -190,7 +185,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
         } catch (const DataFolderError& e) {
             throw svc::FatalError(e.what());
         } catch (const std::filesystem::filesystem_error& e) {
-            throw svc::FatalError("data folder " + e.path1().string() + ": " + e.code().message());
+            throw svc::FatalError("data folder " + shownPath(e.path1().string()) + ": " + e.code().message());
         }
     };
 
@@ -257,6 +252,8 @@ int runMain(const std::string& program, int argc, char** argv, const ProgramBody
 int runMain(const std::string& program, int argc, char** argv, const ProgramBodyWithOptions& body) {
     return runMain(program, argumentsOf(argc, argv), body);
 }
+
+bool keepsGameFiles() { return true; }
 
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
                 double clockSeconds) {
