@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/option_table.h"
 #include "services/headless/key_script.h"
 
 namespace app {
@@ -84,11 +85,57 @@ int parseLevel(const std::string& text) {
     return text[0] - '0';
 }
 
+// What the parser remembers besides the options themselves: which were given.
+struct Given {
+    bool keys = false, snapshots = false, renderer = false, level = false;
+};
+
+// The handling of one option of the table; `value` is empty for an option without one.
+void applyOption(std::string_view name, const std::string& value, Options& o, Given& given) {
+    if (name == "--help") {
+        o.help = true;
+    } else if (name == "--version") {
+        o.version = true;
+    } else if (name == "--headless") {
+        o.headless = true;
+    } else if (name == "--fullscreen") {
+        o.fullscreen = true;
+    } else if (name == "--keys") {
+        o.keysFile = value;
+        given.keys = true;
+    } else if (name == "--snapshots") {
+        o.snapshotDir = value;
+        given.snapshots = true;
+    } else if (name == "--clock") {
+        o.clockSeconds = parseClock(value);
+        o.clockGiven = true;
+    } else if (name == "--scale") {
+        o.scale = parseScale(value);
+    } else if (name == "--renderer") {
+        if (!svc::parseRendererChoice(value, o.renderer))
+            throw std::invalid_argument("--renderer " + value + ": expected software, accelerated or auto");
+        given.renderer = true;
+    } else if (name == "--data") {
+        o.dataDir = value;
+    } else if (name == "--record") {
+        o.recordFile = value;
+    } else if (name == "--replay") {
+        o.replayFile = value;
+    } else if (name == "--computer") {
+        parseComputer(value, o);
+    } else if (name == "--level") {
+        o.level = parseLevel(value);
+        given.level = true;
+    } else {
+        throw std::logic_error(std::string(name) + " is in the option table but the parser does not handle it");
+    }
+}
+
 }  // namespace
 
-Options parseOptions(const std::vector<std::string>& args) {
+Options parseOptions(const std::vector<std::string>& args, std::string_view program) {
     Options o;
-    bool keysGiven = false, snapshotsGiven = false, rendererGiven = false, levelGiven = false;
+    Given given;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -96,73 +143,36 @@ Options parseOptions(const std::vector<std::string>& args) {
             inlineValue = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        // The value of an option that takes one: "--keys FILE" or "--keys=FILE".
-        const auto value = [&]() -> std::string {
-            if (inlineValue) {
-                if (inlineValue->empty()) throw std::invalid_argument(name + ": the value is empty");
-                return *inlineValue;
-            }
-            if (i + 1 >= args.size()) throw std::invalid_argument(name + ": a value must follow");
-            return args[++i];
-        };
-        const auto noValue = [&]() {
-            if (inlineValue) throw std::invalid_argument(name + " takes no value");
-        };
-        if (name == "--help" || name == "-h") {
-            noValue();
-            o.help = true;
-        } else if (name == "--version") {
-            noValue();
-            o.version = true;
-        } else if (name == "--headless") {
-            noValue();
-            o.headless = true;
-        } else if (name == "--fullscreen") {
-            noValue();
-            o.fullscreen = true;
-        } else if (name == "--keys") {
-            o.keysFile = value();
-            keysGiven = true;
-        } else if (name == "--snapshots") {
-            o.snapshotDir = value();
-            snapshotsGiven = true;
-        } else if (name == "--clock") {
-            o.clockSeconds = parseClock(value());
-            o.clockGiven = true;
-        } else if (name == "--scale") {
-            o.scale = parseScale(value());
-        } else if (name == "--renderer") {
-            const std::string text = value();
-            if (!svc::parseRendererChoice(text, o.renderer))
-                throw std::invalid_argument("--renderer " + text + ": expected software, accelerated or auto");
-            rendererGiven = true;
-        } else if (name == "--data") {
-            o.dataDir = value();
-        } else if (name == "--record") {
-            o.recordFile = value();
-        } else if (name == "--replay") {
-            o.replayFile = value();
-        } else if (name == "--computer") {
-            parseComputer(value(), o);
-        } else if (name == "--level") {
-            o.level = parseLevel(value());
-            levelGiven = true;
-        } else if (name.rfind("-", 0) == 0) {
-            throw std::invalid_argument("unknown option " + name);
-        } else {
+        const OptionRow* row = findOption(name);
+        if (!row) {
+            if (name.rfind("-", 0) == 0) throw std::invalid_argument("unknown option " + name);
             throw std::invalid_argument("unexpected argument " + name + " (the programs take options only)");
         }
+        if (!takesOption(*row, program))
+            throw std::invalid_argument(std::string(row->name) + ": only rumblefort takes this option");
+        // The value of an option that takes one: "--keys FILE" or "--keys=FILE".
+        std::string value;
+        if (row->argument.empty()) {
+            if (inlineValue) throw std::invalid_argument(name + " takes no value");
+        } else if (inlineValue) {
+            if (inlineValue->empty()) throw std::invalid_argument(name + ": the value is empty");
+            value = *inlineValue;
+        } else {
+            if (i + 1 >= args.size()) throw std::invalid_argument(name + ": a value must follow");
+            value = args[++i];
+        }
+        applyOption(row->name, value, o, given);
     }
     if (o.help || o.version) return o;
-    if (levelGiven && !o.computerSide1 && !o.computerSide2) throw std::invalid_argument("--level needs --computer");
+    if (given.level && !o.computerSide1 && !o.computerSide2) throw std::invalid_argument("--level needs --computer");
     // The headless options would be silently ignored in the window; say so instead.
     if (!o.headless) {
-        if (keysGiven) throw std::invalid_argument("--keys needs --headless");
-        if (snapshotsGiven) throw std::invalid_argument("--snapshots needs --headless");
+        if (given.keys) throw std::invalid_argument("--keys needs --headless");
+        if (given.snapshots) throw std::invalid_argument("--snapshots needs --headless");
         if (o.clockGiven && !o.replayFile) throw std::invalid_argument("--clock needs --headless or --replay");
     } else if (o.replayFile) {
         throw std::invalid_argument("--replay plays in the window; a headless run types its script with --keys");
-    } else if (rendererGiven) {
+    } else if (given.renderer) {
         throw std::invalid_argument("--renderer needs a window, not --headless");
     }
     // A recording never writes over the script being played.
@@ -176,12 +186,6 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
     const std::string what = program == "pixsmith"
                                  ? "The piece editor: edits one of the game's piece pictures in the data folder."
                                  : "The two-player chess game.";
-    const std::string computerOptions =
-        program == "pixsmith"
-            ? ""
-            : "  --computer 1|2|both the computer plays side 1 (red), side 2 (blue) or both (a\n"
-              "                      demonstration that runs by itself, game after game)\n"
-              "  --level N           the computer's strength, 1 (gentle) to 5 (strongest); default 3\n";
     const std::string computerScript =
         program == "pixsmith" ? ""
                               : "With --computer the script types only the person's keys: during the computer's turn\n"
@@ -190,26 +194,8 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
     return "Usage: " + program + " [options]\n" + what +
            "\n"
            "\n"
-           "Options (a value follows as the next argument or after '='):\n"
-           "  -h, --help          show this help and exit\n"
-           "  --version           show the version and exit\n"
-           "  --data DIR          the folder of the data files (created and filled with the defaults\n"
-           "                      it lacks when needed)\n" +
-           computerOptions +
-           "  --scale N           the window starts at N*320 x N*240 pixels (N from 1 to 16; default\n"
-           "                      960 x 720, or the largest 4:3 size that fits the desktop)\n"
-           "  --fullscreen        start full screen (Alt+Enter toggles)\n"
-           "  --renderer WHICH    software, accelerated or auto (the default: SDL_RENDER_DRIVER when\n"
-           "                      set, else software where OpenGL would draw in software)\n"
-           "  --record FILE       write every key read, with the time between keys, as a key script\n"
-           "  --replay FILE       the window plays the key script FILE at its pace, then the keyboard\n"
-           "                      is yours again\n"
-           "  --headless          run without a display, on the emulated clock alone\n"
-           "  --keys FILE         headless: the key script to type (none: no keys)\n"
-           "  --snapshots DIR     headless: an existing folder for snapshots (default: the working folder)\n"
-           "  --clock HH:MM:SS[.ss]\n"
-           "                      headless or --replay: the time of day at start (default 12:00:00);\n"
-           "                      a recording names the one it needs in its first line\n"
+           "Options (" +
+           std::string(kValueRule) + "):\n" + helpOptionLines(program) +
            "Files named with --keys, --snapshots, --record and --replay are relative to the folder the\n"
            "program was started in.\n"
            "\n"

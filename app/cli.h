@@ -3,6 +3,7 @@
 // themselves read nothing from the command line or the environment.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/window/renderer_choice.h"
@@ -29,8 +30,9 @@ struct Options {
     int level = 3;  // --level 1..5: the computer's strength
 };
 
-// Throws std::invalid_argument with a one-line message for an unknown option or a bad value.
-Options parseOptions(const std::vector<std::string>& args);
+// The options of `program` (app/option_table.h). Throws std::invalid_argument with a one-line
+// message for an unknown option, one the program does not take, or a bad value.
+Options parseOptions(const std::vector<std::string>& args, std::string_view program = "rumblefort");
 // `dataFolder` says which folder this run would use (empty: unknown).
 std::string helpText(const std::string& program, const std::string& dataFolder = "");
 

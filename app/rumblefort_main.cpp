@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/run_program.h"
-#include "core/computer_player.h"
-#include "core/startup.h"
+#include "game/computer_player.h"
+#include "game/startup.h"
 
 int main(int argc, char** argv) {
     return app::runMain("rumblefort", argc, argv, [](svc::Services& services, const app::Options& options) {

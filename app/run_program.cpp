@@ -130,9 +130,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
                      const ProgramBodyWithOptions& body) {
     Options options;
     try {
-        options = parseOptions(args);
-        if (program == "pixsmith" && (options.computerSide1 || options.computerSide2))
-            throw std::invalid_argument("--computer: only rumblefort has a computer opponent");
+        options = parseOptions(args, program);
     } catch (const std::invalid_argument& e) {
         std::cerr << program << ": " << e.what() << " (see " << program << " --help)" << std::endl;
         return 2;

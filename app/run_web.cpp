@@ -59,7 +59,7 @@ int runMain(const std::string& program, int, char**, const ProgramBody& body) { 
 int runMain(const std::string& program, const std::vector<std::string>& args, const ProgramBodyWithOptions& body) {
     Options options;
     try {
-        options = parseOptions(args);
+        options = parseOptions(args, program);
     } catch (const std::invalid_argument& e) {
         std::cerr << program << ": " << e.what() << std::endl;
         svc::tellPageProgramEnded(2);

@@ -91,14 +91,21 @@ struct GameState {
     svc::SpriteImage cursorSprite;
 };
 
-class ComputerPlayer;  // core/computer_player.h
+class PollAnswerer;  // core/key_wait.h
+struct Game;
+
+// A king-kill scene: it ends the game (GameOver, core/game_over.h) and never returns.
+using KillScene = void (*)(Game&);
 
 // The program's one context: its state plus the services, passed by reference to every routine.
 struct Game {
     explicit Game(svc::Services& services) : svc(services) {}
     GameState state;
     svc::Services& svc;
-    ComputerPlayer* computer = nullptr;  // set when the computer plays one side or both
+    PollAnswerer* computer = nullptr;  // set when the computer plays one side or both
+    // The scene of a killing kind (end/kill_scenes.h). The scenes sit above the rules that hand over
+    // to them, so whoever sets up a game for play passes them down here.
+    KillScene (*killSceneOf)(int kind) = nullptr;
 };
 
 }  // namespace rf

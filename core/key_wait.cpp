@@ -1,7 +1,5 @@
 #include "core/key_wait.h"
 
-#include "core/computer_player.h"
-
 namespace rf {
 
 std::string pollKey(Game& g, KeyWait wait) { return g.computer ? g.computer->poll(g, wait) : g.svc.pollKey(); }

@@ -14,6 +14,14 @@ enum class KeyWait {
     MainMenu,      // the main menu: "1" to "5"
 };
 
+// Who answers the game's polls in place of the keyboard when the poll is theirs: the computer
+// player (game/computer_player.h). The game's code never knows who is typing.
+class PollAnswerer {
+public:
+    virtual ~PollAnswerer() = default;
+    virtual std::string poll(Game& g, KeyWait wait) = 0;
+};
+
 // One keyboard poll of the game: the person's keyboard, or the computer's key when the poll is its.
 std::string pollKey(Game& g, KeyWait wait);
 

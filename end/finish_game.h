@@ -1,13 +1,9 @@
 #pragma once
 // The winner line, the statistics screen and the update of the records after a king is taken.
+#include "core/game_over.h"
 #include "core/game_state.h"
 
 namespace rf {
-
-// Thrown by finishGame once the records are saved: unwinds the finished game (kill scene, move
-// routine, playTurn) to the turn loop, which shows the main menu. Games thus never nest on the
-// stack, however many are played in one run.
-struct GameOver {};
 
 [[noreturn]] void finishGame(Game& g);  // ends by throwing GameOver
 

@@ -11,8 +11,7 @@ namespace rf {
 [[noreturn]] void killByQueen(Game& g);
 [[noreturn]] void killByKing(Game& g);
 
-// The scene of a killing kind (Pawn..King).
-using KillScene = void (*)(Game&);
+// The scene of a killing kind (Pawn..King); what Game::killSceneOf is set to.
 KillScene killScene(int kind);
 
 }  // namespace rf

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/startup.h"
 #include "end/records_file.h"
+#include "end/records_load.h"
 #include "fuzz/scratch_folder.h"
 #include "services/errors.h"
 #include "services/headless/headless_backend.h"

@@ -1,8 +1,6 @@
 #include "menus/main_menu.h"
 
 #include "core/key_wait.h"
-#include "core/new_game.h"
-#include "core/turn.h"
 #include "end/records_screen.h"
 #include "menus/colour_change.h"
 #include "menus/key_config.h"
@@ -52,22 +50,18 @@ void drawMenuFrame(Game& g) {
     for (int i = 30; i >= 20; --i) g.svc.drawBox(i, i, 320 - i, 200 - i, i);
 }
 
-void mainMenu(Game& g) {
+MenuChoice mainMenu(Game& g) {
     for (;;) {
         drawMenu(g);
         std::string key;
         do key = pollKey(g, KeyWait::MainMenu);
         while (!isChoice(key));
 
-        if (key == "1") {
-            newGame(g);
-            playTurn(g);
-            return;  // the turn loop of startUp plays the following turns
-        }
+        if (key == "1") return MenuChoice::PlayGame;
         if (key == "2") changeColors(g);
         if (key == "3") showRecords(g);
         if (key == "4") configureKeys(g);
-        if (key == "5") g.svc.endProgram();
+        if (key == "5") return MenuChoice::Quit;
     }
 }
 

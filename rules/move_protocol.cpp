@@ -2,9 +2,8 @@
 
 #include "core/board.h"
 #include "core/capture.h"
+#include "core/cursor.h"
 #include "core/key_wait.h"
-#include "core/turn.h"
-#include "end/kill_scenes.h"
 
 namespace rf {
 
@@ -73,7 +72,7 @@ bool playMove(Game& g, int kind) {
     if (s.cursorRow == s.fromRow && s.cursorCol == s.fromCol) return false;
     switch (judgeMove(kind, currentMove(s), s.pathBlocked)) {
         case Verdict::Refused: return false;
-        case Verdict::KingHandOff: killScene(kind)(g); return false;  // not reached: the scene ends the game
+        case Verdict::KingHandOff: g.killSceneOf(kind)(g); return false;  // not reached: the scene ends the game
         case Verdict::Committed: commit(g, kind); return true;
     }
     return false;

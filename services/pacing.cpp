@@ -1,5 +1,8 @@
 #include "services/pacing.h"
 
+#include <chrono>
+#include <ctime>
+
 #include "services/backend.h"
 
 namespace svc {
@@ -43,6 +46,15 @@ double sleepBeforeRefresh(long long refresh, double wallSeconds) {
 
 bool mayWaitForEvents(int unchangedRefreshes, int pollsUnchanged, bool screenChanged, bool keyWaiting) {
     return unchangedRefreshes >= kIdleRefreshes && pollsUnchanged >= kIdlePolls && !screenChanged && !keyWaiting;
+}
+
+double localTimeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
 }  // namespace svc

@@ -30,6 +30,10 @@ double sleepBeforeRefresh(long long refresh, double wallSeconds);
 // back what it drew before the poll, nor one that polls once after a long still step.
 bool mayWaitForEvents(int unchangedRefreshes, int pollsUnchanged, bool screenChanged, bool keyWaiting);
 
+// The local time of day, in seconds since midnight with their fraction: where a live display's
+// emulated clock starts.
+double localTimeOfDay();
+
 // How long such a blocked poll sleeps at most when no event comes: two wake-ups a second.
 inline constexpr double kIdleWaitSeconds = 0.5;
 

@@ -6,44 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "services/drawing_calls.h"
 #include "services/palette.h"
 #include "services/types.h"
 
 namespace svc {
 
-// Optional arc of drawCircle: angles in radians, counter-clockwise from 3 o'clock as seen on screen.
-struct Arc {
-    double start;
-    double end;
-};
-
 class Screen {
 public:
     Screen();  // starts in LowRes256, cleared
 
-    // --- display ---
-    void setScreenMode(ScreenMode mode);  // clears, default palette, cursor (1,1), text colour 15
-    void clearScreen();                   // colour 0 everywhere, cursor (1,1)
-    void setTextColor(double colour);
-    void locateText(double row, double column);  // 1-based
-    // Text reaching the right edge continues on the next row; a line end on the bottom row scrolls
-    // the text area when the next character comes. Cells drawn and scrolls count in lastWork().
-    void printText(const std::string& text, PrintEnd ending);
-    void printNumber(float value, PrintEnd ending);
-    void printNumber(int32_t value, PrintEnd ending);
-
-    // --- graphics: reals are rounded to the nearest pixel, ties to even; all clipped ---
-    void setPixel(double x, double y, double colour);
-    int readPixel(double x, double y) const;  // 0 for a point off the screen
-    void drawLine(double x1, double y1, double x2, double y2, double colour);
-    void drawBox(double x1, double y1, double x2, double y2, double colour);
-    void fillBox(double x1, double y1, double x2, double y2, double colour);
-    void drawCircle(double cx, double cy, double radius, double colour, std::optional<Arc> arc = {},
-                    std::optional<double> aspect = {});
-    void floodFill(double x, double y, double paint, std::optional<double> border = {});
-    // Throw ServiceError when the rectangle / the placed sprite leaves the screen.
-    SpriteImage captureSprite(double x1, double y1, double x2, double y2) const;
-    void blitSprite(double x, double y, const SpriteImage& sprite, PutAction action);
+    // The drawing calls (services/drawing_calls.h).
+#define SVC_SCREEN_CALL(result, name, parameters, arguments, baseCost, qualifier) result name parameters qualifier;
+    SVC_DRAWING_CALLS(SVC_SCREEN_CALL)
+#undef SVC_SCREEN_CALL
 
     // --- state, for backends, snapshots and tests ---
     ScreenMode mode() const { return mode_; }

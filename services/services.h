@@ -6,9 +6,11 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "services/backend.h"
+#include "services/costs.h"
 #include "services/errors.h"
 #include "services/file_system.h"
 #include "services/files.h"
@@ -23,32 +25,20 @@ class Services {
 public:
     explicit Services(Backend& backend);
 
-    // --- display ---
-    void setScreenMode(ScreenMode mode);
-    void clearScreen();
-    void setTextColor(double colour);
-    void locateText(double row, double column);
-    void printText(const std::string& text, PrintEnd ending = PrintEnd::LineEnd);
-    void printNumber(float value, PrintEnd ending = PrintEnd::LineEnd);
+    // The drawing calls (services/drawing_calls.h): the screen's work, charged to the clock.
+#define SVC_CHARGED_CALL(result, name, parameters, arguments, baseCost, qualifier) \
+    result name parameters {                                                       \
+        return charged(baseCost, [&] { return screen_.name arguments; });          \
+    }
+    SVC_DRAWING_CALLS(SVC_CHARGED_CALL)
+#undef SVC_CHARGED_CALL
+    // Numbers of the other widths print as the period program's single and integer forms.
     void printNumber(double value, PrintEnd ending = PrintEnd::LineEnd) {
         printNumber(static_cast<float>(value), ending);
     }
     void printNumber(int16_t value, PrintEnd ending = PrintEnd::LineEnd) {
         printNumber(static_cast<int32_t>(value), ending);
     }
-    void printNumber(int32_t value, PrintEnd ending = PrintEnd::LineEnd);
-
-    // --- graphics ---
-    void setPixel(double x, double y, double colour);
-    int readPixel(double x, double y);
-    void drawLine(double x1, double y1, double x2, double y2, double colour);
-    void drawBox(double x1, double y1, double x2, double y2, double colour);
-    void fillBox(double x1, double y1, double x2, double y2, double colour);
-    void drawCircle(double cx, double cy, double radius, double colour, std::optional<Arc> arc = {},
-                    std::optional<double> aspect = {});
-    void floodFill(double x, double y, double paint, std::optional<double> border = {});
-    SpriteImage captureSprite(double x1, double y1, double x2, double y2);
-    void blitSprite(double x, double y, const SpriteImage& sprite, PutAction action);
 
     // --- keyboard, clock, random, stack ---
     std::string pollKey();
@@ -144,6 +134,20 @@ private:
     void charge(
         double seconds);  // adds to the clock; calls backend.advance every millisecond and when a refresh passes
     void chargeWork(double base);  // overhead + base + the screen's last work
+    // Runs one drawing call on the screen and charges the clock for it: the call overhead, `base`
+    // and the work the screen did. A call that throws is not charged.
+    template <class Draw>
+    std::invoke_result_t<Draw> charged(double base, Draw draw) {
+        screen_.resetWork();
+        if constexpr (std::is_void_v<std::invoke_result_t<Draw>>) {
+            draw();
+            chargeWork(base);
+        } else {
+            auto result = draw();
+            chargeWork(base);
+            return result;
+        }
+    }
 };
 
 }  // namespace svc

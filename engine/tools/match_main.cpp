@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/match.h"
 #include "engine/openings.h"
 #include "engine/search.h"
+#include "engine/tools/match.h"
 
 namespace {
 

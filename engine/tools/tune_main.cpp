@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "engine/eval.h"
-#include "engine/match.h"
 #include "engine/openings.h"
+#include "engine/tools/match.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "services/fatal_screen.h"
 #include "services/key_queue.h"
 #include "services/pacing.h"
+#include "services/presented_frame.h"
 #include "services/screen.h"
 #include "services/text_readback.h"
 #include "services/web/dom_keys.h"
@@ -149,14 +150,6 @@ constexpr double kIdlePollSleep = 0.020;
 // A lockstep poll with no key waiting looks again this often.
 constexpr int kKeyWaitMs = 4;
 
-double localTimeOfDay() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const double ms = emscripten_date_now();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::fmod(ms, 1000.0) / 1000.0;
-}
-
 }  // namespace
 
 struct WebBackend::Impl {
@@ -168,10 +161,7 @@ struct WebBackend::Impl {
     double lastServiced = -1;
     double clockReadAt = -1;  // emulated time of the last wall-clock read
     double lastWall = 0;      // the wall clock then
-    uint64_t presentedGeneration = 0;
-    std::vector<uint8_t> presentedPixels;
-    const Palette* presentedPalette = nullptr;
-    bool presentedOnce = false;
+    PresentedFrame presented;
 
     double wallSeconds() const { return (emscripten_get_now() - start) / 1000.0; }
 
@@ -183,20 +173,8 @@ struct WebBackend::Impl {
     void present(const Screen& screen, double now) {
         rf_present(screen.pixels().data(), screen.width(), screen.height(),
                    reinterpret_cast<const uint8_t*>(screen.palette().data()));
-        presentedGeneration = screen.generation();
-        presentedPixels = screen.pixels();
-        presentedPalette = &screen.palette();
-        presentedOnce = true;
+        presented.shown(screen);
         lastPresent = now;
-    }
-
-    // Programs reprint their prompts on every poll, which marks the screen changed without
-    // changing a pixel; such frames are not drawn again.
-    bool screenDiffers(const Screen& screen) {
-        if (presentedOnce && screen.generation() == presentedGeneration) return false;
-        if (!presentedOnce || &screen.palette() != presentedPalette || screen.pixels() != presentedPixels) return true;
-        presentedGeneration = screen.generation();
-        return false;
     }
 
     // Paces (sleeps while the emulated clock is ahead), hands the page back to the browser now
@@ -216,7 +194,7 @@ struct WebBackend::Impl {
             sleep(0);
             now = wallSeconds();
         }
-        if (frameDue(true, lastPresent, now) && screenDiffers(screen)) present(screen, now);
+        if (frameDue(true, lastPresent, now) && presented.differs(screen)) present(screen, now);
         lastWall = now;
         return now;
     }
@@ -266,7 +244,7 @@ std::string WebBackend::pollKey(double emulatedSeconds, const Screen& screen) {
     if (!impl_->options.lockstep && impl_->queue.size() == 0 && emulatedSeconds > impl_->lastWall)
         impl_->sleep(kIdlePollSleep);
     if (impl_->options.lockstep && impl_->queue.size() == 0) {
-        if (impl_->screenDiffers(screen)) impl_->present(screen, impl_->wallSeconds());
+        if (impl_->presented.differs(screen)) impl_->present(screen, impl_->wallSeconds());
         rf_set_waiting(1, textSnapshot(screen).c_str());
         while (impl_->queue.size() == 0) impl_->sleep(kKeyWaitMs / 1000.0);
         rf_set_waiting(0, nullptr);

@@ -14,6 +14,7 @@
 #include "services/errors.h"
 #include "services/fatal_screen.h"
 #include "services/png_writer.h"
+#include "services/presented_frame.h"
 #include "services/screen.h"
 #include "services/window/key_mapping.h"
 
@@ -25,15 +26,6 @@ using Clock = std::chrono::steady_clock;
 // Closing the window ends the program at its next keyboard poll, where it waits and no file is
 // half written; a program busy with an animation that does not poll ends after this much longer.
 constexpr double kCloseGrace = 1.0;
-
-double localTimeOfDay() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
 
 }  // namespace
 
@@ -104,12 +96,8 @@ struct WindowBackend::Impl {
     int unchangedRefreshes = 0;      // refreshes in a row with nothing drawn since the one before
     int pollsUnchanged = 0;          // keyboard polls in a row with nothing drawn since the one before
     bool keyAnswered = false;        // the last poll gave a key: its answer is shown at the next one
-    uint64_t presentedGeneration = 0;
-    std::vector<uint8_t> presentedPixels;  // what the window shows, to skip frames that look the same
-    const Palette* presentedPalette = nullptr;
-    uint64_t presentedFrames = 0;
+    PresentedFrame presented;        // what the window shows
     uint64_t eventWaits = 0;
-    bool presentedOnce = false;
     bool needsRedraw = true;
     double closeRequestedAt = -1;  // wall clock when the window was closed
 
@@ -157,23 +145,12 @@ struct WindowBackend::Impl {
     void present(const Screen& screen) {
         render(screen);
         SDL_RenderPresent(renderer);
-        presentedGeneration = screen.generation();
-        presentedPixels = screen.pixels();
-        presentedPalette = &screen.palette();
-        ++presentedFrames;
-        presentedOnce = true;
+        presented.shown(screen);
         needsRedraw = false;
     }
 
-    // Whether the window shows something else than `screen`. Drawing that puts back the pixels
-    // that were there (a sprite put twice with Xor) leaves nothing new to show.
-    bool screenDiffers(const Screen& screen) {
-        if (!presentedOnce || needsRedraw) return true;
-        if (screen.generation() == presentedGeneration) return false;
-        if (&screen.palette() != presentedPalette || screen.pixels() != presentedPixels) return true;
-        presentedGeneration = screen.generation();
-        return false;
-    }
+    // Whether the window shows something else than `screen` (or must be drawn again all the same).
+    bool screenDiffers(const Screen& screen) { return needsRedraw || presented.differs(screen); }
 
     // The picture of a refresh, at the refresh's own time.
     void showRefresh(const Screen& screen) {
@@ -454,9 +431,9 @@ void WindowBackend::showFatal(const std::string& message, Screen& screen) {
     }
 }
 
-uint64_t WindowBackend::presentedFrames() const { return impl_->presentedFrames; }
+uint64_t WindowBackend::presentedFrames() const { return impl_->presented.count(); }
 
-const std::vector<uint8_t>& WindowBackend::shownPixels() const { return impl_->presentedPixels; }
+const std::vector<uint8_t>& WindowBackend::shownPixels() const { return impl_->presented.pixels(); }
 
 uint64_t WindowBackend::eventWaits() const { return impl_->eventWaits; }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/cli.h"
+#include "app/option_table.h"
 #include "app/run_program.h"
 #include "png_read.h"
 #include "scratch_folder.h"
@@ -213,15 +214,35 @@ std::set<std::string> helpOptions(const std::string& program) {
                         [](const std::string& two) { return two.find("\n  -") != std::string::npos; });
 }
 
-// The help, the man pages and the README describe one command line: the same options, each one
-// the parser knows, and the same order of choosing the data folder.
+// Every option of the table reaches its handling in the parser: none is listed but unknown to it.
+TEST(Cli, TheParserHandlesEveryOptionOfTheTable) {
+    for (const app::OptionRow& row : app::optionTable()) {
+        for (const std::string_view spelling : {row.name, row.alias}) {
+            if (spelling.empty()) continue;
+            std::vector<std::string> args = {std::string(spelling)};
+            if (!row.argument.empty()) args.push_back("x");
+            try {
+                parseOptions(args);
+            } catch (const std::invalid_argument&) {
+                // a bad value or a missing companion option: the parser knew the option
+            } catch (const std::logic_error& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    }
+}
+
+// The help, the man pages the build writes and the README describe one command line: the options of
+// the table, each program those it takes, and the same order of choosing the data folder.
 TEST(Cli, HelpManPagesAndReadmeAgree) {
     const std::filesystem::path root = std::filesystem::path(RF_TEST_SOURCE_DIR).parent_path();
     const std::string readme = rftest::readFile(root / "README.md");
     const std::set<std::string> inReadme =
         optionsNamed(section(readme, "## The command line", "### "),
                      [](const std::string& two) { return two.find("\n| `-") != std::string::npos; });
-    EXPECT_EQ(inReadme, helpOptions("rumblefort"));
+    std::set<std::string> inTable;
+    for (const app::OptionRow& row : app::optionTable()) inTable.insert(std::string(row.name));
+    EXPECT_EQ(inReadme, inTable);
 
     struct Order {
         std::string text, option;
@@ -229,24 +250,19 @@ TEST(Cli, HelpManPagesAndReadmeAgree) {
     std::vector<Order> orders = {{section(readme, "### Where the data lives", "A folder of"), "--data"}};
     for (const std::string program : {"rumblefort", "pixsmith"}) {
         SCOPED_TRACE(program);
-        const std::set<std::string> inHelp = helpOptions(program);
-        const std::string man = rftest::readFile(root / "packaging" / (program + ".6"));
+        std::set<std::string> itTakes;
+        for (const app::OptionRow& row : app::optionTable())
+            if (app::takesOption(row, program)) itTakes.insert(std::string(row.name));
+        const std::string man = rftest::readFile(std::filesystem::path(RF_BUILD_DIR) / "packaging" / (program + ".6"));
         const std::set<std::string> inMan = optionsNamed(
             section(man, ".SH OPTIONS", ".SH"), [](const std::string& two) { return two.rfind(".TP\n", 0) == 0; },
             "\\-\\-");
-        EXPECT_FALSE(inHelp.empty());
-        EXPECT_EQ(inHelp, inMan);
-        for (const std::string& option : inHelp) {
-            EXPECT_TRUE(inReadme.count(option)) << option;
-            try {
-                parseOptions({option});
-            } catch (const std::invalid_argument& e) {
-                EXPECT_EQ(std::string(e.what()).find("unknown option"), std::string::npos) << e.what();
-            }
-        }
+        EXPECT_EQ(helpOptions(program), itTakes);
+        EXPECT_EQ(inMan, itTakes);
         orders.push_back({section(app::helpText(program), "Data folder:", "This run"), "--data"});
         orders.push_back({section(man, ".SH FILES", ".TP"), "\\-\\-data"});
     }
+    EXPECT_EQ(helpOptions("pixsmith").count("--computer"), 0u);
     // --data wins over the working folder.
     for (const Order& order : orders) {
         EXPECT_NE(order.text.find(order.option), std::string::npos) << order.text;

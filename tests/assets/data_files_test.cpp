@@ -20,18 +20,11 @@ namespace {
 
 const fs::path kData = RF_DATA_DIR;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Parses a data file strictly: every line a whole number 0..255 without blanks or leading zeros,
 // ended by CR LF, nothing after the last line. Reports the first fault.
 ::testing::AssertionResult parseNumbers(const fs::path& path, std::vector<int>& values) {
     if (!fs::exists(path)) return ::testing::AssertionFailure() << path << " is missing";
-    const std::string text = readAll(path);
+    const std::string text = rftest::readFile(path);
     values.clear();
     size_t at = 0;
     while (at < text.size()) {
@@ -256,7 +249,7 @@ protected:
         const std::string cmd = std::string(RF_BIN_DIR) + "/rf_artgen " + (dir / "assets").string() + " " +
                                 (dir / "out").string() + " 2>" + (dir / "err").string();
         const int status = std::system(cmd.c_str());
-        errors = readAll(dir / "err");
+        errors = rftest::readFile(dir / "err");
         return status;
     }
     void replaceLine(const fs::path& file, int lineNo, const std::string& with) {
@@ -273,7 +266,7 @@ TEST_F(ArtGenerator, RegeneratesTheDataFilesFromTheSources) {
     std::string errors;
     ASSERT_EQ(run(errors), 0) << errors;
     for (const datafiles::DataFile& f : datafiles::allDataFiles())
-        EXPECT_EQ(readAll(dir / "out" / f.name), readAll(kData / f.name)) << f.name;
+        EXPECT_EQ(rftest::readFile(dir / "out" / f.name), rftest::readFile(kData / f.name)) << f.name;
 }
 
 TEST_F(ArtGenerator, ReportsTheFileAndLineOfABadGrid) {

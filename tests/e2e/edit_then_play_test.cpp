@@ -32,12 +32,7 @@ protected:
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
-    std::string errors(const std::string& program) {
-        std::ifstream f(dir_ / (program + ".err"));
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string errors(const std::string& program) { return rftest::readFile(dir_ / (program + ".err")); }
 
     rftest::ScratchFolder folder_;
     fs::path dir_ = folder_.path();

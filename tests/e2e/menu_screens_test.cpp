@@ -9,7 +9,7 @@
 
 #include "app/run_program.h"
 #include "core/game_state.h"
-#include "core/startup.h"
+#include "game/startup.h"
 #include "png_read.h"
 #include "scratch_folder.h"
 #include "services/font.h"

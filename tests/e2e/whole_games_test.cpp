@@ -12,7 +12,7 @@
 #include "app/run_program.h"
 #include "core/game_state.h"
 #include "core/records_table.h"
-#include "core/startup.h"
+#include "game/startup.h"
 #include "scratch_folder.h"
 #include "scripted_backend.h"
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-using pixtest::EditorTest;
-using pixtest::Outcome;
+using rftest::EditorTest;
+using rftest::Outcome;
 
 void choose(pix::Editor& ed) {
     pix::choosePieceAndSet(ed);

@@ -4,8 +4,8 @@
 
 namespace {
 
-using pixtest::EditorTest;
-using pixtest::Outcome;
+using rftest::EditorTest;
+using rftest::Outcome;
 
 std::string repeat(const std::string& token, int times) {
     std::string s;
@@ -19,11 +19,11 @@ class EditLoopTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        picture_ = pixtest::distinctPicture();
+        picture_ = rftest::distinctPicture();
         picture_[at(1, 1)] = 255;
         picture_[at(2, 1)] = 200;
         picture_[at(1, 2)] = 5;
-        pixtest::writeNumbers("bluking.fac", picture_);
+        rftest::writeNumbers("bluking.fac", picture_);
     }
     Outcome editKing(const std::string& script) { return edit("1", "1", script); }
     std::vector<int> picture_;

@@ -6,7 +6,7 @@
 #include "editor/panel.h"
 #include "screen_text.h"
 
-namespace pixtest {
+namespace rftest {
 
 namespace fs = std::filesystem;
 
@@ -71,4 +71,4 @@ std::vector<int> distinctPicture() {
     return values;
 }
 
-}  // namespace pixtest
+}  // namespace rftest

@@ -13,7 +13,7 @@
 #include "scratch_folder.h"
 #include "services/screen.h"
 
-namespace pixtest {
+namespace rftest {
 
 // What a run left behind: the screen and the editor's state at the moment it ended.
 struct Outcome {
@@ -43,12 +43,9 @@ protected:
     std::filesystem::path dir_ = folder_.path();
 };
 
-// Files in the picture format: one number per line, CR LF.
-using rftest::readNumbers;
-using rftest::writeNumbers;
 // The bytes of a file; "" for one that is not there.
 std::string fileBytes(const std::string& name);
 // A picture whose every pixel has its own colour: 1 + (19 i + j) % 254 at column i, row j.
 std::vector<int> distinctPicture();
 
-}  // namespace pixtest
+}  // namespace rftest

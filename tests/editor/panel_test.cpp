@@ -6,8 +6,8 @@
 
 namespace {
 
-using pixtest::EditorTest;
-using pixtest::Outcome;
+using rftest::EditorTest;
+using rftest::Outcome;
 
 class PanelTest : public EditorTest {
 protected:
@@ -159,7 +159,7 @@ TEST_F(PanelTest, LoadingReadsColumnByColumnRepeatsTheLastValueAndIgnoresExtras)
     for (int j = 1; j <= 19; ++j) column0.push_back(10 * j);
     column0Repeated = column0;
     column0Repeated.resize(551, 190);
-    std::vector<int> distinct = pixtest::distinctPicture(), longer = distinct;
+    std::vector<int> distinct = rftest::distinctPicture(), longer = distinct;
     for (int k = 0; k < 40; ++k) longer.push_back(7);
     std::vector<int> wrapped(551, 300);  // colour numbers above 255 show modulo 256
     const Case cases[] = {
@@ -172,7 +172,7 @@ TEST_F(PanelTest, LoadingReadsColumnByColumnRepeatsTheLastValueAndIgnoresExtras)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        pixtest::writeNumbers("picture.fac", c.file);
+        rftest::writeNumbers("picture.fac", c.file);
         Outcome out = panel("1", "2", true);
         EXPECT_EQ(out.status, 0);
         EXPECT_EQ(out.picture(), c.shown);

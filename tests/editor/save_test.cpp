@@ -20,10 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using pixtest::EditorTest;
-using pixtest::fileBytes;
-using pixtest::Outcome;
-using pixtest::readNumbers;
+using rftest::EditorTest;
+using rftest::fileBytes;
+using rftest::Outcome;
+using rftest::readNumbers;
 
 int at(int i, int j) { return 19 * i + j; }
 
@@ -50,15 +50,15 @@ class SaveTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        picture_ = pixtest::distinctPicture();
+        picture_ = rftest::distinctPicture();
         picture_[at(0, 0)] = 0;
         picture_[at(5, 7)] = 0;
         picture_[at(28, 18)] = 0;
         picture_[at(3, 3)] = 44;
         picture_[at(10, 4)] = 255;
         picture_[at(1, 1)] = 17;  // under the pointer at the start
-        pixtest::writeNumbers("redpawn.fac", picture_);
-        pixtest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
+        rftest::writeNumbers("redpawn.fac", picture_);
+        rftest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
         oldMask_ = fileBytes("redpawn.msk");
         oldPicture_ = fileBytes("redpawn.fac");
     }
@@ -117,7 +117,7 @@ TEST_F(SaveTest, PSavesAndStaysAndTwoSavesWriteTheSameFiles) {
 
     for (const char* script : {"\"p\" \"p\"", "\"P\"", "\"p\" \"P\" \"x\" \"p\""}) {
         SCOPED_TRACE(script);
-        pixtest::writeNumbers("redpawn.fac", picture_);
+        rftest::writeNumbers("redpawn.fac", picture_);
         fs::remove("redpawn.msk");
         Outcome again = editPawn(std::string("\"w\" space right ") + script);
         EXPECT_EQ(again.status, 3);
@@ -172,7 +172,7 @@ TEST_F(SaveTest, FailedSaveLeavesTheOldFilesAndEndsWithAMessageNamingTheFile) {
 
 TEST_F(SaveTest, FailedSaveEndsTheProgramWithStatus1AndSaysWhy) {
     fs::create_directory(svc::temporaryFileName("rednite.fac"));
-    pixtest::writeNumbers("rednite.fac", picture_);
+    rftest::writeNumbers("rednite.fac", picture_);
     const std::string before = fileBytes("rednite.fac");
     testing::internal::CaptureStderr();
     const int status = app::runHeadless("\"5\" \"2\" space enter", dir_.string(), pix::runPixsmith);
@@ -217,8 +217,8 @@ TEST_F(SaveTest, WindowClosedAtAnyStepOfASaveLeavesTheNewPictureAndMask) {
     std::printf("[ figures  ] one save of picture and mask: %ld clock reports, the window closed at each\n", perSave);
     for (long closeAt = 1; closeAt <= perSave; ++closeAt) {
         SCOPED_TRACE("closed at clock report " + std::to_string(closeAt) + " of " + std::to_string(perSave));
-        pixtest::writeNumbers("redpawn.fac", picture_);
-        pixtest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
+        rftest::writeNumbers("redpawn.fac", picture_);
+        rftest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
         saveClosingAt(closeAt);
         EXPECT_EQ(readNumbers("redpawn.fac"), edited);
         EXPECT_EQ(readNumbers("redpawn.msk"), maskOf(edited));
@@ -230,14 +230,14 @@ TEST_F(SaveTest, WindowClosedAtAnyStepOfASaveLeavesTheNewPictureAndMask) {
 // with a message, and once the next start has finished what the marker tells of, picture and
 // mask match: both old, or both new.
 TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
-    using Call = testsupport::FaultyFileSystem::Call;
+    using Call = rftest::FaultyFileSystem::Call;
     std::vector<int> edited = picture_;
     edited[at(7, 7)] = 0;
     edited[at(8, 8)] = 201;
     const std::vector<int> oldMask(551, 255);
-    auto save = [&](testsupport::FaultyFileSystem& faulty, std::string& fatal) {
-        pixtest::writeNumbers("redpawn.fac", picture_);
-        pixtest::writeNumbers("redpawn.msk", oldMask);
+    auto save = [&](rftest::FaultyFileSystem& faulty, std::string& fatal) {
+        rftest::writeNumbers("redpawn.fac", picture_);
+        rftest::writeNumbers("redpawn.msk", oldMask);
         rftest::ScriptedBackend backend;
         backend.endWhenKeysRunOut = false;  // no key is ever waiting
         svc::Services s(backend);
@@ -250,15 +250,15 @@ TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
             fatal = e.what();
         }
     };
-    testsupport::FaultyFileSystem counter;
+    rftest::FaultyFileSystem counter;
     std::string none;
     save(counter, none);
     ASSERT_EQ(none, "");
     int faults = 0;
     for (Call call : {Call::Open, Call::Write, Call::Sync, Call::Close, Call::Chmod, Call::Rename, Call::Unlink}) {
         for (int nth = 1; nth <= counter.count(call); ++nth) {
-            SCOPED_TRACE(std::string(testsupport::FaultyFileSystem::name(call)) + " number " + std::to_string(nth));
-            testsupport::FaultyFileSystem faulty;
+            SCOPED_TRACE(std::string(rftest::FaultyFileSystem::name(call)) + " number " + std::to_string(nth));
+            rftest::FaultyFileSystem faulty;
             faulty.failAt(call, nth, call == Call::Write ? ENOSPC : EIO);
             std::string fatal;
             save(faulty, fatal);
@@ -311,7 +311,7 @@ TEST_F(SaveTest, APictureThatIsNotARegularFileIsNeverReplaced) {
 }
 
 TEST_F(SaveTest, TheProgramEditsTheChosenPicture) {
-    pixtest::writeNumbers("blunite.fac", picture_);
+    rftest::writeNumbers("blunite.fac", picture_);
     const int status = app::runHeadless("\"9\" \"5\" \"7\" \"1\" \"w\" \"w\" space right \"c\" enter", dir_.string(),
                                         pix::runPixsmith);
     EXPECT_EQ(status, 0);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using enginetest::parse;
+using rftest::parse;
 
 // Rows swapped end for end, every piece given to the other side, the other side to move.
 engine::Position mirrored(const engine::Position& p) {

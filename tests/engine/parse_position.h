@@ -6,7 +6,7 @@
 
 #include "engine/position.h"
 
-namespace enginetest {
+namespace rftest {
 
 inline engine::Position parse(const char* text) {
     std::string error;
@@ -15,4 +15,4 @@ inline engine::Position parse(const char* text) {
     return p.value_or(engine::Position{});
 }
 
-}  // namespace enginetest
+}  // namespace rftest

@@ -103,14 +103,14 @@ TEST(Perft, CraftedPositionsMatchTheGamesRules) {
         const auto p = c.position();
         ASSERT_TRUE(p);
         for (int depth = 1; depth <= c.depth; ++depth)
-            EXPECT_EQ(rf_test::referencePerft(*p, depth), engine::perft(*p, depth)) << "depth " << depth;
+            EXPECT_EQ(rftest::referencePerft(*p, depth), engine::perft(*p, depth)) << "depth " << depth;
     }
 }
 
 TEST(Perft, StartPositionMatchesTheGamesRulesToDepth4) {
     const engine::Position start = engine::startPosition();
     for (int depth = 1; depth <= 4; ++depth)
-        EXPECT_EQ(rf_test::referencePerft(start, depth), engine::perft(start, depth)) << "depth " << depth;
+        EXPECT_EQ(rftest::referencePerft(start, depth), engine::perft(start, depth)) << "depth " << depth;
 }
 
 // The generator's list and applyMove agree with perft's own walk: each listed move is counted

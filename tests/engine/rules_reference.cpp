@@ -2,7 +2,7 @@
 
 #include "rules/piece_rules.h"
 
-namespace rf_test {
+namespace rftest {
 
 namespace {
 
@@ -79,4 +79,4 @@ uint64_t count(const Grids& g, int depth) {
 
 uint64_t referencePerft(const engine::Position& p, int depth) { return depth <= 0 ? 1 : count(gridsOf(p), depth); }
 
-}  // namespace rf_test
+}  // namespace rftest

@@ -5,10 +5,10 @@
 
 #include "engine/position.h"
 
-namespace rf_test {
+namespace rftest {
 
 // The number of move sequences of `depth` moves; a king capture ends its sequence, and a pawn
 // reaching row 8 or row 1 counts once for each kind the promotion menu offers.
 uint64_t referencePerft(const engine::Position& p, int depth);
 
-}  // namespace rf_test
+}  // namespace rftest

@@ -11,7 +11,7 @@
 
 namespace {
 
-using enginetest::parse;
+using rftest::parse;
 
 // About level: neither side has more than a small edge.
 const char* const kMiddleGame =

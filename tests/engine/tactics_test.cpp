@@ -19,7 +19,7 @@ bool canTakeKing(const engine::Position& p) {
     return false;
 }
 
-using enginetest::parse;
+using rftest::parse;
 
 const TacticsCase kKingToTake[] = {
     {"the start position: the knight's long jump from row 1, column 2 to the king", nullptr},

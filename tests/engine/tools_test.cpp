@@ -16,6 +16,7 @@
 
 #include "engine/eval.h"
 #include "engine/movegen.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -38,19 +39,14 @@ ToolRun run(const std::string& arguments) {
     return r;
 }
 
+// A position (or weights) file in a scratch folder of its own.
 class PositionFile {
 public:
-    // `tag` tells apart files that exist at the same time.
-    explicit PositionFile(const std::string& text, const std::string& tag = "")
-        : path_(std::filesystem::temp_directory_path() /
-                ("rf_engine_tools_" + std::to_string(::getpid()) + tag + ".txt")) {
-        std::ofstream(path_) << text;
-    }
-    ~PositionFile() { std::filesystem::remove(path_); }
-    std::string path() const { return path_.string(); }
+    explicit PositionFile(const std::string& text) { rftest::writeFile(path(), text); }
+    std::string path() const { return folder_.file("position.txt"); }
 
 private:
-    std::filesystem::path path_;
+    rftest::ScratchFolder folder_;
 };
 
 TEST(PerftTool, PrintsEveryDepthFromTheStart) {
@@ -150,7 +146,7 @@ TEST(TuneTool, ScoresTheStartWeightsAgainstTheOthers) {
     const PositionFile committed(committedWeights());
     std::string zeros;
     for (int i = 0; i < engine::kEvalTerms; ++i) zeros += "0 ";
-    const PositionFile nothing(zeros, "_zero");
+    const PositionFile nothing(zeros);
     const struct {
         const PositionFile& start;
         const PositionFile& versus;

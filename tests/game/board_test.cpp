@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
-#include "core/new_game.h"
+#include "game/new_game.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"

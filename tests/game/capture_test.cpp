@@ -6,8 +6,9 @@
 #include "scratch_folder.h"
 #include "screen_text.h"
 
-namespace rftest {
 namespace {
+
+using namespace rftest;
 
 // All troop counters in one array, side 1 then side 2, kinds pawn .. queen.
 std::array<float, 10> counters(const rf::GameStats& st) {
@@ -82,4 +83,3 @@ TEST(RecordCapture, ASideThatLosesAPromotedQueenAsWellAsItsOwnEndsAtMinusOne) {
 }
 
 }  // namespace
-}  // namespace rftest

@@ -5,16 +5,17 @@
 #include <cstdlib>
 #include <optional>
 
-#include "core/computer_player.h"
-#include "core/cursor_walk.h"
-#include "core/turn.h"
 #include "engine/search.h"
+#include "game/computer_player.h"
+#include "game/cursor_walk.h"
+#include "game/turn.h"
 #include "game_fixture.h"
 #include "rules/accepted_moves.h"
 #include "screen_text.h"
 
-namespace rftest {
 namespace {
+
+using namespace rftest;
 
 using rf::ChosenMove;
 using rf::ComputerPlayer;
@@ -383,4 +384,3 @@ TEST(EngineMove, TakesAKingThatCanBeTakenAndPlaysOnlyMovesTheRulesAccept) {
 }
 
 }  // namespace
-}  // namespace rftest

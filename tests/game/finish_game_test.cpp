@@ -8,8 +8,9 @@
 #include "scratch_folder.h"
 #include "screen_text.h"
 
-namespace rftest {
 namespace {
+
+using namespace rftest;
 
 void startCounts(rf::GameStats& st) {
     st.player1Kings = st.player2Kings = st.player1Queens = st.player2Queens = 1;
@@ -147,4 +148,3 @@ TEST(FinishGame, SideTwoWinsAndSideOnesKingIsTheOneCountedLost) {
 }
 
 }  // namespace
-}  // namespace rftest

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/records_table.h"
-#include "core/startup.h"
+#include "game/startup.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"

@@ -13,8 +13,9 @@
 #include "scratch_folder.h"
 #include "screen_text.h"
 
-namespace rftest {
 namespace {
+
+using namespace rftest;
 
 // A picture file whose n-th number (0-based) is first + n % 200, cut after `count` numbers.
 void writePicture(const char* name, int first, int count) {
@@ -195,4 +196,3 @@ TEST(KillScenes, UnreadablePicturesStillEndTheGameAndKeepTheRecords) {
 }
 
 }  // namespace
-}  // namespace rftest

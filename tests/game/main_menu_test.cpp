@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/board.h"
+#include "game/startup.h"
 #include "game_fixture.h"
 #include "menus/main_menu.h"
 #include "scratch_folder.h"
@@ -20,9 +21,10 @@ const std::vector<std::string> kFiveKeys = {keys::kUp, keys::kDown, keys::kLeft,
 
 bool menuShown(const svc::Screen& s) { return textAt(s, 18, 9, 23) == "press # for your choice"; }
 
+// The menu as the program runs it: "5" ends the program, "1" plays a new game's first turn.
 int runMenu(TestGame& rig) {
     try {
-        rf::mainMenu(rig.g);
+        rf::startFromMenu(rig.g);
     } catch (const svc::ProgramEnd& e) {
         return e.status;
     }
@@ -122,6 +124,23 @@ TEST(MainMenu, OnlyTheListedChoicesAct) {
     EXPECT_EQ(rig.g.state.keyBindings.upKey, keys::kUp);
 }
 
+TEST(MainMenu, ReturnsTheChoiceThatLeavesIt) {
+    const struct {
+        std::vector<std::string> keys;
+        rf::MenuChoice choice;
+    } cases[] = {
+        {{"1"}, rf::MenuChoice::PlayGame},
+        {{"5"}, rf::MenuChoice::Quit},
+        {{"x", "4", keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter, "1"}, rf::MenuChoice::PlayGame},
+    };
+    for (const auto& c : cases) {
+        TestGame rig(TestGame::Bare);
+        rig.backend.keys.assign(c.keys.begin(), c.keys.end());
+        EXPECT_EQ(rf::mainMenu(rig.g), c.choice) << c.keys.front();
+        EXPECT_EQ(rig.backend.polls(), c.keys.size());  // and nothing polled after the choice
+    }
+}
+
 TEST(MainMenu, OneStartsAGameAndPlaysItsFirstTurn) {
     ScratchFolder dir(ScratchFolder::Enter);
     writePieceFiles();
@@ -139,7 +158,7 @@ TEST(MainMenu, OneStartsAGameAndPlaysItsFirstTurn) {
         if (rig.backend.polls() == 2)
             boardAtFirstTurnPoll = textAt(scr, 1, 14, 13) == "Player 1 turn" && scr.pixel(61, 21) == 26;
     };
-    rf::mainMenu(rig.g);
+    rf::startFromMenu(rig.g);
     EXPECT_TRUE(boardAtFirstTurnPoll);
     EXPECT_EQ(rig.backend.polls(), 5);
     EXPECT_EQ(s.pieceGrid[3][1], rf::Pawn);

@@ -11,8 +11,9 @@
 #include "scratch_folder.h"
 #include "screen_text.h"
 
-namespace rftest {
 namespace {
+
+using namespace rftest;
 
 using rf::Bishop;
 using rf::King;
@@ -255,12 +256,6 @@ TEST(Promotion, APawnTakingTheKingOnTheLastRowIsNotPromoted) {
     EXPECT_EQ(1, t.g.state.recordsTable[rf::records::kingsKilled(2, Pawn)]);
 }
 
-}  // namespace
-}  // namespace rftest
-
-namespace rftest {
-namespace {
-
 // With both sides in one colour every piece is the mover's: nothing can be taken, and the turn
 // swap keeps the colour.
 TEST(MoveProtocol, EqualSideColoursAllowNoCaptureAndKeepTheTurnColour) {
@@ -287,4 +282,3 @@ TEST(MoveProtocol, EqualSideColoursAllowNoCaptureAndKeepTheTurnColour) {
 }
 
 }  // namespace
-}  // namespace rftest

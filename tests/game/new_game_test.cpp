@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
-#include "core/new_game.h"
 #include "core/speed.h"
+#include "game/new_game.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"

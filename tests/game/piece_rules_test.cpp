@@ -6,8 +6,9 @@
 
 #include "rules/piece_rules.h"
 
-namespace rf {
 namespace {
+
+using namespace rf;
 
 constexpr int16_t kRed = 113;  // side 1
 constexpr int16_t kBlue = 26;  // side 2
@@ -232,4 +233,3 @@ TEST(PathChecks, LookOnlyBetweenAndNeverClearTheFlag) {
 }
 
 }  // namespace
-}  // namespace rf

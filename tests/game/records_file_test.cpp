@@ -8,19 +8,20 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/records_load.h"
 #include "end/records_file.h"
+#include "end/records_load.h"
 #include "faulty_file_system.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
 #include "scripted_backend.h"
 
-namespace rftest {
 namespace {
 
+using namespace rftest;
+
 namespace fs = std::filesystem;
-using testsupport::FaultyFileSystem;
+using rftest::FaultyFileSystem;
 
 const std::string kTemporary = svc::temporaryFileName("records.sav");
 
@@ -263,4 +264,3 @@ TEST(RecordsFileFailure, TheStorageRefusesTheFinishedSave) {
 }
 
 }  // namespace
-}  // namespace rftest

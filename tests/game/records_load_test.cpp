@@ -10,8 +10,8 @@
 
 #include "services/safe_save.h"
 
-#include "core/records_load.h"
 #include "end/records_file.h"
+#include "end/records_load.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"

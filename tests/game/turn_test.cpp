@@ -1,13 +1,15 @@
 // One turn: the cursor walk and its limits, the keys each phase takes, and the turn's time.
 #include <gtest/gtest.h>
 
-#include "core/turn.h"
+#include "core/cursor.h"
+#include "game/turn.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
 
-namespace rftest {
 namespace {
+
+using namespace rftest;
 
 using svc::keys::kDown;
 using svc::keys::kEnter;
@@ -91,12 +93,6 @@ TEST(PlayTurn, AnEmptySquareAndARefusalLeaveTheTurnWithTheSameSide) {
     EXPECT_EQ(rf::Rook, t.g.state.pieceGrid[1][1]);
 }
 
-}  // namespace
-}  // namespace rftest
-
-namespace rftest {
-namespace {
-
 // Side 1 spends 12.5 s on a turn whose piece goes back to its square, then side 2's turn spans
 // midnight: each is charged its true length when its target is confirmed.
 TEST(TurnTime, EachConfirmedTargetChargesTheTurnsLengthAlsoAcrossMidnight) {
@@ -126,4 +122,3 @@ TEST(TurnTime, EachConfirmedTargetChargesTheTurnsLengthAlsoAcrossMidnight) {
 }
 
 }  // namespace
-}  // namespace rftest

@@ -20,10 +20,10 @@ namespace {
 
 // Runs `command` in the shell; its exit status, standard output and error in `output`.
 int shell(const std::string& command, std::string* output = nullptr) {
-    const std::string capture = fs::temp_directory_path() / ("rf-install-out-" + std::to_string(getpid()));
+    const rftest::ScratchFolder scratch;
+    const std::string capture = scratch.file("output.txt");
     const int raw = std::system((command + " > '" + capture + "' 2>&1").c_str());
-    if (output) *output = slurp(capture);
-    fs::remove(capture);
+    if (output) *output = rftest::readFile(capture);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 

@@ -11,8 +11,9 @@
 #include "services/errors.h"
 #include "services/files.h"
 
-namespace svc {
 namespace {
+
+using namespace svc;
 
 namespace fs = std::filesystem;
 
@@ -210,4 +211,3 @@ TEST_F(Files, TheTextAroundANumber) {
 }
 
 }  // namespace
-}  // namespace svc

@@ -5,8 +5,9 @@
 
 #include "services/number_form.h"
 
-namespace svc {
 namespace {
+
+using namespace svc;
 
 TEST(NumberForm, FloatForms) {
     struct Case {
@@ -100,7 +101,6 @@ TEST(NumberForm, RoundToIntTiesToEven) {
     for (const Case& c : cases) EXPECT_EQ(roundToInt(c.v), c.r) << c.v;
 }
 
-}  // namespace
 TEST(NumberForm, SevenDigitSingleRoundsToWhatTheDisplayShows) {
     const struct {
         double value;
@@ -118,4 +118,4 @@ TEST(NumberForm, SevenDigitSingleRoundsToWhatTheDisplayShows) {
     EXPECT_EQ(svc::displayNumber(*svc::sevenDigitSingle(2.0 / 3.0 * 100.0)), " 66.66667 ");
 }
 
-}  // namespace svc
+}  // namespace

@@ -16,29 +16,15 @@
 #include "services/safe_save.h"
 #include "services/save_steps.h"
 
-namespace svc {
 namespace {
 
+using namespace svc;
+
 namespace fs = std::filesystem;
-using testsupport::FaultyFileSystem;
+using rftest::FaultyFileSystem;
 
 class SafeSave : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "rf_safe_save_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec))
-            if (entry.is_directory(ec)) fs::permissions(entry.path(), fs::perms::owner_all, ec);
-        fs::permissions(dir_, fs::perms::owner_all, ec);
-        fs::remove_all(dir_, ec);
-    }
     static void put(const std::string& name, const std::string& bytes) { rftest::writeFile(name, bytes); }
     static std::string get(const std::string& name) { return rftest::readFile(name); }
     // Everything in the folder, links included, in order.
@@ -74,10 +60,8 @@ protected:
         return st.st_mode & 07777;
     }
     FileSystem system_;
-    fs::path dir_;
-
-private:
-    fs::path old_;
+    rftest::ScratchFolder folder_{rftest::ScratchFolder::Enter};  // the working folder of each test
+    fs::path dir_ = folder_.path();
 };
 
 TEST_F(SafeSave, ReplacesTheFileAndKeepsItsPermissionBits) {
@@ -323,4 +307,3 @@ TEST_F(SafeSave, AMarkerNamesItsFilesWhateverTheirNames) {
 }
 
 }  // namespace
-}  // namespace svc

@@ -6,8 +6,9 @@
 #include "services/errors.h"
 #include "services/screen.h"
 
-namespace svc {
 namespace {
+
+using namespace svc;
 
 long count(const Screen& s, int colour) {
     long n = 0;
@@ -361,4 +362,3 @@ TEST(ScreenGraphics, GenerationMovesOnlyWhenAPixelChanges) {
 }
 
 }  // namespace
-}  // namespace svc

@@ -6,8 +6,9 @@
 #include "services/font.h"
 #include "services/screen.h"
 
-namespace svc {
 namespace {
+
+using namespace svc;
 
 // True when every pixel of text row `row` (1-based) is colour 0.
 bool rowBlank(const Screen& s, int row) {
@@ -189,4 +190,3 @@ TEST(ScreenText, ModeSwitchResetsState) {
 }
 
 }  // namespace
-}  // namespace svc

@@ -12,8 +12,9 @@
 #include "services/costs.h"
 #include "services/services.h"
 
-namespace svc {
 namespace {
+
+using namespace svc;
 
 using rftest::ScriptedBackend;
 
@@ -369,4 +370,3 @@ TEST(Services, AFinishedSaveIsToldToTheBackendWhichMayRefuseIt) {
 }
 
 }  // namespace
-}  // namespace svc

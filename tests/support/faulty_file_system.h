@@ -6,7 +6,7 @@
 
 #include "services/file_system.h"
 
-namespace testsupport {
+namespace rftest {
 
 class FaultyFileSystem : public svc::FileSystem {
 public:
@@ -77,4 +77,4 @@ private:
     }
 };
 
-}  // namespace testsupport
+}  // namespace rftest

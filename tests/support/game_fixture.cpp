@@ -2,6 +2,7 @@
 
 #include "assets/data_files.h"
 #include "core/board.h"
+#include "end/kill_scenes.h"
 #include "scratch_folder.h"
 
 namespace rftest {
@@ -9,6 +10,7 @@ namespace rftest {
 int spriteColour(int side, int kind) { return 60 + 10 * side + kind; }
 
 TestGame::TestGame(Start start, double startOfDay) : backend(startOfDay) {
+    g.killSceneOf = rf::killScene;
     if (start == Bare) return;
     backend.keepScreensAtKeys = true;
     rf::GameState& s = g.state;

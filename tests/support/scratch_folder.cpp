@@ -25,6 +25,9 @@ ScratchFolder::~ScratchFolder() {
     if (!previous_.empty()) fs::current_path(previous_, ec);
     // A test may have taken the rights away to make saving fail; they come back for the removal.
     fs::permissions(path_, fs::perms::owner_all, ec);
+    for (auto entry = fs::recursive_directory_iterator(path_, ec); !ec && entry != fs::recursive_directory_iterator();
+         entry.increment(ec))
+        if (entry->is_directory(ec)) fs::permissions(entry->path(), fs::perms::owner_all, ec);
     fs::remove_all(path_, ec);
 }
 

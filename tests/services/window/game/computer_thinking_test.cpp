@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
-#include "core/computer_player.h"
-#include "core/turn.h"
 #include "engine/movegen.h"
 #include "engine/search.h"
+#include "game/computer_player.h"
+#include "game/turn.h"
 #include "services/services.h"
 #include "services/window/window_backend.h"
 

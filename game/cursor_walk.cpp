@@ -1,4 +1,4 @@
-#include "core/cursor_walk.h"
+#include "game/cursor_walk.h"
 
 #include <cstdlib>
 

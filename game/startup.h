@@ -8,4 +8,7 @@ namespace rf {
 // the end of the window or the key script.
 [[noreturn]] void startUp(Game& g);
 
+// The main menu, then what was chosen there: a new game and its first turn, or the program's end.
+void startFromMenu(Game& g);
+
 }  // namespace rf

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cursor_walk.h"
 #include "core/key_wait.h"
 #include "engine/position.h"
+#include "game/cursor_walk.h"
 
 namespace rf {
 
@@ -50,14 +50,14 @@ inline constexpr double kPersonKeySeconds = 2.0;  // playing both sides: before 
 // same on every machine, so a headless run always plays the same game at the same times.
 inline constexpr double kThinkSecondsPerPoll = 1e-3;
 
-class ComputerPlayer {
+class ComputerPlayer : public PollAnswerer {
 public:
     explicit ComputerPlayer(ComputerSeats seats, MoveChooser chooser = engineMove);
 
     // One keyboard poll of the game (see KeyWait). On the computer's own turn and promotion the
     // keyboard is only looked at: a "Q" waiting there ends the program, any other key stays for
     // the person's next poll.
-    std::string poll(Game& g, KeyWait wait);
+    std::string poll(Game& g, KeyWait wait) override;
 
     bool plays(int side) const { return side == 1 ? seats_.side1 : seats_.side2; }
     bool playsBoth() const { return seats_.side1 && seats_.side2; }

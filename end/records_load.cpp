@@ -1,4 +1,4 @@
-#include "core/records_load.h"
+#include "end/records_load.h"
 
 #include "core/records_table.h"
 #include "end/records_file.h"

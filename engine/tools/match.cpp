@@ -1,4 +1,4 @@
-#include "engine/match.h"
+#include "engine/tools/match.h"
 
 #include <chrono>
 #include <vector>

@@ -1,8 +1,7 @@
-#include "core/turn.h"
+#include "core/cursor.h"
 
 #include "core/board.h"
 #include "core/key_wait.h"
-#include "rules/moves.h"
 
 namespace rf {
 
@@ -10,47 +9,10 @@ namespace {
 
 constexpr float kSecondsPerDay = 24 * 3600;
 
-bool isCursorKey(const KeyBindings& k, const std::string& key) {
-    return key == k.upKey || key == k.rightKey || key == k.leftKey || key == k.downKey;
-}
-
-void runMoveRoutine(Game& g, int kind) {
-    switch (kind) {
-        case Pawn: movePawn(g); break;
-        case Knight: moveKnight(g); break;
-        case Bishop: moveBishop(g); break;
-        case Rook: moveRook(g); break;
-        case Queen: moveQueen(g); break;
-        case King: moveKing(g); break;
-        default: break;
-    }
-}
-
 }  // namespace
 
-void playTurn(Game& g) {
-    GameState& s = g.state;
-    svc::Services& v = g.svc;
-    const KeyBindings& keys = s.keyBindings;
-    s.gameStats.turnStartTime = v.secondsSinceMidnight();
-    for (;;) {
-        v.locateText(1, 14);
-        v.setTextColor(s.currentColor);
-        v.printText(s.currentColor == s.player1Color ? "Player 1 turn" : "Player 2 turn");
-        std::string key;
-        do {
-            v.locateText(2, 15);
-            v.printText("Chose piece");
-            key = pollKey(g, KeyWait::PieceChoice);
-        } while (!isCursorKey(keys, key) && key != keys.enterKey && key != "Q");
-        moveCursor(g, key);
-        if (key == "Q") v.endProgram();
-        if (key != keys.enterKey) continue;
-        // Read once: the routine may change the square.
-        const int kind = s.pieceGrid[svc::roundToInt(s.cursorRow)][svc::roundToInt(s.cursorCol)];
-        runMoveRoutine(g, kind);
-        if (kind != Empty) return;
-    }
+bool isCursorKey(const KeyBindings& k, const std::string& key) {
+    return key == k.upKey || key == k.rightKey || key == k.leftKey || key == k.downKey;
 }
 
 void selectTarget(Game& g) {

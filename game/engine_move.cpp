@@ -1,8 +1,8 @@
 // The engine's view of the board and its choice, held to the game's own rules.
 #include <algorithm>
 
-#include "core/computer_player.h"
 #include "engine/search.h"
+#include "game/computer_player.h"
 #include "rules/accepted_moves.h"
 
 namespace rf {

@@ -1,4 +1,4 @@
-#include "core/new_game.h"
+#include "game/new_game.h"
 
 #include "core/board.h"
 #include "core/troops.h"

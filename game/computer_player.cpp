@@ -1,4 +1,4 @@
-#include "core/computer_player.h"
+#include "game/computer_player.h"
 
 #include <utility>
 

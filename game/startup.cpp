@@ -1,9 +1,11 @@
-#include "core/startup.h"
+#include "game/startup.h"
 
 #include "core/board.h"
-#include "core/records_load.h"
-#include "core/turn.h"
-#include "end/finish_game.h"
+#include "core/game_over.h"
+#include "end/kill_scenes.h"
+#include "end/records_load.h"
+#include "game/new_game.h"
+#include "game/turn.h"
 #include "menus/intro.h"
 #include "menus/key_config.h"
 #include "menus/main_menu.h"
@@ -12,6 +14,7 @@ namespace rf {
 
 void startUp(Game& g) {
     GameState& s = g.state;
+    g.killSceneOf = killScene;
     g.svc.setScreenMode(svc::ScreenMode::LowRes256);
     g.svc.seedRandom(g.svc.secondsSinceMidnight());
     s.player1Color = kStartPlayer1Color;
@@ -33,7 +36,7 @@ void startUp(Game& g) {
         try {
             if (menuDue) {
                 menuDue = false;
-                mainMenu(g);
+                startFromMenu(g);
             } else {
                 playTurn(g);
             }
@@ -41,6 +44,12 @@ void startUp(Game& g) {
             menuDue = true;
         }
     }
+}
+
+void startFromMenu(Game& g) {
+    if (mainMenu(g) == MenuChoice::Quit) g.svc.endProgram();
+    newGame(g);
+    playTurn(g);  // the turn loop of startUp plays the following turns
 }
 
 }  // namespace rf

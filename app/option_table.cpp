@@ -1,0 +1,144 @@
+#include "app/option_table.h"
+
+#include <cctype>
+
+namespace app {
+namespace {
+
+// To add an option: add its row here (where --help and the man pages should list it), then its
+// field in `Options` (app/cli.h) and its handling in `applyOption` (app/cli.cpp); the cli tests
+// fail on a row the parser does not handle, and the README's table of options must name it too.
+// The man pages and --help follow from the row alone.
+constexpr OptionRow kOptions[] = {
+    {"--help", "-h", "", Programs::Both,
+     "show the options, the data folder this run would use and the key script format, then exit", ""},
+    {"--version", "", "", Programs::Both, "show the version and exit", ""},
+    {"--data", "", "DIR", Programs::Both,
+     "the folder of the data files (created when missing and filled with the default data files it lacks)", ""},
+    {"--computer", "", "1|2|both", Programs::GameOnly,
+     "the computer plays side 1 (red), side 2 (blue) or both (a demonstration that runs by itself, game after game)",
+     ""},
+    {"--level", "", "N", Programs::GameOnly,
+     "the computer's strength, 1 (gentle) to 5 (strongest); default 3; needs --computer", ""},
+    {"--scale", "", "N", Programs::Both,
+     "the window starts at N*320 x N*240 pixels (N from 1 to 16; default 960 x 720, or the largest 4:3 size that "
+     "fits the desktop)",
+     ""},
+    {"--fullscreen", "", "", Programs::Both, "start full screen (Alt+Enter toggles)", ""},
+    {"--renderer", "", "WHICH", Programs::Both,
+     "software, accelerated or auto (the default: SDL_RENDER_DRIVER when set, else software where OpenGL would draw "
+     "in software); not with --headless",
+     "Software is SDL's software renderer, accelerated OpenGL or another accelerated SDL renderer."},
+    {"--record", "", "FILE", Programs::Both, "write every key read, with the time between keys, as a key script",
+     "The file is written key by key as the program goes on. Its first line names the --clock a replay needs."},
+    {"--replay", "", "FILE", Programs::Both,
+     "the window plays the key script FILE at its pace (keys typed meanwhile are ignored), then the keyboard is "
+     "yours again",
+     ""},
+    {"--headless", "", "", Programs::Both, "run without a display, on the emulated clock alone",
+     "The keys come from a key script and nothing sleeps."},
+    {"--keys", "", "FILE", Programs::Both, "headless: the key script to type (none: no keys)", ""},
+    {"--snapshots", "", "DIR", Programs::Both,
+     "headless: an existing folder for snapshots (default: the working folder)", ""},
+    {"--clock", "", "HH:MM:SS[.ss]", Programs::Both,
+     "headless or --replay: the time of day at start (default 12:00:00); a recording names the one it needs in its "
+     "first line",
+     ""},
+};
+
+constexpr size_t kHelpColumn = 22;  // where the help texts start in --help
+constexpr size_t kHelpWidth = 100;  // the longest --help line
+
+std::string spelled(const OptionRow& row) {
+    std::string out = row.alias.empty() ? "" : std::string(row.alias) + ", ";
+    out += row.name;
+    if (!row.argument.empty()) out += " " + std::string(row.argument);
+    return out;
+}
+
+// `text` broken into lines of at most kHelpWidth, each indented to kHelpColumn.
+std::string wrapped(std::string_view text) {
+    std::string out, line;
+    const auto flush = [&]() {
+        out += std::string(kHelpColumn, ' ') + line + "\n";
+        line.clear();
+    };
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(at, end - at);
+        if (!line.empty() && kHelpColumn + line.size() + 1 + word.size() > kHelpWidth) flush();
+        line += (line.empty() ? "" : " ") + std::string(word);
+        at = end + 1;
+    }
+    if (!line.empty()) flush();
+    return out;
+}
+
+// `text` for roff: a dash that starts a word is a minus (so "--data" reads and searches as typed),
+// a backslash is printed as one.
+std::string roff(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool wordStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '(' || text[i - 1] == '-';
+        if (c == '-' && wordStart)
+            out += "\\-";
+        else if (c == '\\')
+            out += "\\e";
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::span<const OptionRow> optionTable() { return kOptions; }
+
+const OptionRow* findOption(std::string_view name) {
+    for (const OptionRow& row : kOptions)
+        if (name == row.name || (!row.alias.empty() && name == row.alias)) return &row;
+    return nullptr;
+}
+
+bool takesOption(const OptionRow& row, std::string_view program) {
+    return row.programs == Programs::Both || program == "rumblefort";
+}
+
+std::string helpOptionLines(std::string_view program) {
+    std::string out;
+    for (const OptionRow& row : kOptions) {
+        if (!takesOption(row, program)) continue;
+        const std::string name = "  " + spelled(row);
+        const std::string text = wrapped(row.help);
+        if (name.size() + 1 <= kHelpColumn)
+            out += name + text.substr(name.size());
+        else
+            out += name + "\n" + text;
+    }
+    return out;
+}
+
+std::string manOptionLines(std::string_view program) {
+    std::string rule(kValueRule);
+    rule[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(rule[0])));
+    std::string out = roff(rule) + ".\n";
+    for (const OptionRow& row : kOptions) {
+        if (!takesOption(row, program)) continue;
+        std::string names = roff(row.alias.empty() ? row.name : std::string(row.alias) + ", " + std::string(row.name));
+        out += ".TP\n";
+        if (row.argument.empty())
+            out += ".B \"" + names + "\"\n";
+        else
+            out += ".BI \"" + names + "\" \" " + roff(row.argument) + "\"\n";
+        std::string text = roff(row.help);
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        out += text + ".\n";
+        if (!row.manual.empty()) out += roff(row.manual) + "\n";
+    }
+    return out;
+}
+
+}  // namespace app
