@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "engine/board.h"
 #include "engine/exchange.h"
 #include "engine/move_list.h"
 #include "engine/movegen.h"
+#include "engine/opening_list.h"
 #include "engine/search.h"
 #include "engine/seeded_random.h"
 
@@ -17,9 +19,8 @@ namespace {
 constexpr int kMinPlies = 6, kExtraPlies = 7;
 constexpr uint64_t kCheckNodes = 20000;
 constexpr int kCheckDepth = 3;  // the rating must come from a search at least this deep
-// The last move of a walk: this many of the calm ones looked at by a search this small first.
+// The last move of a walk: this many of the calm ones are tried.
 constexpr int kLastMoveTries = 12;
-constexpr uint64_t kGlanceNodes = 3000;
 
 bool kingInReach(const Board& b) { return b.canTakeKing() || b.kingThreatened(); }
 
@@ -31,31 +32,6 @@ int piecesInReach(const Board& b) {
         if (king >= 0) n += popCount(attackersOf(b, king, side, b.occupied()));
     }
     return n;
-}
-
-// The moves without a capture; those that leave the fewest pieces within reach of a king
-// (`fewest`) come first, `calmest` of them.
-int quietMoves(Board& b, MoveList& out, int& calmest, int& fewest) {
-    MoveList all;
-    generateMoves(b, all);
-    out.size = calmest = 0;
-    fewest = 1 << 20;
-    for (int i = 0; i < all.size; ++i) {
-        const Move m = all.moves[i];
-        if (b.at(m.to) != 0) continue;
-        const Undo u = b.make(m);
-        const int reach = piecesInReach(b);
-        b.unmake(m, u);
-        out.add(m.from, m.to, m.promotion);
-        out.scores[out.size - 1] = reach;
-        fewest = std::min(fewest, reach);
-    }
-    // The calmest first, in the order they came.
-    int front = 0;
-    for (int i = 0; i < out.size; ++i)
-        if (out.scores[i] == fewest) std::swap(out.moves[front++], out.moves[i]);
-    calmest = front;
-    return out.size;
 }
 
 bool bothKeepKnights(const Board& b) { return b.pieces(0, Knight) != 0 && b.pieces(1, Knight) != 0; }
@@ -85,6 +61,28 @@ bool takesKingWithinTwo(Board& b) {
     return false;
 }
 
+// The moves without a capture; those that leave the fewest pieces within reach of a king
+// (`fewest`) come first, `calmest` of them.
+int quietMoves(Board& b, MoveList& out, int& calmest, int& fewest) {
+    MoveList all;
+    generateMoves(b, all);
+    out.size = calmest = 0;
+    fewest = 1 << 20;
+    for (int i = 0; i < all.size; ++i) {
+        const Move m = all.moves[i];
+        if (b.at(m.to) != 0) continue;
+        const Undo u = b.make(m);
+        const int reach = piecesInReach(b);
+        b.unmake(m, u);
+        out.add(m.from, m.to, m.promotion);
+        out.scores[out.size - 1] = reach;
+        fewest = std::min(fewest, reach);
+    }
+    for (int i = 0; i < out.size; ++i)
+        if (out.scores[i] == fewest) std::swap(out.moves[calmest++], out.moves[i]);
+    return out.size;
+}
+
 // Puts first the moves after which the opponent cannot force the king's capture within two of
 // its moves, and says how many there are.
 int soundFirst(Board& b, MoveList& moves) {
@@ -101,8 +99,7 @@ int soundFirst(Board& b, MoveList& moves) {
 // One seeded walk. While every move leaves the opponent a forced capture of the king (from the
 // start position on, it does), one of the moves that leave the fewest pieces within reach of a
 // king, at times any; then only moves that leave no forced capture. The last move is one of
-// those after which no piece reaches a king and a small search finds the game about even,
-// tried in a random order, the first that passes the full check.
+// those after which no piece reaches a king, tried in a random order until one passes the check.
 bool tryWalk(SeededRandom& random, Position& result) {
     Board b(startPosition());
     const int plies = kMinPlies + random.below(kExtraPlies);
@@ -124,34 +121,25 @@ bool tryWalk(SeededRandom& random, Position& result) {
         const Move m = moves.moves[pick];
         moves.moves[pick] = moves.moves[--sound];
         const Undo u = b.make(m);
-        SearchSettings glance;
-        glance.nodeBudget = kGlanceNodes;
-        const SearchResult r = search({}, b.position(), glance);
-        if (r.depth >= 2 && std::abs(r.score) <= kOpeningLevelWithin && bothKeepKnights(b)) {
-            result = b.position();
-            if (isFairOpening(result)) return true;
-        }
+        result = b.position();
+        if (isFairOpening(result)) return true;
         b.unmake(m, u);
     }
     return false;
 }
 
-uint64_t listSeed(uint64_t seed, int n) {
-    return seed * 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(n) * 0xD1B54A32D192ED03ULL;
-}
-
 }  // namespace
 
 bool isFairOpening(const Position& p) {
-    const Board b(p);
-    if (kingInReach(b) || !bothKeepKnights(b)) return false;
+    Board b(p);
+    if (kingInReach(b) || !bothKeepKnights(b) || takesKingWithinTwo(b)) return false;
     SearchSettings check;
     check.nodeBudget = kCheckNodes;
     const SearchResult r = search({}, p, check);
     return r.depth >= kCheckDepth && std::abs(r.score) <= kOpeningLevelWithin;
 }
 
-Position openingFor(uint64_t seed) {
+Position generateOpening(uint64_t seed) {
     SeededRandom random(seed);
     Position p;
     while (!tryWalk(random, p)) {
@@ -159,11 +147,23 @@ Position openingFor(uint64_t seed) {
     return p;
 }
 
-Position openingNumber(int n) { return openingFor(listSeed(1, n < 1 ? 1 : n)); }
+int openingCount() { return static_cast<int>(openingList().size()); }
+
+Position openingNumber(int n) {
+    const std::span<const char* const> list = openingList();
+    const int count = static_cast<int>(list.size());
+    const int index = ((std::max(n, 1) - 1) % count);
+    return parsePosition(list[static_cast<size_t>(index)]).value_or(startPosition());
+}
+
+Position openingFor(uint64_t seed) {
+    return openingNumber(static_cast<int>(seed % static_cast<uint64_t>(openingCount())) + 1);
+}
 
 std::vector<Position> matchOpenings(int count, uint64_t seed) {
     std::vector<Position> openings;
-    for (int n = 1; n <= count; ++n) openings.push_back(openingFor(listSeed(seed, n)));
+    const int first = static_cast<int>((seed - 1) % static_cast<uint64_t>(openingCount()));
+    for (int i = 0; i < count; ++i) openings.push_back(openingNumber(first + i + 1));
     return openings;
 }
 

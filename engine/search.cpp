@@ -336,8 +336,8 @@ int Searcher::negamax(int depth, int alpha, int beta, int ply, bool nullAllowed)
         }
     }
     const Bound bound = best >= beta ? Bound::Lower : best > alphaAtStart ? Bound::Exact : Bound::Upper;
-    table_.store(board_.key(), bound == Bound::Upper && settings_.parts.tableBuckets ? Move{} : bestMove, depth,
-                 bound, scoreToTable(best, ply));
+    table_.store(board_.key(), bound == Bound::Upper && settings_.parts.tableBuckets ? Move{} : bestMove, depth, bound,
+                 scoreToTable(best, ply));
     return best;
 }
 

@@ -43,11 +43,36 @@ struct Timing {
     }
 };
 
+// Leaves out of `parts` the named ones ("exchange,threats"); false on an unknown name.
+bool removeParts(const std::string& names, engine::SearchParts& parts) {
+    size_t start = 0;
+    while (start <= names.size()) {
+        const size_t comma = std::min(names.find(',', start), names.size());
+        const std::string name = names.substr(start, comma - start);
+        if (name == "shortest-win")
+            parts.shortestWin = false;
+        else if (name == "exchange")
+            parts.exchangeOrder = false;
+        else if (name == "threats")
+            parts.quietThreats = false;
+        else if (name == "buckets")
+            parts.tableBuckets = false;
+        else if (name == "aspiration")
+            parts.aspiration = false;
+        else
+            return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
 int usage() {
-    std::cerr << "usage: rf_match A B GAMES [--jobs N] [--from-start] [--verbose]\n"
+    std::cerr << "usage: rf_match A B GAMES [--jobs N] [--from-start] [--without PARTS] [--verbose]\n"
                  "  A, B: a level 1..5 or \"random\"; colours alternate game by game\n"
                  "  --jobs N      play N games at once (default 1)\n"
-                 "  --from-start  begin every game from the start position instead of the openings\n";
+                 "  --from-start  begin every game from the start position instead of the openings\n"
+                 "  --without PARTS  B searches without these parts, comma-separated, of: shortest-win,\n"
+                 "                exchange, threats, buckets, aspiration\n";
     return 2;
 }
 
@@ -58,12 +83,15 @@ int main(int argc, char** argv) {
     int jobs = 1;
     bool fromStart = false, verbose = false;
     std::vector<std::string> positional;
+    std::string without;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--jobs" && i + 1 < args.size()) {
             jobs = std::atoi(args[++i].c_str());
             if (jobs < 1 || jobs > 64) return usage();
         } else if (args[i] == "--from-start") {
             fromStart = true;
+        } else if (args[i] == "--without" && i + 1 < args.size()) {
+            without = args[++i];
         } else if (args[i] == "--verbose") {
             verbose = true;
         } else {
@@ -72,7 +100,11 @@ int main(int argc, char** argv) {
     }
     if (positional.size() != 3) return usage();
     const auto a = parsePlayer(positional[0]);
-    const auto b = parsePlayer(positional[1]);
+    auto b = parsePlayer(positional[1]);
+    if (b && !without.empty()) {
+        if (!removeParts(without, b->player.settings.parts)) return usage();
+        b->name += " without " + without;
+    }
     char* end = nullptr;
     const long games = std::strtol(positional[2].c_str(), &end, 10);
     if (!a || !b || *end != '\0' || games < 1 || games > 100000) return usage();

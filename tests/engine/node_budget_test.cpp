@@ -7,7 +7,7 @@
 
 namespace {
 
-using enginetest::parse;
+using rftest::parse;
 
 // Both sides crowded with pieces that reach each other's king with the wide knight jumps.
 const char* const kCrowded[] = {

@@ -1,4 +1,4 @@
-// rf_perft, rf_match and rf_tune as a person runs them: their lines, their sums, their refusals.
+// rf_perft, rf_match, rf_tune and rf_openings as a person runs them: their lines, their sums, their refusals.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -127,7 +127,9 @@ TEST(MatchTool, FromTheStartPositionSideOneWinsAtOnce) {
 }
 
 TEST(MatchTool, RefusesUnknownPlayers) {
-    for (const char* arguments : {"rf_match' 6 1 2", "rf_match' 1 best 2", "rf_match' 1 2 0", "rf_match' 1 2"}) {
+    for (const char* arguments :
+         {"rf_match' 6 1 2", "rf_match' 1 best 2", "rf_match' 1 2 0", "rf_match' 1 2",
+          "rf_match' 1 2 2 --without threats,speed", "rf_openings' 0", "rf_openings'", "rf_openings' 2 --jobs 0"}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(2, run(arguments).status);
     }
