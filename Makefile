@@ -13,10 +13,10 @@ MAKEFLAGS += --no-print-directory
 
 # Debian packages that the build and the tests need (the window tests use SDL's offscreen video
 # driver, part of libsdl2; the fonts come from console-setup-linux; the layer check is python3;
-# .ci/check-format uses clang-format).
+# .ci/check-format uses clang-format; the packaging test runs lintian on the .deb).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
            libbenchmark-dev console-setup-linux python3 clang-format desktop-file-utils appstream \
-           dpkg-dev fakeroot
+           dpkg-dev fakeroot lintian
 
 # The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
@@ -40,9 +40,10 @@ PACKAGES_FOR_deps = $(PACKAGES)
 PACKAGES_FOR_deps-fuzz = $(FUZZ_PACKAGES)
 PACKAGES_FOR_deps-web-packages = $(WEB_PACKAGES)
 PACKAGES_FOR_deps-npm = npm
+# Elsewhere than on Debian the packages are the system's business: cmake names what it misses.
 deps deps-fuzz deps-web-packages deps-npm:
-	@command -v dpkg-query >/dev/null || { echo "make $@: needs a Debian system (dpkg, apt-get)"; exit 1; }
-	@missing=""; for p in $(PACKAGES_FOR_$@); do \
+	@if ! command -v dpkg-query >/dev/null; then echo "make $@: not a Debian system: install the packages yourself"; exit 0; fi; \
+	missing=""; for p in $(PACKAGES_FOR_$@); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -99,11 +100,14 @@ bench: build
 
 # Both programs fill the folder given with --data with every default data file it lacks, never
 # replacing one (edited pictures and the records stay).
-run: build
+# They build only the program and the data files, not the tests.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target rumblefort rf_data
 	@mkdir -p $(PLAY)
 	cd $(PLAY) && $(abspath $(BUILD))/bin/rumblefort --data . $(ARGS)
 
-edit: build
+edit: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pixsmith rf_data
 	@mkdir -p $(PLAY)
 	cd $(PLAY) && $(abspath $(BUILD))/bin/pixsmith --data . $(ARGS)
 
@@ -122,16 +126,23 @@ test-web: web
 
 # Installs under PREFIX (default /usr/local), below DESTDIR when it is given (packaging, tests).
 # Its list of files (with DESTDIR, which cmake's own list leaves out) is kept apart from cmake's,
-# which every install, the tests' too, rewrites.
+# which every install, the tests' too, rewrites; so is the list of the folders it made.
 install: build
+	@bash packaging/made-folders.sh before "$(DESTDIR)$(PREFIX)" > $(BUILD)/folders-before.txt
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+	@bash packaging/made-folders.sh made $(BUILD)/folders-before.txt $(BUILD)/installed-files.txt \
+	  >> $(BUILD)/installed-folders.txt
+	@rm $(BUILD)/folders-before.txt
 
-# Removes what the last `make install` put there, never the players' own data folders.
+# Removes what the last `make install` put there, and the folders it made that are empty then;
+# never the players' own data folders.
 uninstall:
 	@[ -f $(BUILD)/installed-files.txt ] || { echo "make uninstall: nothing installed from $(BUILD)"; exit 1; }
 	xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
-	rm $(BUILD)/installed-files.txt
+	@[ ! -f $(BUILD)/installed-folders.txt ] || LC_ALL=C sort -ru $(BUILD)/installed-folders.txt | \
+	  xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	rm -f $(BUILD)/installed-files.txt $(BUILD)/installed-folders.txt
 
 # The Debian package, in $(BUILD)/package/.
 deb: build

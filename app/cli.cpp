@@ -99,7 +99,17 @@ void applyOption(std::string_view name, const std::string& value, Options& o, Gi
     } else if (name == "--headless") {
         o.headless = true;
     } else if (name == "--fullscreen") {
-        o.fullscreen = true;
+        o.fullscreen = value != "no";
+    } else if (name == "--integer-scale") {
+        o.fit.scaling = value != "no" ? svc::Scaling::Integer : svc::Scaling::Smooth;
+    } else if (name == "--aspect") {
+        if (value != "4:3" && value != "square")
+            throw std::invalid_argument("--aspect " + value + ": expected 4:3 or square");
+        o.fit.aspect = value == "square" ? svc::Aspect::Square : svc::Aspect::FourByThree;
+    } else if (name == "--crt") {
+        o.crt = value != "no";
+    } else if (name == "--aids") {
+        o.aids = value != "no";
     } else if (name == "--keys") {
         o.keysFile = value;
         given.keys = true;
@@ -153,7 +163,14 @@ Options parseOptions(const std::vector<std::string>& args, std::string_view prog
         // The value of an option that takes one: "--keys FILE" or "--keys=FILE".
         std::string value;
         if (row->argument.empty()) {
-            if (inlineValue) throw std::invalid_argument(name + " takes no value");
+            // A switch the options file may set also takes "=yes" or "=no", so that the command
+            // line can switch off what the file switches on.
+            if (inlineValue && row->switchable && (*inlineValue == "yes" || *inlineValue == "no"))
+                value = *inlineValue;
+            else if (inlineValue && row->switchable)
+                throw std::invalid_argument(name + "=" + *inlineValue + ": expected yes or no");
+            else if (inlineValue)
+                throw std::invalid_argument(name + " takes no value");
         } else if (inlineValue) {
             if (inlineValue->empty()) throw std::invalid_argument(name + ": the value is empty");
             value = *inlineValue;
@@ -198,6 +215,11 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            std::string(kValueRule) + "):\n" + helpOptionLines(program) +
            "Files named with --keys, --snapshots, --record and --replay are relative to the folder the\n"
            "program was started in.\n"
+           "\n"
+           "Options file: $XDG_CONFIG_HOME/rumblefort/options (by default ~/.config/rumblefort/options),\n"
+           "read at every start, one option a line without the dashes: scale, fullscreen, renderer,\n"
+           "integer-scale, aspect, crt, aids (\"scale 4\", \"crt yes\"); # starts a comment line. The\n"
+           "command line wins. Keys and colours start afresh at every start.\n"
            "\n"
            "Data folder: the folder given with --data; else the working folder when it holds the 24\n"
            "piece files (redking.fac ... blupawn.msk); else $XDG_DATA_HOME/rumblefort (by default\n"

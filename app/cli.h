@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/window/picture_fit.h"
 #include "services/window/renderer_choice.h"
 
 namespace app {
@@ -27,7 +28,10 @@ struct Options {
     // --computer 1|2|both: the sides the computer plays (none without the option)
     bool computerSide1 = false;
     bool computerSide2 = false;
-    int level = 3;  // --level 1..5: the computer's strength
+    int level = 3;          // --level 1..5: the computer's strength
+    svc::DisplayFit fit{};  // --integer-scale, --aspect 4:3|square
+    bool crt = false;       // --crt: light scanlines
+    bool aids = false;      // --aids: the game's aids for new players
 };
 
 // The options of `program` (app/option_table.h). Throws std::invalid_argument with a one-line

@@ -37,6 +37,7 @@ Surroundings currentSurroundings() {
     std::error_code ec;
     s.workingDir = fs::current_path(ec);
     s.xdgDataHome = environment("XDG_DATA_HOME");
+    s.xdgConfigHome = environment("XDG_CONFIG_HOME");
     s.home = environment("HOME");
     if (!s.home) s.home = passwordHome();
     s.programFile = fs::read_symlink("/proc/self/exe", ec);

@@ -21,9 +21,10 @@ public:
 // What the choice depends on, read from the process by `currentSurroundings`.
 struct Surroundings {
     std::filesystem::path workingDir;
-    std::optional<std::string> xdgDataHome;  // $XDG_DATA_HOME
-    std::optional<std::string> home;         // $HOME, else the password database's home
-    std::filesystem::path programFile;       // the running program, links resolved
+    std::optional<std::string> xdgDataHome;      // $XDG_DATA_HOME
+    std::optional<std::string> home;             // $HOME, else the password database's home
+    std::filesystem::path programFile;           // the running program, links resolved
+    std::optional<std::string> xdgConfigHome{};  // $XDG_CONFIG_HOME (the options file)
 };
 Surroundings currentSurroundings();
 

@@ -7,7 +7,7 @@ namespace {
 
 // To add an option: add its row here (where --help and the man pages should list it), then its
 // field in `Options` (app/cli.h) and its handling in `applyOption` (app/cli.cpp); the cli tests
-// fail on a row the parser does not handle, and the README's table of options must name it too.
+// fail on a row the parser does not handle, and an option the README names must be one of the rows.
 // The man pages and --help follow from the row alone.
 constexpr OptionRow kOptions[] = {
     {"--help", "-h", "", Programs::Both,
@@ -24,7 +24,17 @@ constexpr OptionRow kOptions[] = {
      "the window starts at N*320 x N*240 pixels (N from 1 to 16; default 960 x 720, or the largest 4:3 size that "
      "fits the desktop)",
      ""},
-    {"--fullscreen", "", "", Programs::Both, "start full screen (Alt+Enter toggles)", ""},
+    {"--fullscreen", "", "", Programs::Both, "start full screen (Alt+Enter toggles)", "", true},
+    {"--integer-scale", "", "", Programs::Both,
+     "whole pixels only: the largest whole factors that fit the window and come nearest 4:3 (5 x 6 in 1600 x 1200)",
+     "A window too small for one whole factor is filled smoothly after all.", true},
+    {"--aspect", "", "4:3|square", Programs::Both,
+     "the period monitor's 4:3 (the default) or square pixels (320 x 200 at 16:10)", ""},
+    {"--crt", "", "", Programs::Both, "a light scanline look", "", true},
+    {"--aids", "", "", Programs::GameOnly,
+     "aids for new players: the squares the chosen piece may move to marked, a bolder cursor, \"press a key\" where a "
+     "screen waits for one, the keys typed during the intro dropped",
+     "A piece the cursor rests on for a second while a piece is chosen shows its squares too.", true},
     {"--renderer", "", "WHICH", Programs::Both,
      "software, accelerated or auto (the default: SDL_RENDER_DRIVER when set, else software where OpenGL would draw "
      "in software); not with --headless",
@@ -48,6 +58,12 @@ constexpr OptionRow kOptions[] = {
 
 constexpr size_t kHelpColumn = 22;  // where the help texts start in --help
 constexpr size_t kHelpWidth = 100;  // the longest --help line
+
+// The row's help text, with what a switch also takes.
+std::string helpOf(const OptionRow& row) {
+    return std::string(row.help) +
+           (row.switchable ? "; also =yes or =no (the command line over the options file)" : "");
+}
 
 std::string spelled(const OptionRow& row) {
     std::string out = row.alias.empty() ? "" : std::string(row.alias) + ", ";
@@ -112,7 +128,7 @@ std::string helpOptionLines(std::string_view program) {
     for (const OptionRow& row : kOptions) {
         if (!takesOption(row, program)) continue;
         const std::string name = "  " + spelled(row);
-        const std::string text = wrapped(row.help);
+        const std::string text = wrapped(helpOf(row));
         if (name.size() + 1 <= kHelpColumn)
             out += name + text.substr(name.size());
         else
@@ -133,7 +149,7 @@ std::string manOptionLines(std::string_view program) {
             out += ".B \"" + names + "\"\n";
         else
             out += ".BI \"" + names + "\" \" " + roff(row.argument) + "\"\n";
-        std::string text = roff(row.help);
+        std::string text = roff(helpOf(row));
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
         out += text + ".\n";
         if (!row.manual.empty()) out += roff(row.manual) + "\n";

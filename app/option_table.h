@@ -19,6 +19,7 @@ struct OptionRow {
     Programs programs;
     std::string_view help;    // in lower case, no final full stop: --help and the man page
     std::string_view manual;  // what only the man page adds after `help` (whole sentences), or empty
+    bool switchable = false;  // an option without a value that also takes "=yes" or "=no"
 };
 
 // Every option, in the order --help and the man pages list them.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/run_program.h"
+#include "core/aids.h"
 #include "game/computer_player.h"
 #include "game/startup.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
                 rf::ComputerSeats{options.computerSide1, options.computerSide2, options.level});
             game->computer = computer.get();
         }
+        rf::Aids aids;
+        if (options.aids) game->aids = &aids;
         rf::startUp(*game);
     });
 }

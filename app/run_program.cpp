@@ -15,7 +15,9 @@
 #include <stdexcept>
 
 #include "app/data_folder.h"
+#include "app/options_file.h"
 #include "app/run_body.h"
+#include "app/window_identity.h"
 #include "services/headless/headless_backend.h"
 #include "services/headless/key_script.h"
 #include "services/recording/recording_backend.h"
@@ -78,11 +80,14 @@ std::optional<svc::KeyScript> loadKeyScript(const std::string& program, const st
     }
 }
 
-// The options that change the game itself, which a replay needs as well: "" or " --computer 2 --level 3".
+// The options that change the game itself, which a replay needs as well: "", " --computer 2 --level 3",
+// " --aids".
 std::string gameOptionsText(const Options& options) {
-    if (!options.computerSide1 && !options.computerSide2) return "";
+    // The aids drop the keys typed before the logo: a replay without them would type those keys.
+    const std::string aids = options.aids ? " --aids" : "";
+    if (!options.computerSide1 && !options.computerSide2) return aids;
     const char* sides = options.computerSide1 && options.computerSide2 ? "both" : options.computerSide1 ? "1" : "2";
-    return std::string(" --computer ") + sides + " --level " + std::to_string(options.level);
+    return std::string(" --computer ") + sides + " --level " + std::to_string(options.level) + aids;
 }
 
 // Runs `body` on `base`, wrapped in the replay and the recording the options ask for.
@@ -129,13 +134,17 @@ std::string absoluteFrom(const std::filesystem::path& base, const std::string& p
 int runMainUnguarded(const std::string& program, const std::vector<std::string>& args,
                      const ProgramBodyWithOptions& body) {
     Options options;
+    const Surroundings surroundings = currentSurroundings();
     try {
-        options = parseOptions(args, program);
+        const std::optional<std::string> file = optionsFilePath(surroundings);
+        options = parseOptions(file ? withOptionsFile(program, *file, args) : args, program);
+    } catch (const OptionsFileError& e) {
+        std::cerr << program << ": options file " << e.what() << std::endl;
+        return 2;
     } catch (const std::invalid_argument& e) {
         std::cerr << program << ": " << e.what() << " (see " << program << " --help)" << std::endl;
         return 2;
     }
-    const Surroundings surroundings = currentSurroundings();
     if (options.help) {
         std::string folder;
         try {
@@ -193,8 +202,12 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     }
     std::unique_ptr<svc::WindowBackend> window;
     try {
-        window = std::make_unique<svc::WindowBackend>(
-            svc::WindowOptions{program, options.scale, options.fullscreen, options.renderer});
+        svc::WindowOptions look{program, options.scale, options.fullscreen, options.renderer};
+        look.fit = options.fit;
+        look.scanlines = options.crt;
+        look.windowClass = windowClass(program);
+        look.icon = windowIcon(program);
+        window = std::make_unique<svc::WindowBackend>(look);
     } catch (const svc::WindowUnavailable& e) {
         std::cerr << program << ": cannot open a window (" << e.what() << "); use --headless to run without a display"
                   << std::endl;

@@ -54,9 +54,11 @@ BENCHMARK(BM_PrintText);
 
 // One present with each renderer; the label names the renderer SDL gave (where there is no
 // OpenGL to be had, "accelerated" falls back to software).
-void BM_Present960x720(benchmark::State& state, svc::RendererChoice renderer) {
+void BM_Present960x720(benchmark::State& state, svc::RendererChoice renderer, bool scanlines = false) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    svc::WindowBackend window(svc::WindowOptions{"rf_bench", 3, false, renderer});
+    svc::WindowOptions options{"rf_bench", 3, false, renderer};
+    options.scanlines = scanlines;
+    svc::WindowBackend window(options);
     state.SetLabel(window.rendererName());
     svc::HeadlessBackend unused({}, ".", 0);
     svc::Services services(unused);
@@ -69,5 +71,7 @@ void BM_Present960x720(benchmark::State& state, svc::RendererChoice renderer) {
 }
 BENCHMARK_CAPTURE(BM_Present960x720, software, svc::RendererChoice::Software)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present960x720, accelerated, svc::RendererChoice::Accelerated)->Unit(benchmark::kMicrosecond);
+// The same with --crt's scanlines (the software renderer draws them into the scaled picture).
+BENCHMARK_CAPTURE(BM_Present960x720, software_crt, svc::RendererChoice::Software, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

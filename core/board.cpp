@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "core/aids.h"
+#include "core/board_geometry.h"
 #include "core/picture_files.h"
 
 namespace rf {
@@ -70,17 +72,19 @@ void drawStartPosition(Game& g) {
         for (int r = 1; r <= 8; ++r) {
             // One pixel wider and higher than the pitch: the next square paints over the extra line.
             double colour = (r + c) % 2 == 1 ? s.player1Color : s.player2Color;
-            g.svc.fillBox(31 * c, 21 * r, 31 * c + 31, 21 * r + 21, svc::roundToInt(colour));
+            g.svc.fillBox(squareLeft(c), squareTop(r), squareLeft(c) + kSquareWidth, squareTop(r) + kSquareHeight,
+                          svc::roundToInt(colour));
         }
     }
+    // Side 1's pieces stand a pixel below the top of their squares, side 2's on it.
     for (int c = 1; c <= 8; ++c) {
-        drawPiece(g, 1, Pawn, 31 * c, 43);
-        drawPiece(g, 2, Pawn, 31 * c, 147);
+        drawPiece(g, 1, Pawn, squareLeft(c), squareTop(2) + 1);
+        drawPiece(g, 2, Pawn, squareLeft(c), squareTop(7));
     }
     constexpr std::array<PieceKind, 9> kBackRow = {Empty, Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook};
     for (int c = 1; c <= 8; ++c) {
-        drawPiece(g, 1, kBackRow[c], 31 * c, 22);
-        drawPiece(g, 2, kBackRow[c], 31 * c, 168);
+        drawPiece(g, 1, kBackRow[c], squareLeft(c), squareTop(1) + 1);
+        drawPiece(g, 2, kBackRow[c], squareLeft(c), squareTop(8));
     }
 
     for (int r = 1; r <= 8; ++r) {
@@ -101,7 +105,13 @@ void drawPiece(Game& g, int side, int kind, double x, double y) {
 }
 
 void toggleCursor(Game& g) {
-    g.svc.blitSprite(g.state.cursorX + 45, g.state.cursorY + 28, g.state.cursorSprite, PutAction::Xor);
+    g.svc.blitSprite(g.state.cursorX + kMarkerLeft, g.state.cursorY + kMarkerTop, g.state.cursorSprite, PutAction::Xor);
+    if (g.aids) g.aids->toggleBoldCursor(g);
+}
+
+void repaintSquare(Game& g, int row, int col) {
+    const double x = squareLeft(col), y = squareTop(row);
+    g.svc.fillBox(x, y, x + kSquareWidth - 1, y + kSquareHeight - 1, g.svc.readPixel(x, y));
 }
 
 }  // namespace rf

@@ -9,5 +9,7 @@ void buildCursorSprite(Game& g);
 void drawStartPosition(Game& g);
 void drawPiece(Game& g, int side, int kind, double x, double y);  // mask with And, picture with Or
 void toggleCursor(Game& g);                                       // cursorSprite with Xor
+// Fills the square with the colour of its own top-left pixel, wiping piece and marker.
+void repaintSquare(Game& g, int row, int col);
 
 }  // namespace rf

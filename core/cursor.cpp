@@ -1,7 +1,9 @@
 #include "core/cursor.h"
 
 #include "core/board.h"
+#include "core/board_geometry.h"
 #include "core/key_wait.h"
+#include "core/side_to_move.h"
 
 namespace rf {
 
@@ -32,7 +34,7 @@ void selectTarget(Game& g) {
         } while (!isCursorKey(keys, key) && key != keys.enterKey);
         moveCursor(g, key);
     } while (key != keys.enterKey);
-    if (s.currentColor != s.player1Color)
+    if (sideToMove(s) == 2)
         s.gameStats.player2TotalTime += s.gameStats.turnElapsed;
     else
         s.gameStats.player1TotalTime += s.gameStats.turnElapsed;
@@ -49,13 +51,13 @@ void moveCursor(Game& g, const std::string& key) {
         square += squareStep;
     };
     if (key == keys.upKey) {
-        if (s.cursorY > 0) step(s.cursorY, -21, s.cursorRow, -1);
+        if (s.cursorY > 0) step(s.cursorY, -kSquareHeight, s.cursorRow, -1);
     } else if (key == keys.downKey) {
-        if (s.cursorY < 140) step(s.cursorY, 21, s.cursorRow, 1);
+        if (s.cursorY < kCursorDownLimit) step(s.cursorY, kSquareHeight, s.cursorRow, 1);
     } else if (key == keys.rightKey) {
-        if (s.cursorX < 210) step(s.cursorX, 31, s.cursorCol, 1);
+        if (s.cursorX < kCursorRightLimit) step(s.cursorX, kSquareWidth, s.cursorCol, 1);
     } else if (key == keys.leftKey) {
-        if (s.cursorX > 0) step(s.cursorX, -31, s.cursorCol, -1);
+        if (s.cursorX > 0) step(s.cursorX, -kSquareWidth, s.cursorCol, -1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "assets/data_files.h"
 #include "services/services.h"
@@ -93,9 +94,18 @@ struct GameState {
 
 class PollAnswerer;  // core/key_wait.h
 struct Game;
+class Aids;
 
 // A king-kill scene: it ends the game (GameOver, core/game_over.h) and never returns.
 using KillScene = void (*)(Game&);
+
+// A board square, row and column 1..8.
+struct Square {
+    int row, col;
+    bool operator==(const Square&) const = default;
+};
+// The squares the rules accept for the piece on (row, col), as if its owner were to move.
+using ReachOf = std::vector<Square> (*)(const GameState&, int row, int col);
 
 // The program's one context: its state plus the services, passed by reference to every routine.
 struct Game {
@@ -106,6 +116,9 @@ struct Game {
     // The scene of a killing kind (end/kill_scenes.h). The scenes sit above the rules that hand over
     // to them, so whoever sets up a game for play passes them down here.
     KillScene (*killSceneOf)(int kind) = nullptr;
+    Aids* aids = nullptr;  // --aids (core/aids.h); the period screens without
+    // What the aids mark (rules/accepted_moves.h), handed down like the scenes.
+    ReachOf reachOf = nullptr;
 };
 
 }  // namespace rf

@@ -1,8 +1,17 @@
 #include "core/key_wait.h"
 
+#include "core/aids.h"
+
 namespace rf {
 
-std::string pollKey(Game& g, KeyWait wait) { return g.computer ? g.computer->poll(g, wait) : g.svc.pollKey(); }
+std::string pollKey(Game& g, KeyWait wait) {
+    const auto poll = [&g, wait] { return g.computer ? g.computer->poll(g, wait) : g.svc.pollKey(); };
+    return g.aids ? g.aids->aroundPoll(g, wait, poll) : poll();
+}
+
+std::string pollPersonForAnyKey(Game& g) {
+    return g.aids ? g.aids->aroundPoll(g, KeyWait::AnyKey, [&g] { return g.svc.pollKey(); }) : g.svc.pollKey();
+}
 
 std::string waitForAnyKey(Game& g) {
     for (;;) {

@@ -25,6 +25,9 @@ public:
 // One keyboard poll of the game: the person's keyboard, or the computer's key when the poll is its.
 std::string pollKey(Game& g, KeyWait wait);
 
+// One poll of a screen that waits for any key and that only the person answers (the records screen).
+std::string pollPersonForAnyKey(Game& g);
+
 // Polls until a key is pressed (anything but "" and the single NUL) and returns it.
 std::string waitForAnyKey(Game& g);
 

@@ -4,6 +4,7 @@
 
 #include "core/key_wait.h"
 #include "core/records_table.h"
+#include "core/side_to_move.h"
 #include "core/troops.h"
 #include "end/records_file.h"
 
@@ -28,12 +29,12 @@ void printCount(Game& g, const GameStats& st, int side, int kind, bool caughtFig
 
 void announceWinner(Game& g) {
     GameState& s = g.state;
-    if (s.player1Color == s.currentColor) {
+    if (isToMove(s, 1)) {
         g.svc.locateText(3, 7);
         g.svc.printText("PLAYER ONE IS VICTORIOUS");
         s.gameStats.player2Kings = 0;
     }
-    if (s.player2Color == s.currentColor) {
+    if (isToMove(s, 2)) {
         g.svc.locateText(3, 7);
         g.svc.printText("PLAYER TWO IS VICTORIOUS");
         s.gameStats.player1Kings = 0;
@@ -60,7 +61,7 @@ void drawSideHeader(Game& g, int side, int column, int tableColumn, const char* 
     g.svc.locateText(4, column);
     g.svc.printText(side == 1 ? "Player 1" : "Player 2");
     g.svc.locateText(5, column);
-    g.svc.printText(colour == s.currentColor ? "Winner" : "Loser!");
+    g.svc.printText(isToMove(s, side) ? "Winner" : "Loser!");
     g.svc.locateText(6, column);
     g.svc.printText("time: ", PrintEnd::Stay);
     g.svc.printNumber(std::floor(time * 100) / 100);  // cut to hundredths, not rounded

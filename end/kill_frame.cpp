@@ -1,6 +1,7 @@
 #include "end/kill_frame.h"
 
 #include "core/records_table.h"
+#include "core/side_to_move.h"
 #include "core/speed.h"
 #include "end/finish_game.h"
 
@@ -47,7 +48,7 @@ struct PictureChannel {
 
 }  // namespace
 
-bool sideOneKills(const GameState& s) { return s.currentColor == s.player1Color; }
+bool sideOneKills(const GameState& s) { return sideToMove(s) == 1; }
 
 void beginKillScene(Game& g) {
     g.svc.clearScreen();
@@ -129,7 +130,7 @@ void endKillScene(Game& g, int kind, const char* message, int row, int column) {
     g.svc.setTextColor(s.currentColor);
     g.svc.locateText(row, column);
     g.svc.printText(message);
-    s.recordsTable[records::kingsKilled(s.player1Color == s.currentColor ? 1 : 2, kind)] += 1;
+    s.recordsTable[records::kingsKilled(sideToMove(s), kind)] += 1;
     finishGame(g);
 }
 

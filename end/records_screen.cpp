@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/key_wait.h"
 #include "core/records_table.h"
 #include "services/number_form.h"
 
@@ -147,7 +148,7 @@ void showRecords(Game& g) {
     // The keyboard is read once per pass, so a key ends the screen when its pass is complete.
     do {
         animatePass(g);
-    } while (!svc::keys::isKeyPress(g.svc.pollKey()));
+    } while (!svc::keys::isKeyPress(pollPersonForAnyKey(g)));
     g.svc.setScreenMode(svc::ScreenMode::LowRes256);
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/side_to_move.h"
+
 namespace rf {
 
 namespace {
@@ -12,8 +14,6 @@ Square cursorSquare(const GameState& s) { return {svc::roundToInt(s.cursorRow), 
 
 ComputerPlayer::ComputerPlayer(ComputerSeats seats, MoveChooser chooser)
     : seats_(seats), chooser_(std::move(chooser)) {}
-
-int ComputerPlayer::sideToMove(const GameState& s) { return s.currentColor == s.player1Color ? 1 : 2; }
 
 std::string ComputerPlayer::poll(Game& g, KeyWait wait) {
     switch (wait) {

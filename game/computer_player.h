@@ -62,9 +62,6 @@ public:
     bool plays(int side) const { return side == 1 ? seats_.side1 : seats_.side2; }
     bool playsBoth() const { return seats_.side1 && seats_.side2; }
 
-    // The side to move as the game reads it: side 1 when currentColor is player1Color, else side 2.
-    static int sideToMove(const GameState& s);
-
 private:
     ComputerSeats seats_;
     MoveChooser chooser_;

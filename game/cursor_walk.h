@@ -7,11 +7,7 @@
 
 namespace rf {
 
-struct Square {
-    int row, col;  // 1..8
-    bool operator==(const Square&) const = default;
-};
-
+// Squares are rf::Square (core/game_state.h).
 enum class CursorStep { Up, Down, Left, Right };
 
 // The step from `at` towards `goal` (they differ): along the longer of the two distances left,

@@ -1,6 +1,7 @@
 // The engine's view of the board and its choice, held to the game's own rules.
 #include <algorithm>
 
+#include "core/side_to_move.h"
 #include "engine/search.h"
 #include "game/computer_player.h"
 #include "rules/accepted_moves.h"
@@ -10,7 +11,7 @@ namespace rf {
 std::optional<engine::Position> enginePosition(const GameState& s) {
     if (svc::roundToInt(s.player1Color) == svc::roundToInt(s.player2Color)) return std::nullopt;
     engine::Position p;
-    p.sideToMove = ComputerPlayer::sideToMove(s);
+    p.sideToMove = sideToMove(s);
     // As the move routines judge: the mover's pieces are those in its colour, every other one is
     // the opponent's.
     for (int row = 1; row <= 8; ++row)

@@ -9,12 +9,14 @@
 #include "menus/intro.h"
 #include "menus/key_config.h"
 #include "menus/main_menu.h"
+#include "rules/accepted_moves.h"
 
 namespace rf {
 
 void startUp(Game& g) {
     GameState& s = g.state;
     g.killSceneOf = killScene;
+    g.reachOf = reachableSquares;
     g.svc.setScreenMode(svc::ScreenMode::LowRes256);
     g.svc.seedRandom(g.svc.secondsSinceMidnight());
     s.player1Color = kStartPlayer1Color;

@@ -2,6 +2,7 @@
 
 #include "core/cursor.h"
 #include "core/key_wait.h"
+#include "core/side_to_move.h"
 #include "rules/moves.h"
 
 namespace rf {
@@ -30,7 +31,7 @@ void playTurn(Game& g) {
     for (;;) {
         v.locateText(1, 14);
         v.setTextColor(s.currentColor);
-        v.printText(s.currentColor == s.player1Color ? "Player 1 turn" : "Player 2 turn");
+        v.printText(sideToMove(s) == 1 ? "Player 1 turn" : "Player 2 turn");
         std::string key;
         do {
             v.locateText(2, 15);

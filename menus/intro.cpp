@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/aids.h"
 #include "core/picture_files.h"
 #include "core/speed.h"
 
@@ -66,6 +67,7 @@ void playIntro(Game& g) {
 }
 
 void showLogo(Game& g) {
+    if (g.aids) g.aids->dropTypedKeys(g);  // the keys typed during the intro
     openPictureFile(g, kLogoFile, 1);
     int read = 0;
     for (int x = kLogoLeft; x <= kLogoRight; ++x) {

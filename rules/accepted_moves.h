@@ -19,6 +19,10 @@ struct BoardMove {
 // order of origin then target (row by row), each move its kind's verdict does not refuse.
 std::vector<BoardMove> acceptedMoves(const GameState& s);
 
+// The squares the piece on (row, col) may move to, as if its owner were to move, row by row:
+// what the aids for new players mark (core/aids.h).
+std::vector<Square> reachableSquares(const GameState& s, int row, int col);
+
 // The verdict the rules give the move of the piece on (fromRow, fromCol); Refused from a square
 // the mover does not own or onto the origin itself, as the move routines refuse those.
 Verdict verdictOf(const GameState& s, int fromRow, int fromCol, int toRow, int toCol);

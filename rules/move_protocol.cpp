@@ -1,9 +1,11 @@
 #include "rules/move_protocol.h"
 
 #include "core/board.h"
+#include "core/board_geometry.h"
 #include "core/capture.h"
 #include "core/cursor.h"
 #include "core/key_wait.h"
+#include "core/side_to_move.h"
 
 namespace rf {
 
@@ -12,12 +14,6 @@ namespace {
 const char* const kKindNames[] = {"", "PAWN", "KNIGHT", "BISHOP", "ROOK", "QUEEN", "KING"};
 
 int square(float boardCoordinate) { return svc::roundToInt(boardCoordinate); }
-
-// Fills the square with the colour of its own top-left pixel, wiping piece and marker.
-void repaintSquare(Game& g, int row, int col) {
-    const double x = 31.0 * col, y = 21.0 * row;
-    g.svc.fillBox(x, y, x + 30, y + 20, g.svc.readPixel(x, y));
-}
 
 void commit(Game& g, int kind) {
     GameState& s = g.state;
@@ -30,15 +26,14 @@ void commit(Game& g, int kind) {
     }
     repaintSquare(g, fromRow, fromCol);
     repaintSquare(g, row, col);
-    if (s.currentColor == s.player1Color) drawPiece(g, 1, kind, 31.0 * col, 21.0 * row);
-    if (s.currentColor == s.player2Color) drawPiece(g, 2, kind, 31.0 * col, 21.0 * row);
+    if (isToMove(s, 1)) drawPiece(g, 1, kind, squareLeft(col), squareTop(row));
+    if (isToMove(s, 2)) drawPiece(g, 2, kind, squareLeft(col), squareTop(row));
     s.pieceGrid[row][col] = static_cast<int16_t>(kind);
     s.ownerGrid[row][col] = s.currentColor;
     s.pieceGrid[fromRow][fromCol] = 0;
     s.ownerGrid[fromRow][fromCol] = 0;
     toggleCursor(g);
-    s.currentColor =
-        static_cast<int16_t>(svc::roundToInt(s.currentColor == s.player1Color ? s.player2Color : s.player1Color));
+    s.currentColor = static_cast<int16_t>(svc::roundToInt(sideToMove(s) == 1 ? s.player2Color : s.player1Color));
 }
 
 }  // namespace
@@ -49,7 +44,7 @@ MoveQuery currentMove(const GameState& s) {
 }
 
 std::string captureLine(const GameState& s, int kind) {
-    const bool sideOne = s.currentColor == s.player1Color;
+    const bool sideOne = sideToMove(s) == 1;
     return std::string(sideOne ? "player 1 " : "player 2 ") + kKindNames[kind] +
            (sideOne ? " caught player 2" : " caught player 1");
 }

@@ -1,7 +1,9 @@
 #include "rules/moves.h"
 
 #include "core/board.h"
+#include "core/board_geometry.h"
 #include "core/key_wait.h"
+#include "core/side_to_move.h"
 #include "rules/move_protocol.h"
 
 namespace rf {
@@ -32,15 +34,14 @@ void choosePromotion(Game& g) {
     while (!(key > "0" && key < "5"));
     const int kind = key[0] - '0' + 1;  // "1" knight .. "4" queen
     const int row = svc::roundToInt(s.cursorRow), col = svc::roundToInt(s.cursorCol);
-    const double x = 31.0 * col, y = 21.0 * row;
-    v.fillBox(x, y, x + 30, y + 20, v.readPixel(x, y));
+    repaintSquare(g, row, col);
     // The pawn belongs to the side that is not to move now.
-    if (s.currentColor == s.player1Color) {
-        drawPiece(g, 2, kind, x, y);
+    if (isToMove(s, 1)) {
+        drawPiece(g, 2, kind, squareLeft(col), squareTop(row));
         s.pieceGrid[row][col] = static_cast<int16_t>(kind);
     }
-    if (s.currentColor == s.player2Color) {
-        drawPiece(g, 1, kind, x, y);
+    if (isToMove(s, 2)) {
+        drawPiece(g, 1, kind, squareLeft(col), squareTop(row));
         s.pieceGrid[row][col] = static_cast<int16_t>(kind);
     }
     toggleCursor(g);

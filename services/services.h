@@ -32,6 +32,7 @@ public:
     }
     SVC_DRAWING_CALLS(SVC_CHARGED_CALL)
 #undef SVC_CHARGED_CALL
+    ScreenMode screenMode() const { return screen_.mode(); }  // the mode set last
     // Numbers of the other widths print as the period program's single and integer forms.
     void printNumber(double value, PrintEnd ending = PrintEnd::LineEnd) {
         printNumber(static_cast<float>(value), ending);

@@ -1,6 +1,7 @@
 // Makes a desktop icon from a piece picture of the default art: the figure (its non-zero pixels)
-// enlarged by the largest whole factor that fits, centred on a transparent square.
-//   rf_icongen <picture.fac> <size> <out.png>
+// enlarged by the largest whole factor that fits, centred on a transparent square; as a PNG, or as
+// the comma-separated colour indices (0 transparent) that a program includes for its window icon.
+//   rf_icongen <picture.fac> <size> <out.png|out.inc>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -31,7 +32,7 @@ std::vector<int> readPiece(const std::string& path) {
 
 int main(int argc, char** argv) {
     try {
-        if (argc != 4) throw std::runtime_error("usage: rf_icongen <picture.fac> <size> <out.png>");
+        if (argc != 4) throw std::runtime_error("usage: rf_icongen <picture.fac> <size> <out.png|out.inc>");
         const std::vector<int> piece = readPiece(argv[1]);
         const int size = std::stoi(argv[2]);
         const auto at = [&](int x, int y) { return piece[static_cast<size_t>(x) * kPieceHeight + y]; };
@@ -55,7 +56,14 @@ int main(int argc, char** argv) {
             for (int x = 0; x < w * factor; ++x)
                 pixels[static_cast<size_t>(y0 + y) * size + x0 + x] =
                     static_cast<uint8_t>(at(left + x / factor, top + y / factor));
-        svc::writeIndexedPng(argv[3], size, size, pixels, svc::defaultPalette256(), 0);
+        const std::string out = argv[3];
+        if (out.size() > 4 && out.substr(out.size() - 4) == ".inc") {
+            std::ofstream inc(out);
+            for (size_t i = 0; i < pixels.size(); ++i) inc << int(pixels[i]) << (i % 32 == 31 ? ",\n" : ",");
+            if (!inc.flush()) throw std::runtime_error(out + ": cannot be written");
+        } else {
+            svc::writeIndexedPng(out, size, size, pixels, svc::defaultPalette256(), 0);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rf_icongen: %s\n", e.what());
         return 1;

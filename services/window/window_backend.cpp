@@ -30,17 +30,11 @@ constexpr double kCloseGrace = 1.0;
 }  // namespace
 
 PictureRect pictureRect(int outputWidth, int outputHeight) {
-    if (outputWidth <= 0 || outputHeight <= 0) return PictureRect{0, 0, 0, 0};
-    int w = outputWidth, h = outputHeight;
-    if (static_cast<long>(outputWidth) * 3 > static_cast<long>(outputHeight) * 4)
-        w = outputHeight * 4 / 3;
-    else
-        h = outputWidth * 3 / 4;
-    return PictureRect{(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+    return fitPicture(outputWidth, outputHeight, 4, 3, DisplayFit{});
 }
 
 void scalePicture(const uint8_t* picture, int width, int height, const uint32_t* colours, uint32_t* out, int outWidth,
-                  int outHeight, int pitch) {
+                  int outHeight, int pitch, const uint32_t* scanlineColours) {
     std::vector<int> column(static_cast<size_t>(outWidth));
     for (int x = 0; x < outWidth; ++x) column[x] = static_cast<int>(static_cast<long>(x) * width / outWidth);
     const auto rowAt = [&](int y) {
@@ -50,12 +44,15 @@ void scalePicture(const uint8_t* picture, int width, int height, const uint32_t*
     for (int y = 0; y < outHeight; ++y) {
         const int sy = static_cast<int>(static_cast<long>(y) * height / outHeight);
         uint32_t* row = rowAt(y);
-        if (sy == previous) {
+        // A scanline is the last row of its picture row: the rows copied from are never one.
+        const bool scanline = scanlineColours && isScanline(y, outHeight, height);
+        if (sy == previous && !scanline) {
             std::memcpy(row, rowAt(y - 1), static_cast<size_t>(outWidth) * 4);
             continue;
         }
         const uint8_t* in = picture + static_cast<size_t>(sy) * width;
-        for (int x = 0; x < outWidth; ++x) row[x] = colours[in[column[x]]];
+        const uint32_t* shades = scanline ? scanlineColours : colours;
+        for (int x = 0; x < outWidth; ++x) row[x] = shades[in[column[x]]];
         previous = sy;
     }
 }
@@ -76,6 +73,8 @@ void initialWindowSize(int scale, int desktopWidth, int desktopHeight, int& widt
 struct WindowBackend::Impl {
     std::string program;
     double idleWait = kIdleWaitSeconds;
+    DisplayFit fit;
+    bool scanlines = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -100,6 +99,7 @@ struct WindowBackend::Impl {
     uint64_t eventWaits = 0;
     bool needsRedraw = true;
     double closeRequestedAt = -1;  // wall clock when the window was closed
+    bool iconSet = false;
 
     double wallSeconds() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -117,21 +117,25 @@ struct WindowBackend::Impl {
     void render(const Screen& screen) {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
-        const PictureRect r = pictureRect(ow, oh);
+        const PictureRect r = fitPicture(ow, oh, screen.width(), screen.height(), fit);
         // SDL's software renderer stretches pixel by pixel; scaling here, a row at a time, and
         // handing it the picture at its final size costs a third of that.
         const int w = scaleHere ? std::max(r.w, 1) : screen.width();
         const int h = scaleHere ? std::max(r.h, 1) : screen.height();
         ensureTexture(w, h);
-        uint32_t colours[256];
+        uint32_t colours[256], scanlineColours[256];
         const Palette& palette = screen.palette();
-        for (int i = 0; i < 256; ++i)
+        for (int i = 0; i < 256; ++i) {
             colours[i] = SDL_MapRGBA(textureFormat, palette[i].r, palette[i].g, palette[i].b, 255);
+            const Rgb dark{scanlineShade(palette[i].r), scanlineShade(palette[i].g), scanlineShade(palette[i].b)};
+            scanlineColours[i] = SDL_MapRGBA(textureFormat, dark.r, dark.g, dark.b, 255);
+        }
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
             scalePicture(screen.pixels().data(), screen.width(), screen.height(), colours,
-                         static_cast<uint32_t*>(pixels), w, h, pitch);
+                         static_cast<uint32_t*>(pixels), w, h, pitch,
+                         scanlines && scaleHere ? scanlineColours : nullptr);
             SDL_UnlockTexture(texture);
         }
         const SDL_Rect dest{r.x, r.y, r.w, r.h};
@@ -140,6 +144,21 @@ struct WindowBackend::Impl {
         // Only the bars beside the picture need clearing; the picture covers the rest.
         if (r.w != ow || r.h != oh) SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        if (scanlines && !scaleHere) drawScanlines(r, screen.height());
+    }
+
+    // The scanline look where the renderer stretches the picture: a black line a quarter opaque
+    // over each scanline.
+    void drawScanlines(const PictureRect& r, int pictureHeight) {
+        if (r.h < 2 * pictureHeight) return;
+        std::vector<SDL_Rect> lines;
+        for (int y = 0; y < r.h; ++y)
+            if (isScanline(y, r.h, pictureHeight)) lines.push_back(SDL_Rect{r.x, r.y + y, r.w, 1});
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 64);
+        SDL_RenderFillRects(renderer, lines.data(), static_cast<int>(lines.size()));
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     }
 
     void present(const Screen& screen) {
@@ -247,6 +266,13 @@ SDL_Renderer* createRenderer(SDL_Window* window, RendererChoice choice) {
 WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->program = options.program;
     impl_->idleWait = options.idleWait;
+    impl_->fit = options.fit;
+    impl_->scanlines = options.scanlines;
+    // SDL reads the class once, when its video starts; the player's own setting stays.
+    if (!options.windowClass.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without XDG_RUNTIME_DIR there is no Wayland desktop to reach, and probing for one prints a
@@ -278,6 +304,7 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
         SDL_Quit();
         throw WindowUnavailable(reason);
     }
+    setIcon(options.icon);
     impl_->renderer = createRenderer(impl_->window, options.renderer);
     if (!impl_->renderer) {
         const std::string reason = SDL_GetError();
@@ -299,6 +326,18 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
     startTimeOfDay_ = localTimeOfDay();
     impl_->start = Clock::now();
 }
+
+void WindowBackend::setIcon(const WindowIcon& icon) {
+    if (icon.argb.empty() || icon.argb.size() != static_cast<size_t>(icon.width) * icon.height) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(icon.argb.data()), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;  // a window without its icon still plays
+    SDL_SetWindowIcon(impl_->window, surface);
+    SDL_FreeSurface(surface);
+    impl_->iconSet = true;
+}
+
+bool WindowBackend::iconSet() const { return impl_->iconSet; }
 
 WindowBackend::~WindowBackend() {
     if (impl_->texture) SDL_DestroyTexture(impl_->texture);
@@ -360,7 +399,8 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
                 const SDL_Keysym& k = e.key.keysym;
                 if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
                     if (!e.key.repeat) impl_->toggleFullscreen();
-                } else if (k.scancode == SDL_SCANCODE_PRINTSCREEN) {
+                } else if (k.scancode == SDL_SCANCODE_PRINTSCREEN || k.scancode == SDL_SCANCODE_F12) {
+                    // F12 too: desktops take Print Screen for their own screenshot tool.
                     if (!e.key.repeat) impl_->saveScreenshot(screen);
                 } else if (const auto keypad = keypadNavigationKey(k.scancode)) {
                     keypadKey = *keypad;

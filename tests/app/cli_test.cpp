@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -237,17 +238,27 @@ TEST(Cli, TheParserHandlesEveryOptionOfTheTable) {
 TEST(Cli, HelpManPagesAndReadmeAgree) {
     const std::filesystem::path root = std::filesystem::path(RF_TEST_SOURCE_DIR).parent_path();
     const std::string readme = rftest::readFile(root / "README.md");
-    const std::set<std::string> inReadme =
-        optionsNamed(section(readme, "## The command line", "### "),
-                     [](const std::string& two) { return two.find("\n| `-") != std::string::npos; });
     std::set<std::string> inTable;
     for (const app::OptionRow& row : app::optionTable()) inTable.insert(std::string(row.name));
-    EXPECT_EQ(inReadme, inTable);
+    // The README shows the player a few options, in its command lines and as `--name`; each is one
+    // the programs know. The man pages list them all.
+    std::set<std::string> inReadme;
+    const std::regex commandLine("^ *(rumblefort|pixsmith)( .*)?$"), quoted("`(--[a-z][a-z-]*)"),
+        option("--[a-z][a-z-]*");
+    std::istringstream lines(readme);
+    for (std::string line; std::getline(lines, line);) {
+        const bool command = std::regex_match(line, commandLine);
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), command ? option : quoted);
+             it != std::sregex_iterator(); ++it)
+            inReadme.insert(command ? it->str() : (*it)[1].str());
+    }
+    EXPECT_TRUE(inReadme.count("--computer")) << "the README's play against the computer";
+    for (const std::string& option : inReadme) EXPECT_TRUE(inTable.count(option)) << option;
 
     struct Order {
         std::string text, option;
     };
-    std::vector<Order> orders = {{section(readme, "### Where the data lives", "A folder of"), "--data"}};
+    std::vector<Order> orders = {{section(readme, "## Where the data lives", "A folder of"), "--data"}};
     for (const std::string program : {"rumblefort", "pixsmith"}) {
         SCOPED_TRACE(program);
         std::set<std::string> itTakes;

@@ -86,6 +86,23 @@ TEST(Recording, AComputerGameRepeatsWithTheOptionsTheRecordingNames) {
     EXPECT_EQ(readFile(replayed.root / "records.sav"), readFile(original.root / "records.sav"));
 }
 
+// With the aids the keys typed before the logo are read and dropped: the recording names --aids,
+// and the replay with it drops them again and ends where the game did.
+TEST(Recording, ARecordingWithTheAidsNamesThemAndRepeats) {
+    ScratchFolder dir;
+    GameFolder original(dir, "original"), replayed(dir, "replayed");
+    rftest::writeFile(original.root / "start.txt",
+                      "\"x\" up enter\nwait 30 \"x\" up down left right enter \"1\" right wait 2 snap final\n");
+    ASSERT_EQ(original.run("--aids --keys start.txt --snapshots . --record ../recording.txt"), 3)
+        << readFile(original.root / "err.txt");
+    const std::string recording = readFile(dir.file("recording.txt"));
+    EXPECT_NE(recording.find("--headless --keys FILE --clock 13:14:15.5 --aids\n"), std::string::npos) << recording;
+    rftest::writeFile(replayed.root / "replay.txt", recording + "snap final\n");
+    ASSERT_EQ(replayed.run("--keys replay.txt --snapshots . --aids"), 3) << readFile(replayed.root / "err.txt");
+    EXPECT_EQ(readFile(replayed.root / "final.png"), readFile(original.root / "final.png"));
+    EXPECT_NE(readFile(original.root / "final.txt").find("Player 1 turn"), std::string::npos);
+}
+
 // A recording without the uneven waits replays differently: the comparison above can fail.
 TEST(Recording, TheTurnTimesDependOnTheWaits) {
     ScratchFolder dir;

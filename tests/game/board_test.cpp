@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
+#include "core/board_geometry.h"
 #include "game/new_game.h"
 #include "game_fixture.h"
 #include "scratch_folder.h"
@@ -175,8 +176,9 @@ TEST(DrawPiece, AnAllZeroPictureWithAnAll255MaskLeavesTheSquareAsItWas) {
     for (int r = 1; r <= 8; ++r)
         for (int c = 1; c <= 8; ++c) {
             const int want = (r + c) % 2 ? 113 : 26;
-            for (int y = 21 * r; y <= 21 * r + 20; ++y)
-                for (int x = 31 * c; x <= 31 * c + 30; ++x) wrong += s.pixel(x, y) != want;
+            const int left = rf::squareLeft(c), top = rf::squareTop(r);
+            for (int y = top; y < top + rf::kSquareHeight; ++y)
+                for (int x = left; x < left + rf::kSquareWidth; ++x) wrong += s.pixel(x, y) != want;
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -207,7 +209,9 @@ TEST_F(StartPosition, BoardPiecesAndGridsOfANewGame) {
     EXPECT_EQ(s.currentColor, 113);
     // Square colours, sampled at each square's top-right corner, which no piece covers.
     for (int r = 1; r <= 8; ++r)
-        for (int c = 1; c <= 8; ++c) EXPECT_EQ(scr.pixel(31 * c + 30, 21 * r), (r + c) % 2 ? 113 : 26) << r << "," << c;
+        for (int c = 1; c <= 8; ++c)
+            EXPECT_EQ(scr.pixel(rf::squareLeft(c) + rf::kSquareWidth - 1, rf::squareTop(r)), (r + c) % 2 ? 113 : 26)
+                << r << "," << c;
     EXPECT_EQ(scr.pixel(31 + 30, 21), 26);   // (1,1) in side 2's colour
     EXPECT_EQ(scr.pixel(62 + 30, 21), 113);  // (1,2) in side 1's colour
     EXPECT_EQ(scr.pixel(279, 189), 26);      // the last column and row are a pixel larger
@@ -234,13 +238,14 @@ TEST_F(StartPosition, BoardPiecesAndGridsOfANewGame) {
         for (int c = 1; c <= 8; ++c) {
             SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
             const int side = r <= 2 ? 1 : 2;
-            const int top = side == 1 ? 21 * r + 1 : 21 * r;
+            const int top = rf::squareTop(r) + (side == 1 ? 1 : 0);
+            const int left = rf::squareLeft(c);
             const int colour = pieceColour(side, wantKinds[r][c]);
             const int square = (r + c) % 2 ? 113 : 26;
-            EXPECT_EQ(scr.pixel(31 * c + 1, top + 1), colour);
-            EXPECT_EQ(scr.pixel(31 * c + 27, top + 17), colour);
-            EXPECT_EQ(scr.pixel(31 * c + 1, top), square);
-            EXPECT_EQ(scr.pixel(31 * c + 28, top + 18), square);
+            EXPECT_EQ(scr.pixel(left + 1, top + 1), colour);
+            EXPECT_EQ(scr.pixel(left + 27, top + 17), colour);
+            EXPECT_EQ(scr.pixel(left + 1, top), square);
+            EXPECT_EQ(scr.pixel(left + 28, top + 18), square);
         }
     EXPECT_EQ(scr.pixel(32, 23), pieceColour(1, Rook));   // side 1's rook at (31,22)
     EXPECT_EQ(scr.pixel(32, 169), pieceColour(2, Rook));  // side 2's rook at (31,168)

@@ -34,12 +34,14 @@ std::vector<int> numbers(const fs::path& file) {
     return values;
 }
 
-// One installed tree: `prefix` inside `root`, a home folder and an empty folder to start in.
+// One installed tree: `prefix` inside `root` with the programs in `programs`, a home folder and an
+// empty folder to start in.
 struct Installed {
-    fs::path root, prefix, home, empty, scripts;
-    Installed(const rftest::ScratchFolder& dir, const std::string& prefixInRoot)
+    fs::path root, prefix, programs, home, empty, scripts;
+    Installed(const rftest::ScratchFolder& dir, const std::string& prefixInRoot, const std::string& programDir = "bin")
         : root(dir.file("root")),
           prefix(root / prefixInRoot),
+          programs(prefix / programDir),
           home(root / "home/player"),
           empty(root / "somewhere"),
           scripts(dir.file("scripts")) {
@@ -52,8 +54,8 @@ struct Installed {
         const fs::path script = scripts / (program + ".keys");
         std::ofstream(script) << keys << "\n";
         return shell("cd '" + empty.string() + "' && env -i PATH=/usr/bin:/bin " + environment + " '" +
-                         (prefix / "bin" / program).string() + "' --headless --keys '" + script.string() +
-                         "' --snapshots '" + scripts.string() + "'",
+                         (programs / program).string() + "' --headless --keys '" + script.string() + "' --snapshots '" +
+                         scripts.string() + "'",
                      &errors);
     }
     std::string playerEnvironment() const {
@@ -87,6 +89,21 @@ void expectPlaysFromTheHomeFolder(Installed& tree) {
     EXPECT_EQ(records[26], 2) << "the second start found the records of the first";
 }
 
+// The menu entries start the installed programs in `programs` (a path outside the test's root)
+// and name the class the windows carry (app/window_identity.cpp).
+void expectMenuEntriesStart(const fs::path& share, const std::string& programs) {
+    const std::string game = slurp((share / "applications/org.rumblefort.Rumblefort.desktop").string());
+    for (const char* exec : {"\nExec=@/rumblefort\n", "\nExec=@/rumblefort --computer 2\n",
+                             "\nExec=@/rumblefort --computer both\n", "\nStartupWMClass=org.rumblefort.Rumblefort\n"}) {
+        std::string line = exec;
+        if (const size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, programs);
+        EXPECT_NE(game.find(line), std::string::npos) << line << " in " << game;
+    }
+    const std::string editor = slurp((share / "applications/org.rumblefort.Pixsmith.desktop").string());
+    EXPECT_NE(editor.find("\nExec=" + programs + "/pixsmith\n"), std::string::npos) << editor;
+    EXPECT_NE(editor.find("\nStartupWMClass=org.rumblefort.Pixsmith\n"), std::string::npos) << editor;
+}
+
 class InstallTree : public ::testing::Test {
 protected:
     rftest::ScratchFolder dir;
@@ -103,7 +120,7 @@ protected:
 
 TEST_F(InstallTree, EverythingIsInItsPlace) {
     for (const char* program : {"rumblefort", "pixsmith"}) {
-        const fs::path p = tree.prefix / "bin" / program;
+        const fs::path p = tree.programs / program;
         EXPECT_TRUE(fs::is_regular_file(p)) << p;
         EXPECT_NE(fs::status(p).permissions() & fs::perms::others_exec, fs::perms::none) << p;
         EXPECT_TRUE(fs::is_regular_file(tree.prefix / "share/man/man6" / (std::string(program) + ".6.gz"))) << program;
@@ -145,10 +162,7 @@ TEST_F(InstallTree, TheDesktopFilesAndMetainfoAreValid) {
     }
     // The metainfo, the menu entries and the icons agree with one another.
     EXPECT_EQ(shell("appstreamcli validate-tree --no-net '" + tree.prefix.string() + "'", &output), 0) << output;
-    const std::string game = slurp((share / "applications/org.rumblefort.Rumblefort.desktop").string());
-    EXPECT_NE(game.find("\nExec=rumblefort\n"), std::string::npos) << game;
-    EXPECT_NE(game.find("\nExec=rumblefort --computer 2\n"), std::string::npos) << game;
-    EXPECT_NE(game.find("\nExec=rumblefort --computer both\n"), std::string::npos) << game;
+    expectMenuEntriesStart(share, "/usr/local/bin");
 }
 
 TEST_F(InstallTree, TheGamePlaysFromAnEmptyFolderAndKeepsItsRecordsInTheHomeFolder) {
@@ -217,9 +231,63 @@ TEST(DebianPackage, UnpackedItPlaysFromAnEmptyFolder) {
         EXPECT_NE(output.find(library), std::string::npos) << library << " in " << output;
     EXPECT_EQ(output.find("-dev"), std::string::npos) << "runtime libraries only: " << output;
 
-    Installed tree(dir, "usr");
+    // Debian keeps the programs of games in /usr/games, with the licence and changelog beside it.
+    Installed tree(dir, "usr", "games");
     ASSERT_EQ(shell("dpkg-deb -x '" + deb.string() + "' '" + tree.root.string() + "'", &output), 0) << output;
+    EXPECT_FALSE(fs::exists(tree.prefix / "bin"));
+    expectMenuEntriesStart(tree.prefix / "share", "/usr/games");
+    const fs::path doc = tree.prefix / "share/doc/rumblefort";
+    EXPECT_EQ(slurp((doc / "copyright").string())
+                  .rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+              0u);
+    EXPECT_EQ(shell("zcat '" + (doc / "changelog.Debian.gz").string() + "' | head -1", &output), 0);
+    EXPECT_EQ(output.rfind("rumblefort (", 0), 0u) << output;
     expectPlaysFromTheHomeFolder(tree);
+
+    // lintian (make deps installs it) finds nothing to warn of.
+    if (shell("command -v lintian") == 0) {
+        EXPECT_EQ(shell("lintian --fail-on error,warning '" + deb.string() + "'", &output), 0) << output;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(line.empty() || line.find("running with root privileges") != std::string::npos) << line;
+    }
+}
+
+// make uninstall: the files of the install go, and so do the folders the install made once they
+// are empty; a folder that was there before, or that holds a player's file, stays.
+TEST(Uninstall, RemovesTheFoldersTheInstallMadeAndLeftEmpty) {
+    rftest::ScratchFolder dir;
+    const fs::path root = dir.file("root"), build = dir.file("build");
+    fs::create_directories(root / "usr/share/existing");
+    fs::create_directories(build);
+    const std::string script = "bash '" RF_TEST_SOURCE_DIR "/../packaging/made-folders.sh'";
+    std::string output;
+    ASSERT_EQ(shell(script + " before '" + (root / "usr").string() + "'", &output), 0) << output;
+    std::ofstream(dir.file("before")) << output;
+    const std::vector<std::string> files = {"usr/games/rumblefort", "usr/share/rumblefort/logo.fac",
+                                            "usr/share/doc/rumblefort/copyright", "usr/share/existing/a"};
+    std::ofstream list(build / "installed-files.txt");
+    for (const std::string& f : files) {
+        fs::create_directories((root / f).parent_path());
+        std::ofstream(root / f) << "x";
+        list << (root / f).string() << "\n";
+    }
+    list.close();
+    ASSERT_EQ(shell(script + " made '" + dir.file("before") + "' '" + (build / "installed-files.txt").string() + "'",
+                    &output),
+              0)
+        << output;
+    std::ofstream(build / "installed-folders.txt") << output;
+    std::ofstream(root / "usr/share/rumblefort/records.sav") << "a player's own file";
+
+    ASSERT_EQ(shell("make -C '" RF_TEST_SOURCE_DIR "/..' uninstall BUILD='" + build.string() + "'", &output), 0)
+        << output;
+    for (const std::string& f : files) EXPECT_FALSE(fs::exists(root / f)) << f;
+    for (const char* gone : {"usr/games", "usr/share/doc/rumblefort", "usr/share/doc"})
+        EXPECT_FALSE(fs::exists(root / gone)) << gone;
+    for (const char* kept : {"usr/share/existing", "usr/share/rumblefort/records.sav", "usr"})
+        EXPECT_TRUE(fs::exists(root / kept)) << kept;
+    EXPECT_FALSE(fs::exists(build / "installed-files.txt"));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "assets/data_files.h"
 #include "core/board.h"
+#include "core/board_geometry.h"
 #include "end/kill_scenes.h"
+#include "rules/accepted_moves.h"
 #include "scratch_folder.h"
 
 namespace rftest {
@@ -11,6 +13,7 @@ int spriteColour(int side, int kind) { return 60 + 10 * side + kind; }
 
 TestGame::TestGame(Start start, double startOfDay) : backend(startOfDay) {
     g.killSceneOf = rf::killScene;
+    g.reachOf = rf::reachableSquares;
     if (start == Bare) return;
     backend.keepScreensAtKeys = true;
     rf::GameState& s = g.state;
@@ -48,7 +51,7 @@ void TestGame::board(std::initializer_list<Piece> pieces) {
     for (const Piece& p : pieces) {
         s.pieceGrid[p.row][p.col] = p.kind;
         s.ownerGrid[p.row][p.col] = p.side == 1 ? kRed : kBlue;
-        rf::drawPiece(g, p.side, p.kind, 31 * p.col, 21 * p.row);
+        rf::drawPiece(g, p.side, p.kind, rf::squareLeft(p.col), rf::squareTop(p.row));
     }
     rf::toggleCursor(g);
 }
@@ -58,8 +61,8 @@ void TestGame::cursorTo(int row, int col) {
     rf::toggleCursor(g);
     s.cursorRow = static_cast<float>(row);
     s.cursorCol = static_cast<float>(col);
-    s.cursorX = static_cast<float>(31 * (col - 1));
-    s.cursorY = static_cast<float>(21 * (row - 1));
+    s.cursorX = rf::cursorOffsetX(col);
+    s.cursorY = rf::cursorOffsetY(row);
     rf::toggleCursor(g);
 }
 

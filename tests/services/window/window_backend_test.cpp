@@ -251,24 +251,77 @@ TEST_F(WindowBackendTest, AltEnterTogglesFullScreenAndGivesNoKey) {
     EXPECT_FALSE(window.fullscreen());
 }
 
-TEST_F(WindowBackendTest, PrintScreenWritesTheRawScreen) {
-    ScratchFolder dir;
-    ScopedChdir inDir(dir.str());
-    WindowBackend window(svc::WindowOptions{"pixsmith", 1, false});
+// Print Screen, and F12 for desktops that keep Print Screen for their own tool.
+TEST_F(WindowBackendTest, PrintScreenAndF12WriteTheRawScreen) {
+    for (const auto& [sym, scan] :
+         {std::pair{SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN}, {SDLK_F12, SDL_SCANCODE_F12}}) {
+        ScratchFolder dir;
+        ScopedChdir inDir(dir.str());
+        WindowBackend window(svc::WindowOptions{"pixsmith", 1, false});
+        Screen screen;
+        screen.setPixel(5, 7, 123);
+        pushKey(sym, scan, KMOD_NONE);
+        EXPECT_EQ(poll(window, screen), "") << "no key for the program";
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            names.push_back(entry.path().filename().string());
+        ASSERT_EQ(names.size(), 1u) << SDL_GetScancodeName(scan);
+        EXPECT_EQ(names[0].rfind("pixsmith-", 0), 0u) << names[0];
+        EXPECT_EQ(names[0].size(), std::string("pixsmith-YYYYMMDD-HHMMSS.png").size()) << names[0];
+        const DecodedPng png = decodePng(names[0]);
+        EXPECT_EQ(png.width, 320);
+        EXPECT_EQ(png.height, 200);
+        EXPECT_EQ(png.pixels, screen.pixels());
+    }
+}
+
+// The class reaches SDL before its video starts (it reads it then); a player's own stays.
+TEST_F(WindowBackendTest, TheWindowGetsItsClassAndIcon) {
+    unsetenv("SDL_VIDEO_X11_WMCLASS");
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "players.own", 1);
+    svc::WindowOptions options{"rumblefort", 1, false};
+    options.windowClass = "org.example.Game";
+    options.icon = svc::WindowIcon{2, 2, {0xFFFF0000, 0, 0, 0xFF00FF00}};
+    {
+        WindowBackend window(options);
+        EXPECT_STREQ(SDL_getenv("SDL_VIDEO_X11_WMCLASS"), "org.example.Game");
+        EXPECT_STREQ(SDL_getenv("SDL_VIDEO_WAYLAND_WMCLASS"), "players.own");
+        EXPECT_TRUE(window.iconSet());
+    }
+    unsetenv("SDL_VIDEO_X11_WMCLASS");
+    unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
+    options.icon = svc::WindowIcon{2, 2, {0xFFFF0000}};  // pixels missing: no icon rather than a bad read
+    WindowBackend window(options);
+    EXPECT_FALSE(window.iconSet());
+}
+
+// --integer-scale and --crt in a real window: 320 x 200 at 3 x 3 in 1000 x 700 (the nearest
+// 4:3 that fits, 3 x 4 = 960 x 800, does not), centred; every third row darkened.
+TEST_F(WindowBackendTest, IntegerScaleAndScanlinesInTheWindow) {
+    svc::WindowOptions options{"rumblefort", 1, false};
+    options.fit = svc::DisplayFit{svc::Scaling::Integer, svc::Aspect::FourByThree};
+    options.scanlines = true;
+    WindowBackend window(options);
+    window.resizeWindow(1000, 700);
     Screen screen;
-    screen.setPixel(5, 7, 123);
-    pushKey(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_NONE);
-    EXPECT_EQ(poll(window, screen), "");
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.push_back(entry.path().filename().string());
-    ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(names[0].rfind("pixsmith-", 0), 0u) << names[0];
-    EXPECT_EQ(names[0].size(), std::string("pixsmith-YYYYMMDD-HHMMSS.png").size()) << names[0];
-    const DecodedPng png = decodePng(names[0]);
-    EXPECT_EQ(png.width, 320);
-    EXPECT_EQ(png.height, 200);
-    EXPECT_EQ(png.pixels, screen.pixels());
+    screen.fillBox(0, 0, 319, 199, 15);  // white
+    screen.setPixel(0, 0, 4);
+    int w = 0, h = 0;
+    const std::vector<Rgb> out = window.renderAndRead(screen, w, h);
+    ASSERT_EQ(w, 1000);
+    ASSERT_EQ(h, 700);
+    const svc::Palette& p = screen.palette();
+    const Rgb black{0, 0, 0};
+    EXPECT_EQ(at(out, w, 19, 50), black) << "the bar left of the picture";
+    EXPECT_EQ(at(out, w, 20, 49), black) << "the bar above it";
+    for (int y = 50; y < 53; ++y)
+        for (int x = 20; x < 23; ++x)
+            EXPECT_EQ(at(out, w, x, y).r, y < 52 ? p[4].r : p[4].r - p[4].r / 4) << x << "," << y;
+    EXPECT_EQ(at(out, w, 23, 50), p[15]) << "pixel (1, 0) starts three output columns on";
+    EXPECT_EQ(at(out, w, 500, 53), p[15]);
+    EXPECT_EQ(at(out, w, 500, 55).r, p[15].r - p[15].r / 4) << "the last row of screen row 1";
+    EXPECT_EQ(at(out, w, 979, 649).g, p[15].g - p[15].g / 4) << "the picture's last row";
+    EXPECT_EQ(at(out, w, 980, 600), black);
 }
 
 TEST_F(WindowBackendTest, ClosingTheWindowEndsTheProgramWithStatusZero) {

@@ -123,6 +123,12 @@ TEST(WindowGeometry, ScalingTakesTheNearestPixelAtOrBefore) {
         }
         EXPECT_EQ(got, c.expected) << c.width << " x " << c.height;
     }
+    // With scanline colours (here 100 + i): the last row of each picture row, twice enlarged.
+    uint32_t dark[256];
+    for (int i = 0; i < 256; ++i) dark[i] = 100 + i;
+    std::vector<uint32_t> out(3 * 5);
+    svc::scalePicture(picture, 3, 2, colours, out.data(), 3, 5, 12, dark);
+    EXPECT_EQ(out, (std::vector<uint32_t>{10, 11, 12, 10, 11, 12, 100, 101, 102, 13, 14, 15, 103, 104, 105}));
 }
 
 TEST(WindowGeometry, InitialSize) {
