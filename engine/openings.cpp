@@ -135,6 +135,8 @@ bool isFairOpening(const Position& p) {
     if (kingInReach(b) || !bothKeepKnights(b) || takesKingWithinTwo(b)) return false;
     SearchSettings check;
     check.nodeBudget = kCheckNodes;
+    // The list was rated by the search with every part, whatever the game's defaults become.
+    check.parts = SearchParts{true, true, true, true, true};
     const SearchResult r = search({}, p, check);
     return r.depth >= kCheckDepth && std::abs(r.score) <= kOpeningLevelWithin;
 }

@@ -28,14 +28,16 @@ struct SearchResult {
     int depth = 0;       // of the last iteration completed
 };
 
-// Parts of the search that can be left out, so that self-play can measure what each is worth
-// (rf_match --without); the game always plays with all of them.
+// Parts of the search that can be switched, so that self-play can measure what each is worth
+// (rf_match --with, --without). The game plays with the defaults: those that won in self-play on
+// the openings that keep the knights, or at least did not lose and mend a fault; the threats and
+// the narrow windows lost there (38% and 41% of the points at level 3) and stay off.
 struct SearchParts {
     bool shortestWin = true;    // a king capture found is searched on until no shorter one can exist
     bool exchangeOrder = true;  // captures by static exchange; losing ones left out of quiescence
-    bool quietThreats = true;   // quiescence tries quiet moves that threaten the king
+    bool quietThreats = false;  // quiescence tries quiet moves that threaten the king
     bool tableBuckets = true;   // two table slots a position, one kept for the deeper result
-    bool aspiration = true;     // iterations start from a narrow window around the last score
+    bool aspiration = false;    // iterations start from a narrow window around the last score
 };
 
 struct SearchSettings {

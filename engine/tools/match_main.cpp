@@ -43,22 +43,22 @@ struct Timing {
     }
 };
 
-// Leaves out of `parts` the named ones ("exchange,threats"); false on an unknown name.
-bool removeParts(const std::string& names, engine::SearchParts& parts) {
+// Switches the named parts ("exchange,threats") of `parts` on or off; false on an unknown name.
+bool switchParts(const std::string& names, bool on, engine::SearchParts& parts) {
     size_t start = 0;
     while (start <= names.size()) {
         const size_t comma = std::min(names.find(',', start), names.size());
         const std::string name = names.substr(start, comma - start);
         if (name == "shortest-win")
-            parts.shortestWin = false;
+            parts.shortestWin = on;
         else if (name == "exchange")
-            parts.exchangeOrder = false;
+            parts.exchangeOrder = on;
         else if (name == "threats")
-            parts.quietThreats = false;
+            parts.quietThreats = on;
         else if (name == "buckets")
-            parts.tableBuckets = false;
+            parts.tableBuckets = on;
         else if (name == "aspiration")
-            parts.aspiration = false;
+            parts.aspiration = on;
         else
             return false;
         start = comma + 1;
@@ -67,12 +67,12 @@ bool removeParts(const std::string& names, engine::SearchParts& parts) {
 }
 
 int usage() {
-    std::cerr << "usage: rf_match A B GAMES [--jobs N] [--from-start] [--without PARTS] [--verbose]\n"
+    std::cerr << "usage: rf_match A B GAMES [--jobs N] [--from-start] [--with PARTS] [--without PARTS] [--verbose]\n"
                  "  A, B: a level 1..5 or \"random\"; colours alternate game by game\n"
                  "  --jobs N      play N games at once (default 1)\n"
                  "  --from-start  begin every game from the start position instead of the openings\n"
-                 "  --without PARTS  B searches without these parts, comma-separated, of: shortest-win,\n"
-                 "                exchange, threats, buckets, aspiration\n";
+                 "  --with PARTS, --without PARTS  B searches with or without these parts, comma-separated,\n"
+                 "                of: shortest-win, exchange, threats, buckets, aspiration\n";
     return 2;
 }
 
@@ -83,13 +83,15 @@ int main(int argc, char** argv) {
     int jobs = 1;
     bool fromStart = false, verbose = false;
     std::vector<std::string> positional;
-    std::string without;
+    std::string with, without;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--jobs" && i + 1 < args.size()) {
             jobs = std::atoi(args[++i].c_str());
             if (jobs < 1 || jobs > 64) return usage();
         } else if (args[i] == "--from-start") {
             fromStart = true;
+        } else if (args[i] == "--with" && i + 1 < args.size()) {
+            with = args[++i];
         } else if (args[i] == "--without" && i + 1 < args.size()) {
             without = args[++i];
         } else if (args[i] == "--verbose") {
@@ -101,8 +103,12 @@ int main(int argc, char** argv) {
     if (positional.size() != 3) return usage();
     const auto a = parsePlayer(positional[0]);
     auto b = parsePlayer(positional[1]);
+    if (b && !with.empty()) {
+        if (!switchParts(with, true, b->player.settings.parts)) return usage();
+        b->name += " with " + with;
+    }
     if (b && !without.empty()) {
-        if (!removeParts(without, b->player.settings.parts)) return usage();
+        if (!switchParts(without, false, b->player.settings.parts)) return usage();
         b->name += " without " + without;
     }
     char* end = nullptr;
