@@ -20,20 +20,20 @@ PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmoc
 
 # The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
-FUZZ_TARGETS = number_file records_file key_script
+FUZZ_TARGETS = number_file records_file key_script position save_marker
 
 # The browser build: Debian's Emscripten (its emcc finds its JavaScript modules, node-acorn among
 # them, through NODE_PATH), and Debian's chromium with npm's puppeteer-core for its tests.
 WEB        ?= build-web
 PORT       ?= 8000
-WEB_PACKAGES = emscripten node-acorn nodejs chromium python3
+WEB_PACKAGES = emscripten node-acorn nodejs chromium python3 brotli
 NODE_MODULES_DIR = /usr/share/nodejs
 WEB_ENV    = NODE_PATH=$(NODE_MODULES_DIR)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm configure build test test-asan fuzz fuzz-run bench run \
-        edit web serve-web test-web install uninstall deb clean
+        edit web serve-web test-web bench-web install uninstall deb clean
 
 # The packages each deps target installs when they are missing.
 PACKAGES_FOR_deps = $(PACKAGES)
@@ -116,13 +116,17 @@ web: build deps-web
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release -DRF_HOST_BUILD=$(abspath $(BUILD)) -DRF_WERROR=$(WERROR) >/dev/null
 	$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
 
+# Serves the site as a static host does (compressed copies, cache rules); see README.md.
 serve-web:
-	@[ -f $(WEB)/index.html ] || { echo "make serve-web: no $(WEB)/index.html; make web first"; exit 1; }
-	@echo "serving $(WEB)/ on http://127.0.0.1:$(PORT)/"
-	cd $(WEB) && exec python3 -m http.server --bind 127.0.0.1 $(PORT)
+	@[ -f $(WEB)/site/index.html ] || { echo "make serve-web: no $(WEB)/site/index.html; make web first"; exit 1; }
+	exec python3 services/web/site/serve.py $(WEB)/site --port $(PORT)
 
 test-web: web
 	BUILD=$(BUILD) WEB=$(WEB) node tests/web/run.mjs
+
+# What the browser build costs in chromium (processor time, main thread, a level-5 move): figures, not a test.
+bench-web: web
+	BUILD=$(BUILD) WEB=$(WEB) node tests/web/cpu_bench.mjs
 
 # Installs under PREFIX (default /usr/local), below DESTDIR when it is given (packaging, tests).
 # Its list of files (with DESTDIR, which cmake's own list leaves out) is kept apart from cmake's,

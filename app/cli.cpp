@@ -12,6 +12,9 @@
 namespace app {
 namespace {
 
+// An argument quoted in a message: short, and nothing a terminal acts on.
+std::string shown(const std::string& argument) { return svc::quotedInput(argument); }
+
 bool allDigits(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)
@@ -21,7 +24,7 @@ bool allDigits(const std::string& s) {
 
 int parseScale(const std::string& text) {
     if (!allDigits(text) || text.size() > 2 || std::stoi(text) < 1 || std::stoi(text) > 16)
-        throw std::invalid_argument("--scale " + text + ": expected a whole number from 1 to 16");
+        throw std::invalid_argument("--scale " + shown(text) + ": expected a whole number from 1 to 16");
     return std::stoi(text);
 }
 
@@ -29,7 +32,7 @@ int parseScale(const std::string& text) {
 
 double parseClock(const std::string& text) {
     const auto bad = [&]() {
-        return std::invalid_argument("--clock " + text + ": expected a time of day HH:MM:SS or HH:MM:SS.ss");
+        return std::invalid_argument("--clock " + shown(text) + ": expected a time of day HH:MM:SS or HH:MM:SS.ss");
     };
     if (text.size() < 8 || text[2] != ':' || text[5] != ':') throw bad();
     const std::string hh = text.substr(0, 2), mm = text.substr(3, 2), ss = text.substr(6, 2);
@@ -74,14 +77,14 @@ namespace {
 
 void parseComputer(const std::string& text, Options& o) {
     if (text != "1" && text != "2" && text != "both")
-        throw std::invalid_argument("--computer " + text + ": expected 1, 2 or both (the sides it plays)");
+        throw std::invalid_argument("--computer " + shown(text) + ": expected 1, 2 or both (the sides it plays)");
     o.computerSide1 = text != "2";
     o.computerSide2 = text != "1";
 }
 
 int parseLevel(const std::string& text) {
     if (text.size() != 1 || text[0] < '1' || text[0] > '5')
-        throw std::invalid_argument("--level " + text + ": expected a whole number from 1 to 5");
+        throw std::invalid_argument("--level " + shown(text) + ": expected a whole number from 1 to 5");
     return text[0] - '0';
 }
 
@@ -104,7 +107,7 @@ void applyOption(std::string_view name, const std::string& value, Options& o, Gi
         o.fit.scaling = value != "no" ? svc::Scaling::Integer : svc::Scaling::Smooth;
     } else if (name == "--aspect") {
         if (value != "4:3" && value != "square")
-            throw std::invalid_argument("--aspect " + value + ": expected 4:3 or square");
+            throw std::invalid_argument("--aspect " + shown(value) + ": expected 4:3 or square");
         o.fit.aspect = value == "square" ? svc::Aspect::Square : svc::Aspect::FourByThree;
     } else if (name == "--crt") {
         o.crt = value != "no";
@@ -123,7 +126,7 @@ void applyOption(std::string_view name, const std::string& value, Options& o, Gi
         o.scale = parseScale(value);
     } else if (name == "--renderer") {
         if (!svc::parseRendererChoice(value, o.renderer))
-            throw std::invalid_argument("--renderer " + value + ": expected software, accelerated or auto");
+            throw std::invalid_argument("--renderer " + shown(value) + ": expected software, accelerated or auto");
         given.renderer = true;
     } else if (name == "--data") {
         o.dataDir = value;
@@ -155,8 +158,8 @@ Options parseOptions(const std::vector<std::string>& args, std::string_view prog
         }
         const OptionRow* row = findOption(name);
         if (!row) {
-            if (name.rfind("-", 0) == 0) throw std::invalid_argument("unknown option " + name);
-            throw std::invalid_argument("unexpected argument " + name + " (the programs take options only)");
+            if (name.rfind("-", 0) == 0) throw std::invalid_argument("unknown option " + shown(name));
+            throw std::invalid_argument("unexpected argument " + shown(name) + " (the programs take options only)");
         }
         if (!takesOption(*row, program))
             throw std::invalid_argument(std::string(row->name) + ": only rumblefort takes this option");
@@ -168,14 +171,14 @@ Options parseOptions(const std::vector<std::string>& args, std::string_view prog
             if (inlineValue && row->switchable && (*inlineValue == "yes" || *inlineValue == "no"))
                 value = *inlineValue;
             else if (inlineValue && row->switchable)
-                throw std::invalid_argument(name + "=" + *inlineValue + ": expected yes or no");
+                throw std::invalid_argument(shown(name) + "=" + shown(*inlineValue) + ": expected yes or no");
             else if (inlineValue)
-                throw std::invalid_argument(name + " takes no value");
+                throw std::invalid_argument(shown(name) + " takes no value");
         } else if (inlineValue) {
-            if (inlineValue->empty()) throw std::invalid_argument(name + ": the value is empty");
+            if (inlineValue->empty()) throw std::invalid_argument(shown(name) + ": the value is empty");
             value = *inlineValue;
         } else {
-            if (i + 1 >= args.size()) throw std::invalid_argument(name + ": a value must follow");
+            if (i + 1 >= args.size()) throw std::invalid_argument(shown(name) + ": a value must follow");
             value = args[++i];
         }
         applyOption(row->name, value, o, given);
@@ -195,7 +198,8 @@ Options parseOptions(const std::vector<std::string>& args, std::string_view prog
     // A recording never writes over the script being played.
     for (const auto& played : {o.replayFile, o.keysFile})
         if (o.recordFile && played && *o.recordFile == *played)
-            throw std::invalid_argument("--record " + *o.recordFile + ": the same file as the script it would replace");
+            throw std::invalid_argument("--record " + svc::quotedInput(*o.recordFile, svc::kLongestPathEcho) +
+                                        ": the same file as the script it would replace");
     return o;
 }
 
@@ -221,10 +225,11 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "integer-scale, aspect, crt, aids (\"scale 4\", \"crt yes\"); # starts a comment line. The\n"
            "command line wins. Keys and colours start afresh at every start.\n"
            "\n"
-           "Data folder: the folder given with --data; else the working folder when it holds the 24\n"
-           "piece files (redking.fac ... blupawn.msk); else $XDG_DATA_HOME/rumblefort (by default\n"
-           "~/.local/share/rumblefort). A folder other than the working one is created when missing\n"
-           "and gets every default data file it lacks; nothing there is replaced.\n" +
+           "Data folder: the folder given with --data; else the working folder when it holds any of\n"
+           "the data files (redking.fac ... blupawn.msk, the .end files, logo.fac, records.sav); else\n"
+           "$XDG_DATA_HOME/rumblefort (by default ~/.local/share/rumblefort). A folder other than the\n"
+           "working one is created when missing and gets every default data file it lacks; nothing\n"
+           "there is replaced.\n" +
            (dataFolder.empty() ? std::string() : "This run would use: " + dataFolder + "\n") +
            "\n"
            "Key script: tokens separated by white space; # starts a comment to the end of the line.\n"

@@ -9,6 +9,7 @@
 
 #include "app/seed_files.h"
 #include "assets/data_files.h"
+#include "services/quoted_text.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ std::optional<std::string> passwordHome() {
 }
 
 DataFolderError problem(const fs::path& folder, const std::string& what) {
-    return DataFolderError("data folder " + folder.string() + ": " + what);
+    return DataFolderError("data folder " + svc::quotedInput(folder.string(), svc::kLongestPathEcho) + ": " + what);
 }
 
 }  // namespace
@@ -66,6 +67,13 @@ bool holdsPieceFiles(const fs::path& folder) {
     return true;
 }
 
+bool holdsAnyDataFile(const fs::path& folder) {
+    std::error_code ec;
+    for (const std::string& name : dataFolderFileNames())
+        if (fs::symlink_status(folder / name, ec).type() != fs::file_type::not_found) return true;
+    return false;
+}
+
 std::optional<fs::path> findDefaults(const fs::path& programFile) {
     if (programFile.empty()) return std::nullopt;
     const fs::path prefix = programFile.parent_path().parent_path();
@@ -76,7 +84,7 @@ std::optional<fs::path> findDefaults(const fs::path& programFile) {
 
 DataFolderChoice chooseDataFolder(const std::optional<std::string>& dataOption, const Surroundings& s) {
     if (dataOption) return {fs::absolute(s.workingDir / *dataOption).lexically_normal(), false};
-    if (holdsPieceFiles(s.workingDir)) return {s.workingDir, true};
+    if (holdsAnyDataFile(s.workingDir)) return {s.workingDir, true};
     // The XDG rule: a relative $XDG_DATA_HOME is ignored.
     if (s.xdgDataHome && fs::path(*s.xdgDataHome).is_absolute())
         return {fs::path(*s.xdgDataHome) / "rumblefort", false};

@@ -1,6 +1,7 @@
 #pragma once
-// Which folder the programs work in. A working folder that holds the piece files is used as it
-// is; otherwise the folder named with --data, or else the player's own data folder
+// Which folder the programs work in. A working folder that holds any of the data files (a piece
+// picture, a mask, a kill picture, the logo or records.sav) is used as it is, so that a missing
+// file is reported there; otherwise the folder named with --data, or else the player's own data folder
 // ($XDG_DATA_HOME/rumblefort, by default ~/.local/share/rumblefort). Those two are created when
 // missing and filled with the default data files they lack, which are installed beside the
 // program (../share/rumblefort next to its bin/).
@@ -9,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "app/folder_files.h"
 
 namespace app {
 
@@ -36,6 +39,8 @@ struct DataFolderChoice {
 // The 24 piece pictures and masks both programs need; a folder holds them when each name is there.
 const std::vector<std::string>& pieceFileNames();
 bool holdsPieceFiles(const std::filesystem::path& folder);
+// Whether anything stands under the name of one of the files of a data folder (dataFolderFileNames).
+bool holdsAnyDataFile(const std::filesystem::path& folder);
 
 // Where the default data files are: ../share/rumblefort beside the program's bin/ when installed,
 // or the build's data/ folder beside bin/ when run from a build; nullopt when neither holds them.

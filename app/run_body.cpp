@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "app/folder_files.h"
+
 namespace app {
 
 // Runs `body` on `backend` and turns the way it ends into the exit status. Files are closed on
@@ -16,7 +18,7 @@ int runBody(const std::string& program, svc::Backend& backend, const ProgramBody
     try {
         // The data folder first: an interrupted save is completed where it was made.
         if (enter) enter();
-        services.completeInterruptedSaves();
+        services.completeInterruptedSaves(dataFolderFileNames());
         body(services);
     } catch (const svc::ProgramEnd& end) {
         status = end.status;

@@ -16,10 +16,12 @@
 
 #include "app/data_folder.h"
 #include "app/options_file.h"
+#include "app/record_file.h"
 #include "app/run_body.h"
 #include "app/window_identity.h"
 #include "services/headless/headless_backend.h"
 #include "services/headless/key_script.h"
+#include "services/quoted_text.h"
 #include "services/recording/recording_backend.h"
 #include "services/recording/replay_backend.h"
 #include "services/window/window_backend.h"
@@ -30,6 +32,9 @@
 
 namespace app {
 namespace {
+
+// A path from the command line in a message: capped, and nothing a terminal acts on.
+std::string shownPath(const std::string& path) { return svc::quotedInput(path, svc::kLongestPathEcho); }
 
 // The key script's text, read whole: a file, or a pipe such as a shell's <(...). A folder, and
 // anything larger than a key script may be (an endless device included), is refused unread.
@@ -69,11 +74,11 @@ bool readKeyScriptFile(const std::string& path, std::string& text, std::string& 
 std::optional<svc::KeyScript> loadKeyScript(const std::string& program, const std::string& file) {
     std::string text, problem;
     if (!readKeyScriptFile(file, text, problem)) {
-        std::cerr << program << ": " << file << ": " << problem << std::endl;
+        std::cerr << program << ": " << shownPath(file) << ": " << problem << std::endl;
         return std::nullopt;
     }
     try {
-        return svc::parseKeyScript(text, file);
+        return svc::parseKeyScript(text, shownPath(file));
     } catch (const svc::KeyScriptError& e) {
         std::cerr << program << ": " << e.what() << std::endl;
         return std::nullopt;
@@ -103,9 +108,10 @@ int runWrapped(const std::string& program, const Options& options, svc::Backend&
     if (!options.recordFile) return runBody(program, *backend, body, enter);
 
     const std::string& file = *options.recordFile;
-    std::FILE* out = std::fopen(file.c_str(), "w");
+    RecordFile record(file);
+    std::FILE* out = record.stream();
     if (!out) {
-        std::cerr << program << ": --record " << file << ": cannot be written: " << std::strerror(errno) << std::endl;
+        std::cerr << program << ": --record " << shownPath(file) << ": " << record.problem() << std::endl;
         return 2;
     }
     // The clock starts at a time --clock can name exactly, so that a replay starts where this did.
@@ -120,8 +126,8 @@ int runWrapped(const std::string& program, const Options& options, svc::Backend&
     } catch (const svc::ServiceError& e) {
         std::cerr << program << ": " << e.what() << std::endl;
     }
-    if (std::fclose(out) != 0) {
-        std::cerr << program << ": " << file << ": could not be written: " << std::strerror(errno) << std::endl;
+    if (const std::string problem = record.finish(); !problem.empty()) {
+        std::cerr << program << ": " << shownPath(file) << ": " << problem << std::endl;
         return status == 0 ? 1 : status;
     }
     return status;
@@ -165,6 +171,21 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     for (std::optional<std::string>* file : {&options.keysFile, &options.recordFile, &options.replayFile})
         if (*file) **file = absoluteFrom(started, **file);
     options.snapshotDir = absoluteFrom(started, options.snapshotDir);
+    if (options.recordFile) {
+        std::vector<std::string> scripts;
+        for (const auto& played : {options.keysFile, options.replayFile})
+            if (played) scripts.push_back(*played);
+        std::filesystem::path dataFolder;
+        try {
+            dataFolder = chooseDataFolder(options.dataDir, surroundings).folder;
+        } catch (const DataFolderError&) {
+            // No data folder can be used: the run reports it at its start.
+        }
+        if (const std::string why = recordRefusal(*options.recordFile, scripts, dataFolder); !why.empty()) {
+            std::cerr << program << ": --record " << shownPath(*options.recordFile) << ": " << why << std::endl;
+            return 2;
+        }
+    }
 
     svc::KeyScript script;
     if (options.keysFile) {
@@ -179,7 +200,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     }
     std::error_code ec;
     if (options.headless && !std::filesystem::is_directory(options.snapshotDir, ec)) {
-        std::cerr << program << ": --snapshots " << options.snapshotDir << ": not a folder" << std::endl;
+        std::cerr << program << ": --snapshots " << shownPath(options.snapshotDir) << ": not a folder" << std::endl;
         return 2;
     }
 
@@ -190,7 +211,7 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
         } catch (const DataFolderError& e) {
             throw svc::FatalError(e.what());
         } catch (const std::filesystem::filesystem_error& e) {
-            throw svc::FatalError("data folder " + e.path1().string() + ": " + e.code().message());
+            throw svc::FatalError("data folder " + shownPath(e.path1().string()) + ": " + e.code().message());
         }
     };
 

@@ -25,9 +25,12 @@ std::string readAll(const fs::path& from) {
     return bytes;
 }
 
-// Writes `bytes` to `temporary` and syncs it; false with errno set when that fails.
+// Writes `bytes` to `temporary`, a new file, and syncs it; false with errno set when that fails.
+// Whatever stands under the name (a leftover, or a link put there to lead the copy elsewhere) goes
+// first, without following it.
 bool writeSynced(const fs::path& temporary, const std::string& bytes) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < bytes.size()) {

@@ -57,6 +57,9 @@ inline constexpr const char* kLogoFile = "logo.fac";
 inline constexpr int kLogoWidth = 156;
 inline constexpr int kLogoHeight = 81;
 
+// The records the game keeps in the data folder (not made by the build).
+inline constexpr const char* kRecordsFile = "records.sav";
+
 struct DataFile {
     std::string name;
     int width;

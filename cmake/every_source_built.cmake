@@ -4,8 +4,8 @@
 set(RF_OTHER_BUILDS_SOURCES
   app/run_web.cpp services/web/web_backend.cpp  # the browser build (make web)
 )
-if(NOT RF_FUZZ)
-  list(APPEND RF_OTHER_BUILDS_SOURCES fuzz/)
+if(RF_FUZZ)
+  list(APPEND RF_OTHER_BUILDS_SOURCES fuzz/standin_main.cpp)  # libFuzzer's main stands in for it
 endif()
 if(NOT RF_TESTS)
   list(APPEND RF_OTHER_BUILDS_SOURCES tests/ bench/engine_bench.cpp bench/platform_bench.cpp bench/services_bench.cpp)

@@ -52,6 +52,8 @@ void loadSide(Game& g, int side) {
 
 void loadPieceImages(Game& g) {
     buildCursorSprite(g);
+    // The editor replaces a picture and its mask under the folder's lock: never one without the other here.
+    const svc::Services::FolderHold folder = g.svc.holdDataFolder(svc::LockKind::Shared);
     loadSide(g, 2);
     loadSide(g, 1);  // drawn over side 2's pictures; the last ones stay on the screen
 }

@@ -86,6 +86,8 @@ struct GameState {
 
     // all-time records, entries 1..39 (index 0 unused); core/records_table.h names them
     RecordsTable recordsTable{};
+    // what records.sav held when it was last read or written: a save adds only this game's part
+    RecordsTable recordsOnDisk{};
 
     // pieceSprites[side][kind], side 1..2, kind Pawn..King (index 0 unused)
     std::array<std::array<PieceSprite, 7>, 3> pieceSprites{};

@@ -1,6 +1,8 @@
 #include "end/records_file.h"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "core/key_wait.h"
 
@@ -30,19 +32,69 @@ void reportFailedSave(Game& g, const std::string& reason) {
     waitForAnyKey(g);
 }
 
+// The table to save: what the file holds now with this run's additions since it was last read
+// or written. An entry nobody else changed meanwhile is this run's own value, exactly.
+RecordsTable merged(const RecordsTable& now, const RecordsTable& base, const RecordsTable& ours) {
+    RecordsTable out = ours;
+    for (int i = 1; i <= records::kEntryCount; ++i)
+        if (now[i] != base[i])
+            out[i] = static_cast<float>(static_cast<double>(now[i]) +
+                                        (static_cast<double>(ours[i]) - static_cast<double>(base[i])));
+    return out;
+}
+
 }  // namespace
 
-void saveRecords(Game& g) {
-    // The new table replaces records.sav only once it is complete on disk, so a full disk or a
-    // crash never leaves a damaged records file; a window closed meanwhile waits for the save.
+std::optional<RecordsTable> recordsNow(Game& g, std::string* problem) {
     try {
-        g.svc.saveFiles({{kRecordsFile, kChannel}}, [&] {
-            for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kChannel, g.state.recordsTable[i]);
-        });
+        const std::vector<float> values = g.svc.readNumbersAtNoCost(kRecordsFile, records::kEntryCount);
+        RecordsTable table{};
+        std::copy(values.begin(), values.end(), table.begin() + 1);
+        return table;
     } catch (const svc::ServiceError& e) {
-        // The table stays in memory as it is and is saved after the next game.
-        reportFailedSave(g, e.what());
+        if (problem) *problem = e.what();
+        return std::nullopt;
     }
+}
+
+bool readRecords(Game& g, RecordsTable& into, std::string& problem) {
+    try {
+        g.svc.openTextFile(kRecordsFile, svc::FileMode::Read, kChannel);
+        RecordsTable values{};
+        for (int i = 1; i <= records::kEntryCount; ++i) values[i] = g.svc.readNumber(kChannel);
+        g.svc.closeFile(kChannel);  // anything after the 39th number is ignored
+        into = values;
+        return true;
+    } catch (const svc::ServiceError& e) {
+        problem = e.what();
+        g.svc.closeAllFiles();
+        return false;
+    }
+}
+
+void saveRecords(Game& g) {
+    std::string failure;
+    {
+        // Another game on the same folder (a second window) may have saved since this one read
+        // the file: under the folder's lock, this game's additions go onto what the file holds now.
+        const svc::Services::FolderHold folder = g.svc.holdDataFolder(svc::LockKind::Exclusive);
+        RecordsTable table = g.state.recordsTable;
+        if (const std::optional<RecordsTable> now = recordsNow(g)) table = merged(*now, g.state.recordsOnDisk, table);
+        // The new table replaces records.sav only once it is complete on disk, so a full disk or a
+        // crash never leaves a damaged records file; a window closed meanwhile waits for the save.
+        try {
+            g.svc.saveFiles({{kRecordsFile, kChannel}}, [&] {
+                for (int i = 1; i <= records::kEntryCount; ++i) g.svc.writeNumber(kChannel, table[i]);
+            });
+            g.state.recordsTable = table;
+            g.state.recordsOnDisk = table;
+        } catch (const svc::ServiceError& e) {
+            failure = e.what();
+        }
+    }
+    // The table stays in memory as it is and is saved after the next game. The message waits for
+    // a key with the folder free: no other program waits for this player.
+    if (!failure.empty()) reportFailedSave(g, failure);
 }
 
 }  // namespace rf

@@ -36,6 +36,22 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     return lines;
 }
 
+// Input quoted in a message: at most a short prefix, anything but printable ASCII as \xNN.
+std::string shown(std::string_view text) {
+    constexpr size_t kLongest = 24;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kLongest; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c <= 0x7E && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            const char* digits = "0123456789ABCDEF";
+            out += std::string("\\x") + digits[c >> 4] + digits[c & 15];
+        }
+    }
+    return text.size() > kLongest ? out + "..." : out;
+}
+
 std::optional<Position> fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return std::nullopt;
@@ -69,7 +85,7 @@ std::optional<Position> parsePosition(std::string_view text, std::string* error)
             const auto value = valueOf(line[col - 1]);
             if (!value)
                 return fail(error, "row " + std::to_string(row) + ", column " + std::to_string(col) +
-                                       ": unknown piece '" + std::string(1, line[col - 1]) + "'");
+                                       ": unknown piece '" + shown(line.substr(col - 1, 1)) + "'");
             p.board[squareIndex(row, col)] = *value;
         }
     }
@@ -78,7 +94,7 @@ std::optional<Position> parsePosition(std::string_view text, std::string* error)
     else if (lines[8] == "2")
         p.sideToMove = 2;
     else
-        return fail(error, "the side to move must be \"1\" or \"2\", got \"" + std::string(lines[8]) + "\"");
+        return fail(error, "the side to move must be \"1\" or \"2\", got \"" + shown(lines[8]) + "\"");
     return p;
 }
 

@@ -5,17 +5,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace fuzzkit {
 
-// Makes a fresh private folder and makes it the working folder; aborts when it cannot.
+// Makes a fresh private folder and makes it the working folder; aborts when it cannot. The folder
+// goes again, with all in it, when the program exits.
 inline void enterScratchFolder() {
-    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/rf-fuzz-XXXXXX");
-    if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
+    static std::string folder = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/rf-fuzz-XXXXXX");
+    if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) {
         std::perror("fuzz: scratch folder");
         std::abort();
     }
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::current_path("/", ec);
+        std::filesystem::remove_all(folder, ec);
+    });
 }
 
 // Writes `size` bytes as `name` in the working folder; aborts when it cannot.

@@ -31,20 +31,39 @@ struct Target {
     ContentHash written;
 };
 
+// Whether `path` lies in `folder` or below it, every link on the way followed.
+bool staysIn(const stdfs::path& folder, const stdfs::path& path) {
+    std::error_code ec;
+    const stdfs::path root = stdfs::canonical(folder, ec);
+    if (ec) return false;
+    const stdfs::path end = stdfs::weakly_canonical(path, ec);
+    if (ec) return false;
+    const stdfs::path inside = end.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != ".." && inside != ".";
+}
+
 // A symbolic link is saved through: the content goes where its chain of links ends, which need
-// not exist yet.
+// not exist yet. A link that leads out of the file's own folder is refused: a folder of files
+// from elsewhere must not make a save write over a file outside it.
 std::string destinationOf(const std::string& name) {
     constexpr int kMostLinks = 40;  // as the system allows in a path
     stdfs::path path = name;
     for (int links = 0;; ++links) {
         std::error_code ec;
-        if (!stdfs::is_symlink(stdfs::symlink_status(path, ec))) return path.string();
+        if (!stdfs::is_symlink(stdfs::symlink_status(path, ec))) break;
         if (links == kMostLinks) throw SaveError(name, "could not be written: " + reason(ELOOP), SaveOutcome::OldKept);
         const stdfs::path target = stdfs::read_symlink(path, ec);
         if (ec) throw SaveError(name, "could not be written: " + ec.message(), SaveOutcome::OldKept);
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
+    if (path != stdfs::path(name) && !staysIn(save::folderOf(name), path))
+        throw SaveError(name, "not written: it is a link that leads out of its folder", SaveOutcome::OldKept);
+    return path.string();
 }
+
+// The marker names its files by their bare names in its own folder, which is all the next start
+// accepts: it is written only when no file of the save has a folder in its name or is a link.
+bool markable(const Target& t) { return t.destination == t.file->name && t.destination.find('/') == std::string::npos; }
 
 class Save {
 public:
@@ -114,7 +133,8 @@ private:
         t.fd = fs_.open(t.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (t.fd >= 0) {
             t.tempCreated = true;
-            if (t.existed && fs_.fchmod(t.fd, st.st_mode & 07777) != 0)
+            // A file set aside was unusable: the new one starts with the usual mode, not its own.
+            if (t.existed && t.file->setAsideAs.empty() && fs_.fchmod(t.fd, st.st_mode & 07777) != 0)
                 fail(t, "could not be written: " + reason(errno));
             return;
         }
@@ -146,14 +166,38 @@ private:
         std::vector<save::MarkedFile> files;
         for (const Target* t : list) files.push_back({t->temporary, t->destination, t->written});
         const std::string text = save::markerText(files);
+        for (const Target* t : list)
+            if (!markable(*t)) return;
         const std::string name = list.front()->file->name + save::kMarkerSuffix;
-        const int fd = fs_.open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Whatever stands under the marker's name (a link included) goes; the marker is new.
+        fs_.unlink(name.c_str());
+        const int fd = fs_.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) return;
         marker_ = name;
         bool ok = fs_.write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fs_.fsync(fd) == 0;
         ok = fs_.close(fd) == 0 && ok;
         ok = ok && save::syncFolder(fs_, save::folderOf(name)) == 0;
         if (!ok) removeMarker();
+    }
+
+    // Moves each earlier set-aside file one number on (ASIDE to ASIDE.1, ASIDE.1 to ASIDE.2, ...),
+    // the one numbered `kept` making way; whatever is missing is skipped.
+    void keepEarlier(const std::string& aside, int kept) {
+        const auto numbered = [&](int n) { return n == 0 ? aside : aside + "." + std::to_string(n); };
+        for (int n = kept - 1; n >= 0; --n) {
+            struct stat st {};
+            if (::lstat(numbered(n).c_str(), &st) == 0) fs_.rename(numbered(n).c_str(), numbered(n + 1).c_str());
+        }
+    }
+
+    // The temporary file is gone and the file holds what this save wrote: the start of another
+    // program finished this save from its marker (where the folder lock does not hold, as on some
+    // network file systems).
+    bool completedElsewhere(const Target& t) {
+        const int err = errno;
+        const bool done = err == ENOENT && !marker_.empty() && save::hashOfFile(fs_, t.destination) == t.written;
+        errno = err;
+        return done;
     }
 
     void removeMarker() {
@@ -171,11 +215,12 @@ private:
             std::string aside;
             if (!setAside.empty() && t.existed) {
                 aside = (stdfs::path(t.destination).parent_path() / setAside).string();
+                keepEarlier(aside, t.file->earlierSetAside);
                 if (fs_.rename(t.destination.c_str(), aside.c_str()) != 0)
                     fail(t, "could not be set aside: " + reason(errno));
                 step_();
             }
-            if (fs_.rename(t.temporary.c_str(), t.destination.c_str()) != 0) {
+            if (fs_.rename(t.temporary.c_str(), t.destination.c_str()) != 0 && !completedElsewhere(t)) {
                 const int err = errno;
                 if (!aside.empty()) fs_.rename(aside.c_str(), t.destination.c_str());  // back where it was
                 if (i == 0) fail(t, "could not be written: " + reason(err));

@@ -4,10 +4,11 @@
 //
 // Each file is written in full to NAME.tmp beside it and synced; only then is it renamed over NAME
 // and the folder synced. A file that is a symbolic link is written through to the link's target,
-// in the target's folder; an existing file keeps its permission bits. When a save holds several
-// files, a marker file (the first NAME with ".pair" added) names them all between the first
-// rename and the last; completeInterruptedSaves, run at the start of either program, finishes or
-// undoes a save that was cut short there.
+// in the target's folder, when that lies in the link's own folder or below it (a link that leads
+// out is refused); an existing file keeps its permission bits. When a save holds several
+// files, a marker file (the first NAME with ".pair" added) names them all, by their bare names,
+// between the first rename and the last (none is written when a file is a link or in another folder);
+// completeInterruptedSaves, run at the start of either program, finishes or undoes a save that was cut short there.
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct SaveFile {
     // When not empty, an existing NAME is not replaced but renamed to this name (in the same
     // folder), replacing any file of that name. Only for a save of one file.
     std::string setAsideAs = {};
+    // How many earlier set-aside files are kept: NAME.1 (the latest) to NAME.N of `setAsideAs`.
+    // The new file never takes the mode of the file set aside.
+    int earlierSetAside = 0;
 };
 
 // Opens each file's channel for writing, calls `write` (which writes every file through its
@@ -39,8 +43,13 @@ void safeSave(FileSystem& fs, FileChannels& channels, const std::vector<SaveFile
 std::string temporaryFileName(const std::string& path);
 
 // Finishes the saves that the markers in `folder` tell of: when every file of the save is complete,
-// the renames are done; otherwise the temporary files are removed and the old files stay. Returns
-// one line for each problem met ("MARKER: ..."); a marker it cannot finish is left for next time.
-std::vector<std::string> completeInterruptedSaves(FileSystem& fs, const std::string& folder);
+// the renames are done; otherwise the temporary files are removed and the old files stay. A marker
+// acts only on `dataFiles` (bare names) and their temporary files in its own folder, neither a link:
+// one that names anything else is ignored and reported, and nothing is renamed or removed for it.
+// What a save cut short before its marker leaves goes as well: a data file's temporary file that
+// no marker names, and a marker of a data file cut short before its header was whole. Returns one
+// line for each problem met ("MARKER: ..."); a marker it cannot finish is left for next time.
+std::vector<std::string> completeInterruptedSaves(FileSystem& fs, const std::string& folder,
+                                                  const std::vector<std::string>& dataFiles);
 
 }  // namespace svc

@@ -15,9 +15,9 @@ namespace {
 constexpr const char* kMarkerHeader = "rumblefort save in progress\n";
 constexpr const char* kMarkerEnd = "end\n";
 
-// Opens a regular file for reading without ever waiting on it; -1 otherwise.
+// Opens a regular file for reading without ever waiting on it or following a link; -1 otherwise.
 int openRegular(FileSystem& fs, const std::string& path) {
-    const int fd = fs.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = fs.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
     if (fs.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -102,6 +102,11 @@ std::string markerText(const std::vector<MarkedFile>& files) {
 bool looksLikeMarker(const std::string& text) {
     const std::string header = kMarkerHeader;
     return text.compare(0, header.size(), header) == 0;
+}
+
+bool beginsAMarker(const std::string& text) {
+    const std::string header = kMarkerHeader;
+    return text.size() < header.size() && header.compare(0, text.size(), text) == 0;
 }
 
 std::optional<std::vector<MarkedFile>> parseMarker(const std::string& text) {

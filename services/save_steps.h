@@ -20,7 +20,7 @@ std::string folderOf(const std::string& path);
 // and counts as done.
 int syncFolder(FileSystem& fs, const std::string& folder);
 
-// The hash of a regular file's bytes; nothing when it is missing, not regular or unreadable.
+// The hash of a regular file's bytes; nothing when it is missing, a link, not regular or unreadable.
 std::optional<ContentHash> hashOfFile(FileSystem& fs, const std::string& path);
 
 // One file of a save as its marker names it: where it is written, where it goes, what it holds.
@@ -35,8 +35,10 @@ std::string markerText(const std::vector<MarkedFile>& files);
 std::optional<std::vector<MarkedFile>> parseMarker(const std::string& text);
 // Whether the text begins as a marker of ours does (a marker cut short included).
 bool looksLikeMarker(const std::string& text);
+// Whether the text is a marker cut short before its header was whole (an empty file included).
+bool beginsAMarker(const std::string& text);
 
-// Reads a small regular file whole; nothing when it cannot be read or is larger than `limit`.
+// Reads a small regular file whole, not through a link; nothing when it cannot be read or is larger than `limit`.
 std::optional<std::string> readSmallFile(FileSystem& fs, const std::string& path, size_t limit);
 
 }  // namespace svc::save

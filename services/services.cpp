@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <utility>
 
 #include "services/costs.h"
@@ -235,6 +236,8 @@ void Services::closeAllFiles() noexcept {
 void Services::saveFiles(const std::vector<SaveFile>& files, const std::function<void()>& write) {
     ++observations_;
     EndHold hold(*this);
+    // No other program changes or reads the folder's files halfway through the save.
+    const FolderHold folder = holdDataFolder(LockKind::Exclusive);
     // Each opening, completed file and rename costs what opening or closing a file costs.
     safeSave(*fs_, files_, files, write, [this] { charge(costs::kCallOverhead + costs::kFileOpenClose); });
     // The files are in place in the working folder. A backend that keeps the folder in a cache
@@ -243,8 +246,12 @@ void Services::saveFiles(const std::vector<SaveFile>& files, const std::function
     std::vector<std::string> names;
     for (const SaveFile& f : files) {
         names.push_back(f.name);
-        if (!f.setAsideAs.empty())
-            names.push_back((std::filesystem::path(f.name).parent_path() / f.setAsideAs).string());
+        if (f.setAsideAs.empty()) continue;
+        const std::string aside = (std::filesystem::path(f.name).parent_path() / f.setAsideAs).string();
+        names.push_back(aside);
+        for (int n = 1; n <= f.earlierSetAside; ++n)
+            if (std::filesystem::exists(std::filesystem::symlink_status(aside + "." + std::to_string(n))))
+                names.push_back(aside + "." + std::to_string(n));
     }
     try {
         backend_.filesSaved(names);
@@ -255,10 +262,40 @@ void Services::saveFiles(const std::vector<SaveFile>& files, const std::function
     }
 }
 
-void Services::completeInterruptedSaves() {
+void Services::completeInterruptedSaves(const std::vector<std::string>& dataFiles) {
     ++observations_;
     EndHold hold(*this);
-    for (const std::string& problem : svc::completeInterruptedSaves(*fs_, ".")) printError(problem);
+    // A save another program is making now is not cut short: it is finished before this looks.
+    const FolderHold folder = holdDataFolder(LockKind::Exclusive);
+    for (const std::string& problem : svc::completeInterruptedSaves(*fs_, ".", dataFiles)) printError(problem);
+}
+
+std::vector<float> Services::readNumbersAtNoCost(const std::string& name, int count) {
+    ++observations_;
+    FileChannels own(*fs_);
+    own.open(name, FileMode::Read, 1);
+    std::vector<float> values;
+    for (int i = 0; i < count; ++i) values.push_back(own.readNumber(1));
+    own.close(1);
+    return values;
+}
+
+Services::FolderHold Services::holdDataFolder(LockKind kind) {
+    if (folderHolds_ == 0) {
+        folderLock_ = std::make_unique<FolderLock>(*fs_, kind);
+        folderLockKind_ = kind;
+    } else if (kind == LockKind::Exclusive && folderLockKind_ == LockKind::Shared) {
+        // Turning a shared lock into an exclusive one would let another program in between.
+        throw std::logic_error("the data folder's lock is held shared; it cannot be made exclusive");
+    }
+    ++folderHolds_;
+    ++endHolds_;  // a program that holds the folder is changing or reading files that belong together
+    return FolderHold(*this);
+}
+
+Services::FolderHold::~FolderHold() {
+    --s_.endHolds_;
+    if (--s_.folderHolds_ == 0) s_.folderLock_.reset();
 }
 
 void Services::printError(const std::string& line) {

@@ -3,6 +3,7 @@
 // clock (services/costs.h) and gives the backend its chance to present, pace and read keys.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "services/errors.h"
 #include "services/file_system.h"
 #include "services/files.h"
+#include "services/folder_lock.h"
 #include "services/number_form.h"
 #include "services/safe_save.h"
 #include "services/screen.h"
@@ -68,9 +70,30 @@ public:
     // for during the save (the window closed) comes at the first keyboard poll after it.
     // Throws SaveError.
     void saveFiles(const std::vector<SaveFile>& files, const std::function<void()>& write);
-    // Finishes the saves in the working folder that a previous run was ended in the middle of;
-    // each problem is one line on standard error.
-    void completeInterruptedSaves();
+    // Reads the first `count` numbers of `name` as a channel would, on a channel of its own and at
+    // no cost to the clock: a save that must see what the file holds now leaves the program's
+    // timing as it was. Throws ServiceError.
+    std::vector<float> readNumbersAtNoCost(const std::string& name, int count);
+    // Finishes the saves in the working folder that a previous run was ended in the middle of,
+    // for the data files `dataFiles` (bare names); each problem is one line on standard error.
+    void completeInterruptedSaves(const std::vector<std::string>& dataFiles);
+
+    // A hold of the working folder's lock (services/folder_lock.h), released when it goes. Within
+    // a hold of this program another of the same kind, or a shared one in an exclusive one, adds
+    // nothing; saveFiles and completeInterruptedSaves hold it exclusively themselves. The program's
+    // end is held back while it is held, as during a save.
+    class FolderHold {
+    public:
+        ~FolderHold();
+        FolderHold(const FolderHold&) = delete;
+        FolderHold& operator=(const FolderHold&) = delete;
+
+    private:
+        friend class Services;
+        explicit FolderHold(Services& s) : s_(s) {}
+        Services& s_;
+    };
+    [[nodiscard]] FolderHold holdDataFolder(LockKind kind);
     void printError(const std::string& line);  // one line on standard error
 
     [[noreturn]] void endProgram();                      // closes files, throws ProgramEnd{0}
@@ -128,6 +151,9 @@ private:
     // asks for is noted and comes at the first keyboard poll after it.
     class EndHold;
     int endHolds_ = 0;
+    std::unique_ptr<FolderLock> folderLock_;
+    LockKind folderLockKind_ = LockKind::Shared;
+    int folderHolds_ = 0;
     bool endPending_ = false;
     int endStatus_ = 0;
     bool endHeld() const { return endHolds_ > 0 || files_.anyOpenForWriting(); }

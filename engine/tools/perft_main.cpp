@@ -2,9 +2,9 @@
 // from the start position or the one in the file; --divide splits the last count by first move.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "engine/movegen.h"
@@ -15,6 +15,35 @@ int usage() {
     std::cerr << "usage: rf_perft DEPTH [POSITION_FILE] [--divide]\n"
                  "  DEPTH 1..12; the file holds 8 rows of 8 characters (row 1 first) and the side to move\n";
     return 2;
+}
+
+// A position file is a few lines: anything much larger (an endless device) is refused unread.
+constexpr size_t kLargestPositionFile = 64 * 1024;
+
+bool readPositionFile(const std::string& file, std::string& text, std::string& problem) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        problem = "a folder, not a position file";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        problem = "cannot be read";
+        return false;
+    }
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kLargestPositionFile) {
+            problem = "larger than " + std::to_string(kLargestPositionFile) + " bytes, more than a position file holds";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        problem = "cannot be read";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -45,15 +74,13 @@ int main(int argc, char** argv) {
 
     engine::Position position = engine::startPosition();
     if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::cerr << "rf_perft: cannot read " << file << "\n";
+        std::string text, problem;
+        if (!readPositionFile(file, text, problem)) {
+            std::cerr << "rf_perft: " << file << ": " << problem << "\n";
             return 1;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
         std::string error;
-        const auto parsed = engine::parsePosition(text.str(), &error);
+        const auto parsed = engine::parsePosition(text, &error);
         if (!parsed) {
             std::cerr << "rf_perft: " << file << ": " << error << "\n";
             return 1;

@@ -14,7 +14,6 @@ namespace svc {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr size_t kLongestEcho = 24;  // input bytes quoted in a message
 
 struct Token {
     std::string_view text;
@@ -104,22 +103,6 @@ ScriptStep keyStep(std::string_view key, int line) {
 }
 
 }  // namespace
-
-std::string quotedInput(std::string_view text) {
-    std::string out;
-    for (size_t k = 0; k < text.size() && k < kLongestEcho; ++k) {
-        const auto c = static_cast<unsigned char>(text[k]);
-        if (c >= 0x20 && c <= 0x7E && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        }
-    }
-    if (text.size() > kLongestEcho) out += "...";
-    return out;
-}
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/quoted_text.h"
+
 namespace svc {
 
 // A wait longer than a day of emulated time is a mistake in the script, not a pause.
@@ -65,8 +67,5 @@ std::string keyScriptToken(const std::string& key);
 
 // Snapshot names stay inside the snapshot folder: letters, digits, '-', '_' and '.', not leading '.'.
 bool isSafeSnapshotName(std::string_view name);
-
-// Input quoted in a message: at most a short prefix, anything but printable ASCII as \xNN.
-std::string quotedInput(std::string_view text);
 
 }  // namespace svc

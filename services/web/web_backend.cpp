@@ -10,6 +10,7 @@
 
 #include "services/errors.h"
 #include "services/fatal_screen.h"
+#include "services/gamepad_keys.h"
 #include "services/key_queue.h"
 #include "services/pacing.h"
 #include "services/presented_frame.h"
@@ -26,32 +27,63 @@ EM_JS(double, rf_page_clock, (), { return (Module.rfPage && Module.rfPage.clock 
 EM_JS(int, rf_page_lockstep, (), { return (Module.rfPage && Module.rfPage.lockstep) ? 1 : 0; });
 
 // Draws the indexed frame on the canvas, whose own size is the screen's, and keeps the indices
-// for the page (screenshots, tests).
+// for the page (screenshots, tests). The image and the palette's colours as 32-bit pixels are kept
+// from one frame to the next, so a frame costs one pass over its pixels.
 EM_JS(void, rf_present, (const uint8_t* pixels, int width, int height, const uint8_t* palette), {
     var canvas = Module.canvas;
-    if (canvas.width !== width || canvas.height !== height) {
+    var cache = Module.rfPresentCache;
+    if (!cache || cache.width !== width || cache.height !== height) {
         canvas.width = width;
         canvas.height = height;
+        var context = canvas.getContext('2d', { alpha: false });
+        var image = context.createImageData(width, height);
+        cache = Module.rfPresentCache = { width: width, height: height, context: context, image: image,
+                                          words: new Uint32Array(image.data.buffer), colours: new Uint32Array(256) };
     }
-    var context = canvas.getContext('2d');
-    var image = context.createImageData(width, height);
-    var out = image.data;
     var count = width * height;
-    for (var i = 0; i < count; ++i) {
-        var c = HEAPU8[pixels + i] * 3;
-        out[4 * i] = HEAPU8[palette + c];
-        out[4 * i + 1] = HEAPU8[palette + c + 1];
-        out[4 * i + 2] = HEAPU8[palette + c + 2];
-        out[4 * i + 3] = 255;
+    var colours = cache.colours;
+    var littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+    for (var c = 0; c < 256; ++c) {
+        var r = HEAPU8[palette + 3 * c], g = HEAPU8[palette + 3 * c + 1], b = HEAPU8[palette + 3 * c + 2];
+        colours[c] = littleEndian ? ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0 : ((r << 24) | (g << 16) | (b << 8) | 255) >>> 0;
     }
-    context.putImageData(image, 0, 0);
+    var words = cache.words;
+    var indices = HEAPU8.subarray(pixels, pixels + count);
+    for (var i = 0; i < count; ++i) words[i] = colours[indices[i]];
+    cache.context.putImageData(cache.image, 0, 0);
     Module.rfFrame = {
         width: width, height: height,
-        indices: HEAPU8.slice(pixels, pixels + count),
+        indices: indices.slice(),
         palette: HEAPU8.slice(palette, palette + 768),
         count: (Module.rfFrame ? Module.rfFrame.count : 0) + 1
     };
     if (Module.onFrame) Module.onFrame(Module.rfFrame);
+});
+
+// Sleeps until a key event or a game controller's change wakes the page (Module.rfWake), or
+// `ms` have passed. The page's keys arrive through the key event handler before the wake.
+EM_ASYNC_JS(void, rf_wait_for_event, (int ms), {
+    await new Promise(function(resolve) {
+        var timer = setTimeout(done, ms);
+        function done() { clearTimeout(timer); Module.rfWake = null; resolve(); }
+        Module.rfWake = done;
+    });
+});
+EM_JS(void, rf_listen_for_wake, (), {
+    // After the backend's own key handler, so that the key is queued when the wait ends.
+    window.addEventListener('keydown', function() { if (Module.rfWake) Module.rfWake(); });
+});
+
+// The buttons held on game controller `index` with the standard layout, as the bits of
+// services/gamepad_keys.h (Up, Down, Left, Right, A, B, Start), with the left stick; 0 for none.
+EM_JS(int, rf_gamepad_buttons, (int index), {
+    if (!Module.rfGamepadsConnected || !navigator.getGamepads) return 0;
+    var pad = navigator.getGamepads()[index];
+    if (!pad || !pad.connected) return 0;
+    function on(i) { var b = pad.buttons[i]; return b && (b.pressed || b.value > 0.5) ? 1 : 0; }
+    var x = pad.axes.length > 1 ? pad.axes[0] : 0, y = pad.axes.length > 1 ? pad.axes[1] : 0;
+    var bits = on(12) | on(13) << 1 | on(14) << 2 | on(15) << 3 | on(0) << 4 | on(1) << 5 | on(9) << 6;
+    return bits | (y <= -0.5 ? 1 : 0) | (y >= 0.5 ? 2 : 0) | (x <= -0.5 ? 4 : 0) | (x >= 0.5 ? 8 : 0);
 });
 
 // Whether the program waits at a keyboard poll with no key left (lockstep runs), for tests: the
@@ -80,7 +112,27 @@ EM_ASYNC_JS(int, rf_open_storage, (const char* folder), {
             });
             try { FS.mkdir(path); } catch (exists) {}
             FS.mount(storage, {}, path);
-            FS.syncfs(true, function(error) { resolve(error); });
+            // The programs keep only files in the folder, none below or beside it. A stored entry
+            // that is no usable file (a folder's mode, no contents) would fail the whole load, or
+            // stand in the way of the file: records.sav becomes an empty file, which the game sets
+            // aside and makes anew like any damaged one; any other such entry, and any entry for
+            // a path that is no file of the folder, is left out, and the defaults fill in.
+            var storeLocal = IDBFS.storeLocalEntry;
+            IDBFS.storeLocalEntry = function(entryPath, entry, callback) {
+                if (entryPath === path) return storeLocal(entryPath, entry, callback);
+                var name = entryPath.substring(path.length + 1);
+                var inFolder = entryPath.indexOf(path + "/") === 0 && name.length > 0 && name.indexOf("/") < 0 &&
+                               name !== "." && name !== "..";
+                var usable = FS.isFile(entry.mode) && ArrayBuffer.isView(entry.contents);
+                if (inFolder && usable) return storeLocal(entryPath, entry, callback);
+                if (!inFolder) return callback(null);
+                if (entryPath !== path + "/records.sav") return callback(null);
+                storeLocal(entryPath, { timestamp: entry.timestamp, mode: 33188, contents: new Uint8Array(0) }, callback);
+            };
+            FS.syncfs(true, function(error) {
+                IDBFS.storeLocalEntry = storeLocal;
+                resolve(error);
+            });
         } catch (error) {
             resolve(error);
         }
@@ -90,12 +142,12 @@ EM_ASYNC_JS(int, rf_open_storage, (const char* folder), {
     return 1;
 });
 
-// Writes the files at the given paths (one a line) that exist through to IndexedDB, in one
-// transaction, and nothing else: another page of the site (pixsmith beside the game) may have stored newer files.
-// 0 when done, else 1 with the reason kept for rf_storage_error.
-EM_ASYNC_JS(int, rf_store_files, (const char* paths), {
-    var list = UTF8ToString(paths).split("\n").filter(function(p) { return p.length > 0; });
-    var failure = await new Promise(function(resolve) {
+// Defines Module.rfStoreFiles(paths): writes the files at those paths that exist through to
+// IndexedDB, in one transaction, and nothing else: another page of the site (pixsmith beside the
+// game) may have stored newer files. Its promise gives null when done, else the failure. The page
+// uses it too (records loaded from the disk).
+EM_JS(void, rf_define_storage_writer, (), {
+    Module.rfStoreFiles = function(list) { return new Promise(function(resolve) {
         if (list.length === 0) return resolve(null);
         var first = null;
         function fail(error) { if (!first) first = error || new Error("the storage refused"); }
@@ -126,8 +178,19 @@ EM_ASYNC_JS(int, rf_store_files, (const char* paths), {
         } catch (error) {
             resolve(error);
         }
-    });
-    if (!failure) return 0;
+    }); };
+});
+
+// Writes the files at the given paths (one a line) through (Module.rfStoreFiles) and tells the
+// page which of them exist (Module.onFilesStored); 0 when done, else 1 with the reason kept for
+// rf_storage_error.
+EM_ASYNC_JS(int, rf_store_files, (const char* paths), {
+    var list = UTF8ToString(paths).split("\n").filter(function(p) { return p.length > 0; });
+    var failure = Module.rfStoreFiles ? await Module.rfStoreFiles(list) : new Error("no storage");
+    if (!failure) {
+        if (Module.onFilesStored) Module.onFilesStored(list.filter(function(p) { return FS.analyzePath(p).exists; }));
+        return 0;
+    }
     Module.rfStorageError = (failure.name && failure.message) ? failure.name + ": " + failure.message : String(failure);
     return 1;
 });
@@ -144,9 +207,9 @@ static_assert(sizeof(Palette) == 768, "the page reads the palette as 256 RGB tri
 // A program that computes for longer than this without sleeping still hands the page back to the
 // browser, so it draws and reads keys.
 constexpr double kYieldInterval = 1.0 / 60;
-// A poll that finds no key while the emulated clock is ahead sleeps at least this long (the clock
-// catches up after it): a program waiting for a key then wakes 50 times a second, not 200.
-constexpr double kIdlePollSleep = 0.020;
+// Game controllers are read this often at most (the Gamepad API has no events for buttons).
+constexpr double kGamepadReadInterval = 1.0 / 120;
+constexpr int kGamepadSlots = 4;
 // A lockstep poll with no key waiting looks again this often.
 constexpr int kKeyWaitMs = 4;
 
@@ -162,6 +225,13 @@ struct WebBackend::Impl {
     double clockReadAt = -1;  // emulated time of the last wall-clock read
     double lastWall = 0;      // the wall clock then
     PresentedFrame presented;
+    long long refresh = -1;          // the last refresh seen
+    uint64_t refreshGeneration = 0;  // the screen's generation then
+    int unchangedRefreshes = 0;      // refreshes in a row with nothing drawn since the one before
+    uint64_t pollGeneration = 0;
+    int pollsUnchanged = 0;  // keyboard polls in a row with nothing drawn since the one before
+    PadKeys gamepads[kGamepadSlots];
+    double gamepadsReadAt = -1;
 
     double wallSeconds() const { return (emscripten_get_now() - start) / 1000.0; }
 
@@ -181,6 +251,11 @@ struct WebBackend::Impl {
     // and then, and draws a changed frame when one is due; returns the wall clock.
     double service(double emulatedSeconds, const Screen& screen) {
         lastServiced = emulatedSeconds;
+        if (const long long r = refreshCount(emulatedSeconds); r != refresh) {
+            refresh = r;
+            unchangedRefreshes = screen.generation() == refreshGeneration ? unchangedRefreshes + 1 : 0;
+            refreshGeneration = screen.generation();
+        }
         if (!wallClockReadDue(emulatedSeconds, clockReadAt)) return lastWall;
         clockReadAt = emulatedSeconds;
         double now = wallSeconds();
@@ -197,6 +272,43 @@ struct WebBackend::Impl {
         if (frameDue(true, lastPresent, now) && presented.differs(screen)) present(screen, now);
         lastWall = now;
         return now;
+    }
+
+    void readGamepads(double now) {
+        if (now - gamepadsReadAt < kGamepadReadInterval && gamepadsReadAt >= 0) return;
+        gamepadsReadAt = now;
+        for (int i = 0; i < kGamepadSlots; ++i)
+            for (const std::string& key : gamepads[i].update(static_cast<PadButtons>(rf_gamepad_buttons(i))))
+                queue.push(key);
+    }
+
+    // A keyboard poll: the keys waiting, else (when the program only waits) a sleep until a key,
+    // a controller's change or half a second; the emulated clock then catches up.
+    std::string poll(double emulatedSeconds, const Screen& screen, bool mayWait) {
+        // A poll usually follows an advance to the same time, which has just done the work.
+        if (emulatedSeconds != lastServiced) service(emulatedSeconds, screen);
+        readGamepads(wallSeconds());
+        pollsUnchanged = screen.generation() == pollGeneration ? pollsUnchanged + 1 : 0;
+        pollGeneration = screen.generation();
+        if (options.lockstep) {
+            if (mayWait && queue.size() == 0) {
+                if (presented.differs(screen)) present(screen, wallSeconds());
+                rf_set_waiting(1, textSnapshot(screen).c_str());
+                while (queue.size() == 0) {
+                    sleep(kKeyWaitMs / 1000.0);
+                    readGamepads(wallSeconds());
+                }
+                rf_set_waiting(0, nullptr);
+            }
+        } else if (mayWait &&
+                   mayWaitForEvents(unchangedRefreshes, pollsUnchanged, presented.differs(screen), queue.size() > 0)) {
+            rf_wait_for_event(static_cast<int>(kIdleWaitSeconds * 1000));
+            lastYield = lastWall = wallSeconds();
+            readGamepads(lastWall);
+        } else if (queue.size() == 0 && frameDue(true, lastPresent, wallSeconds()) && presented.differs(screen)) {
+            present(screen, wallSeconds());  // the answer to a key shows at once
+        }
+        return queue.pop();
     }
 };
 
@@ -227,6 +339,7 @@ WebBackend::WebBackend(const WebOptions& options) : impl_(std::make_unique<Impl>
     impl_->options = options;
     startTimeOfDay_ = options.startTimeOfDay ? *options.startTimeOfDay : localTimeOfDay();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &impl_->queue, true, onKeyDown);
+    rf_listen_for_wake();
     impl_->start = emscripten_get_now();
     impl_->lastYield = 0;
 }
@@ -239,17 +352,11 @@ double WebBackend::advance(double emulatedSeconds, const Screen& screen) {
 }
 
 std::string WebBackend::pollKey(double emulatedSeconds, const Screen& screen) {
-    // A poll usually follows an advance to the same time, which has just done the work.
-    if (emulatedSeconds != impl_->lastServiced) impl_->service(emulatedSeconds, screen);
-    if (!impl_->options.lockstep && impl_->queue.size() == 0 && emulatedSeconds > impl_->lastWall)
-        impl_->sleep(kIdlePollSleep);
-    if (impl_->options.lockstep && impl_->queue.size() == 0) {
-        if (impl_->presented.differs(screen)) impl_->present(screen, impl_->wallSeconds());
-        rf_set_waiting(1, textSnapshot(screen).c_str());
-        while (impl_->queue.size() == 0) impl_->sleep(kKeyWaitMs / 1000.0);
-        rf_set_waiting(0, nullptr);
-    }
-    return impl_->queue.pop();
+    return impl_->poll(emulatedSeconds, screen, true);
+}
+
+std::string WebBackend::peekKey(double emulatedSeconds, const Screen& screen) {
+    return impl_->poll(emulatedSeconds, screen, false);
 }
 
 void WebBackend::showFatal(const std::string& message, Screen& screen) {
@@ -279,6 +386,7 @@ std::string storageError() {
 }  // namespace
 
 std::string openDataFolder(const std::string& folder) {
+    rf_define_storage_writer();
     return rf_open_storage(folder.c_str()) == 0 ? "" : storageError();
 }
 

@@ -16,6 +16,7 @@
 #include "services/png_writer.h"
 #include "services/presented_frame.h"
 #include "services/screen.h"
+#include "services/window/game_controllers.h"
 #include "services/window/key_mapping.h"
 
 namespace svc {
@@ -83,6 +84,7 @@ struct WindowBackend::Impl {
     // The texture's pixels: the window's own format where the picture is copied to it as it is.
     SDL_PixelFormat* textureFormat = nullptr;
     KeyQueue queue;
+    std::unique_ptr<GameControllers> controllers;  // between SDL_Init and SDL_Quit
     Clock::time_point start = Clock::now();
     bool started = false;      // the wall clock is lined up with the emulated one
     long long refresh = -1;    // the last refresh shown (refreshCount)
@@ -320,6 +322,7 @@ WindowBackend::WindowBackend(const WindowOptions& options) : impl_(std::make_uni
     impl_->textureFormat = SDL_AllocFormat(format);
     if (!impl_->textureFormat) impl_->textureFormat = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
     SDL_StartTextInput();
+    impl_->controllers = std::make_unique<GameControllers>();
     SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl_->renderer);
     SDL_RenderPresent(impl_->renderer);
@@ -342,6 +345,7 @@ bool WindowBackend::iconSet() const { return impl_->iconSet; }
 WindowBackend::~WindowBackend() {
     if (impl_->texture) SDL_DestroyTexture(impl_->texture);
     if (impl_->textureFormat) SDL_FreeFormat(impl_->textureFormat);
+    impl_->controllers.reset();
     SDL_DestroyRenderer(impl_->renderer);
     SDL_DestroyWindow(impl_->window);
     SDL_Quit();
@@ -413,7 +417,9 @@ void WindowBackend::pumpEvents(const Screen& screen, bool pumpDesktop, double no
             case SDL_TEXTINPUT:
                 for (const std::string& key : textInputKeys(e.text.text)) impl_->queue.push(key);
                 break;
-            default: break;
+            default:
+                for (const std::string& key : impl_->controllers->handle(e)) impl_->queue.push(key);
+                break;
         }
     }
     flushKeypad();

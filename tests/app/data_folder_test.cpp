@@ -8,6 +8,7 @@
 
 #include "app/data_folder.h"
 #include "app/seed_files.h"
+#include "file_size_limit.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -48,7 +49,13 @@ TEST(DataFolder, TheChoice) {
     fillWithDefaults(dir.file("odd"));
     fs::remove(dir.file("odd") + "/redking.fac");
     ASSERT_EQ(mkfifo((dir.file("odd") + "/redking.fac").c_str(), 0644), 0);
+    fs::create_directories(dir.file("records-only"));
+    rftest::writeFile(dir.file("records-only") + "/records.sav", "0\r\n");
+    fs::create_directories(dir.file("other"));
+    rftest::writeFile(dir.file("other") + "/notes.txt", "mine\n");
+    rftest::writeFile(dir.file("other") + "/redking.fac.tmp", "not a data file\n");
     const fs::path full = dir.file("full"), lacking = dir.file("lacking"), odd = dir.file("odd");
+    const fs::path recordsOnly = dir.file("records-only"), other = dir.file("other");
     const struct {
         const char* what;
         std::optional<std::string> data;
@@ -58,10 +65,12 @@ TEST(DataFolder, TheChoice) {
         bool asFound;
     } cases[] = {
         {"a folder of data files is used as it is", {}, full, "/x", "/h", full, true},
-        {"one piece file missing: the player's own folder", {}, lacking, "/x", "/h", "/x/rumblefort", false},
+        {"one piece file missing: the game reports it there", {}, lacking, "/x", "/h", lacking, true},
+        {"records.sav alone makes a data folder", {}, recordsOnly, "/x", "/h", recordsOnly, true},
+        {"no data file at all: the player's own folder", {}, other, "/x", "/h", "/x/rumblefort", false},
         {"a pipe under a piece file's name is there: the game reports it", {}, odd, "/x", "/h", odd, true},
-        {"without XDG_DATA_HOME: under the home folder", {}, lacking, {}, "/h", "/h/.local/share/rumblefort", false},
-        {"a relative XDG_DATA_HOME is ignored", {}, lacking, "rel", "/h", "/h/.local/share/rumblefort", false},
+        {"without XDG_DATA_HOME: under the home folder", {}, other, {}, "/h", "/h/.local/share/rumblefort", false},
+        {"a relative XDG_DATA_HOME is ignored", {}, other, "rel", "/h", "/h/.local/share/rumblefort", false},
         {"--data wins over a folder of data files", "/d", full, "/x", "/h", "/d", false},
         {"--data relative to the working folder", "sub/../d2", full, {}, {}, full / "d2", false},
     };
@@ -71,7 +80,7 @@ TEST(DataFolder, TheChoice) {
         EXPECT_EQ(choice.folder, c.folder) << c.what;
         EXPECT_EQ(choice.asFound, c.asFound) << c.what;
     }
-    EXPECT_THROW(app::chooseDataFolder({}, {lacking, {}, {}, "/usr/bin/rumblefort"}), DataFolderError);
+    EXPECT_THROW(app::chooseDataFolder({}, {other, {}, {}, "/usr/bin/rumblefort"}), DataFolderError);
 }
 
 TEST(DataFolder, TheDefaultsAreFoundBesideTheProgram) {
@@ -124,23 +133,40 @@ TEST(DataFolder, SeedingNeverReplacesAFile) {
 }
 
 TEST(DataFolder, AFullDiskLeavesNoHalfCopiedFile) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     InstalledTree tree;
     const fs::path folder = tree.dir.file("mine");
     fs::create_directories(folder);
-    fs::create_symlink("/dev/full", folder / "redking.fac.seed.tmp");  // every write to it fails
-    try {
-        app::seedMissingFiles(tree.defaults, folder);
-        ADD_FAILURE() << "the copy should have failed";
-    } catch (const app::SeedError& e) {
-        EXPECT_NE(std::string(e.what()).find("redking.fac: cannot be written: No space left on device"),
-                  std::string::npos)
-            << e.what();
+    std::string failure;
+    {
+        const rftest::FileSizeLimit full(10 * 1024);  // the pictures and masks fit, the kill pictures do not
+        try {
+            app::seedMissingFiles(tree.defaults, folder);
+        } catch (const app::SeedError& e) {
+            failure = e.what();
+        }
     }
-    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "redking.fac")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "redking.fac.seed.tmp")));
-    EXPECT_EQ(readFile(folder / "blupawn.fac"), readFile(tree.defaults / "blupawn.fac"))
-        << "the copies before it are whole";
+    EXPECT_NE(failure.find(".end: cannot be written"), std::string::npos) << failure;
+    int copied = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        EXPECT_EQ(readFile(entry.path()), readFile(tree.defaults / name)) << name << " is whole";
+        ++copied;
+    }
+    EXPECT_GT(copied, 0) << "the copies before it are kept";
+}
+
+// A link planted under the name a copy is first written to leads the copy nowhere else.
+TEST(DataFolder, SeedingWritesNoFileThroughALinkPlantedInTheFolder) {
+    InstalledTree tree;
+    const fs::path folder = tree.dir.file("mine");
+    fs::create_directories(folder);
+    rftest::writeFile(tree.dir.file("victim"), "mine\n");
+    fs::create_symlink(tree.dir.file("victim"), folder / "redking.fac.seed.tmp");
+    app::seedMissingFiles(tree.defaults, folder);
+    EXPECT_EQ(readFile(tree.dir.file("victim")), "mine\n");
+    EXPECT_EQ(readFile(folder / "redking.fac"), readFile(tree.defaults / "redking.fac"));
+    EXPECT_FALSE(fs::is_symlink(folder / "redking.fac"));
 }
 
 // A folder that cannot be used is named with the reason, and nothing in it changes.

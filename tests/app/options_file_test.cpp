@@ -63,7 +63,7 @@ TEST(OptionsFile, BadLinesNameTheFileAndTheLine) {
         {"\x1b[31mred\x7f 1\n", "opts:1: \"\\x1B[31mred\\x7F\": not an option the file may set"},
         {"scale " + std::string(300, '9') + "\n", "opts:1: a line longer than 200 characters"},
         {"aspect " + std::string(60, 'x') + "\n", "opts:1: aspect " + std::string(33, 'x') + "...: --aspect " +
-                                                      std::string(60, 'x') + ": expected 4:3 or square"},
+                                                      std::string(24, 'x') + "...: expected 4:3 or square"},
     };
     for (const auto& c : cases) {
         try {

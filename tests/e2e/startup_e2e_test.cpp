@@ -133,17 +133,16 @@ TEST(StartUp, AShortPictureFileEndsTheStartWithStatus1AndAMessage) {
 
 // A folder that lacks one of the piece files is not taken for a folder of data files: the game
 // runs in the player's own data folder, which it fills with the defaults, and leaves this one be.
-TEST(StartUp, AFolderLackingAPieceFileIsLeftForThePlayersOwnFolder) {
+// A folder of data files that lacks one picture is still the data folder: the start ends with a
+// message naming the missing file there, and no other folder is made or used.
+TEST(StartUp, AFolderLackingAPieceFileIsStillTheDataFolder) {
     PlayFolder play;
     fs::remove(play.dir.file("redking.fac"));
     std::string errors;
-    ASSERT_EQ(play.run("\"x\" up down left right enter \"1\" snap board \"Q\"\n", errors), 0) << errors;
-    EXPECT_EQ(play.textRows("board").at(0).substr(13, 13), "Player 1 turn");
+    EXPECT_EQ(play.run("\"x\" up down left right enter \"1\" \"Q\"\n", errors), 1) << errors;
+    EXPECT_NE(errors.find("redking.fac: missing"), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(play.dir.file("redking.fac")));
-    EXPECT_FALSE(fs::exists(play.dir.file("records.sav")));
-    const fs::path own = play.dir.file("xdg/rumblefort");
-    EXPECT_TRUE(fs::exists(own / "redking.fac"));
-    EXPECT_TRUE(fs::exists(own / "records.sav"));
+    EXPECT_FALSE(fs::exists(play.dir.file("xdg")));
 }
 
 }  // namespace

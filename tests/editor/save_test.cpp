@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/data_folder.h"
 #include "app/run_program.h"
 #include "editor/edit_loop.h"
 #include "editor/pixsmith.h"
@@ -274,7 +275,8 @@ TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
             }
             // The next start of either program.
             svc::FileSystem system;
-            EXPECT_EQ(svc::completeInterruptedSaves(system, "."), std::vector<std::string>{});
+            EXPECT_EQ(svc::completeInterruptedSaves(system, ".", app::dataFolderFileNames()),
+                      std::vector<std::string>{});
             const std::vector<int> picture = readNumbers("redpawn.fac"), mask = readNumbers("redpawn.msk");
             const bool bothOld = picture == picture_ && mask == oldMask;
             const bool bothNew = picture == edited && mask == maskOf(edited);

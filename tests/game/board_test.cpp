@@ -5,6 +5,7 @@
 #include "core/board_geometry.h"
 #include "game/new_game.h"
 #include "game_fixture.h"
+#include "lock_probe.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
 
@@ -133,6 +134,27 @@ TEST(LoadPieceImages, AMissingShortOrBadFileEndsTheStartWithAMessageNamingIt) {
         }
         for (int k = 1; k <= 12; ++k) EXPECT_FALSE(rig.svc.files().isOpen(k)) << "channel " << k;
     }
+}
+
+// The editor replaces a picture and its mask under the folder's lock: while the game reads the 24
+// piece files, no save can come between a picture and its mask, and other readers may read too.
+TEST(LoadPieceImages, ReadsThePieceFilesWhileNoSaveCanRun) {
+    ScratchFolder dir(ScratchFolder::Enter);
+    writePieceFiles();
+    TestGame rig(TestGame::Bare);
+    setStartColours(rig.g);
+    rftest::LockProbe probe;
+    probe.probeOpen = [](const std::string& path) {
+        return path.size() > 4 && (path.ends_with(".fac") || path.ends_with(".msk"));
+    };
+    rig.svc.useFileSystem(probe);
+    rf::loadPieceImages(rig.g);
+    ASSERT_EQ(probe.seen.size(), 24u);
+    for (const rftest::LockProbe::Seen& seen : probe.seen) {
+        EXPECT_FALSE(seen.exclusiveFree) << seen.call;
+        EXPECT_TRUE(seen.sharedFree) << seen.call;
+    }
+    EXPECT_TRUE(rftest::LockProbe::lockFree(LOCK_EX)) << "released";
 }
 
 TEST(DrawPiece, MaskWithAndThenPictureWithOr) {

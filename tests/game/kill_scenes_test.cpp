@@ -120,6 +120,7 @@ TEST(KillScenes, EachSceneShowsItsMessageCountsItsKillAndEndsTheGame) {
     for (int side = 1; side <= 2; ++side) {
         for (const Scene& sc : kScenes) {
             SCOPED_TRACE(std::string(sc.name) + " of side " + std::to_string(side));
+            std::filesystem::remove("records.sav");  // each game on a folder of its own records
             TestGame t;
             t.g.state.currentColor = side == 1 ? kRed : kBlue;
             t.g.state.speedFactor = 2000;  // about what the calibration measures
@@ -183,6 +184,7 @@ TEST(KillScenes, UnreadablePicturesStillEndTheGameAndKeepTheRecords) {
         }
         TestGame t;
         for (int i = 1; i <= 39; ++i) t.g.state.recordsTable[i] = static_cast<float>(i);
+        t.g.state.recordsOnDisk = t.g.state.recordsTable;  // as loaded
         t.g.state.currentColor = kBlue;
         t.press({"winner", "stats"});
         EXPECT_THROW(rf::killByRook(t.g), rf::GameOver);

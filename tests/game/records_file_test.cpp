@@ -12,6 +12,7 @@
 #include "end/records_load.h"
 #include "faulty_file_system.h"
 #include "game_fixture.h"
+#include "lock_probe.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
 #include "scripted_backend.h"
@@ -113,7 +114,12 @@ TEST(RecordsFile, AFileOfMoreThanThirtyNineLinesLoadsAndIsSavedAsExactlyThirtyNi
 svc::Screen expectFailedSaveIsShown(TestGame& t) {
     t.g.state.recordsTable[27] = 5;
     t.press({"k"});
+    bool heldAtAKey = false;  // another program's save or start would wait for this player
+    t.backend.onPoll = [&](const svc::Screen&, const std::string&) {
+        heldAtAKey = heldAtAKey || !LockProbe::lockFree(LOCK_EX);
+    };
     rf::saveRecords(t.g);
+    EXPECT_FALSE(heldAtAKey) << "the message waits with the data folder free";
     EXPECT_TRUE(t.backend.keys.empty()) << "the message waits for a key";
     EXPECT_EQ(5, t.g.state.recordsTable[27]);
     EXPECT_FALSE(t.svc.files().isOpen(1));
@@ -177,7 +183,12 @@ TEST(RecordsFileFailure, AFolderThatCannotBeSyncedIsAFailedSave) {
     t.svc.useFileSystem(faulty);
     t.g.state.recordsTable[27] = 5;
     t.press({"k"});
+    bool heldAtAKey = false;  // another program's save or start would wait for this player
+    t.backend.onPoll = [&](const svc::Screen&, const std::string&) {
+        heldAtAKey = heldAtAKey || !LockProbe::lockFree(LOCK_EX);
+    };
     rf::saveRecords(t.g);
+    EXPECT_FALSE(heldAtAKey) << "the message waits with the data folder free";
     ASSERT_EQ(1u, t.backend.screensAtKeys.size());
     const svc::Screen& screen = t.backend.screensAtKeys[0];
     const std::string message = wordsOnScreen(screen, 6);
@@ -261,6 +272,81 @@ TEST(RecordsFileFailure, TheStorageRefusesTheFinishedSave) {
     const std::string words = wordsOnScreen(message, 6);
     EXPECT_NE(words.find("QuotaExceededError: no room left"), std::string::npos) << words;
     EXPECT_EQ(std::vector<fs::path>{"records.sav"}, filesIn(folder.path()));
+}
+
+}  // namespace
+namespace {
+
+std::string numbersFile(const rf::RecordsTable& t) {
+    std::string out;
+    for (int i = 1; i <= 39; ++i) out += svc::fileNumber(t[i]) + "\r\n";
+    return out;
+}
+
+// Two games on one data folder (two windows, or a window and a headless run): each save adds its
+// own game to what the file holds then, and the table is then the file's. Alone, a game saves
+// exactly the figures it holds.
+TEST(RecordsMerge, EachGameAddsItsOwnResultToWhatTheFileHoldsNow) {
+    // One finished game: side 1's turn seconds, its king left, the enemy king caught, a game
+    // played, the kill by the kind at `killEntry`.
+    auto play = [](rf::Game& g, float seconds, int killEntry) {
+        g.state.recordsTable[1] += seconds;
+        g.state.recordsTable[3] += 1;
+        g.state.recordsTable[9] += 1;
+        g.state.recordsTable[27] += 1;
+        g.state.recordsTable[killEntry] += 1;
+    };
+    ScratchFolder folder(ScratchFolder::Enter);
+    rf::RecordsTable start{};
+    for (int i = 1; i <= 39; ++i) start[i] = static_cast<float>(i);
+    start[1] = 1234.567f;  // rounded by every addition, as the game always did
+
+    writeFile("records.sav", numbersFile(start));
+    TestGame alone(TestGame::Bare);
+    rf::loadRecords(alone.g);
+    play(alone.g, 83.25f, 30);
+    const rf::RecordsTable held = alone.g.state.recordsTable;
+    rf::saveRecords(alone.g);
+    EXPECT_EQ(readFile("records.sav"), numbersFile(held)) << "one game alone: exactly its figures";
+
+    start[1] = 100.5f;
+    writeFile("records.sav", numbersFile(start));
+    TestGame first(TestGame::Bare), second(TestGame::Bare);
+    rf::loadRecords(first.g);
+    rf::loadRecords(second.g);
+    play(first.g, 83.25f, 30);
+    rf::saveRecords(first.g);
+    play(second.g, 10.5f, 35);
+    rf::saveRecords(second.g);
+    play(first.g, 0.25f, 28);  // the first window's next game
+    rf::saveRecords(first.g);
+
+    rf::RecordsTable expected = start;
+    expected[1] = 100.5f + 83.25f + 10.5f + 0.25f;
+    expected[3] += 3;
+    expected[9] += 3;
+    expected[27] += 3;
+    expected[28] += 1;
+    expected[30] += 1;
+    expected[35] += 1;
+    EXPECT_EQ(readFile("records.sav"), numbersFile(expected));
+    EXPECT_EQ(numbersFile(first.g.state.recordsTable), numbersFile(expected)) << "the screen shows the file's table";
+}
+
+// The read of the file and the write of the sum are one step for every other program: no other
+// save can come between them.
+TEST(RecordsMerge, NoOtherProgramHoldsTheFolderBetweenTheReadAndTheWrite) {
+    ScratchFolder folder(ScratchFolder::Enter);
+    writeFile("records.sav", zeros(39));
+    TestGame t(TestGame::Bare);
+    rf::loadRecords(t.g);
+    rftest::LockProbe probe;
+    probe.probeOpen = [](const std::string& path) { return path == "records.sav"; };
+    t.svc.useFileSystem(probe);
+    t.g.state.recordsTable[27] = 1;
+    rf::saveRecords(t.g);
+    ASSERT_EQ(probe.seen.size(), 2u) << "the read and the rename";
+    for (const rftest::LockProbe::Seen& seen : probe.seen) EXPECT_FALSE(seen.exclusiveFree) << seen.call;
 }
 
 }  // namespace

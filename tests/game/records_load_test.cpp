@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -12,7 +13,9 @@
 
 #include "end/records_file.h"
 #include "end/records_load.h"
+#include "file_size_limit.h"
 #include "game_fixture.h"
+#include "lock_probe.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
 #include "scripted_backend.h"
@@ -81,26 +84,6 @@ TEST(LoadRecords, AnUnusableFileIsMovedToRecordsBadAndReplacedByZeros) {
     }
 }
 
-// While it lives, no file can grow beyond a few bytes: a disk that fills up during a write.
-class FullDisk {
-public:
-    FullDisk() {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
-        rlimit tiny = old_;
-        tiny.rlim_cur = 4;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
-
 TEST(LoadRecords, ADiskThatFillsUpDuringTheRecoveryLosesNoFile) {
     ScratchFolder dir(ScratchFolder::Enter);
     std::vector<std::string> edited(39, "4");
@@ -108,10 +91,15 @@ TEST(LoadRecords, ADiskThatFillsUpDuringTheRecoveryLosesNoFile) {
     writeLines("records.sav", edited);
     const std::string damaged = readFile("records.sav");
     {
-        FullDisk full;
+        const FileSizeLimit full(4);
         TestGame rig(TestGame::Bare);
         rig.backend.keys.push_back("x");  // ends the unusable-drive message
+        bool heldAtAKey = false;          // another program's start would wait for this player
+        rig.backend.onPoll = [&](const svc::Screen&, const std::string&) {
+            heldAtAKey = heldAtAKey || !LockProbe::lockFree(LOCK_EX);
+        };
         EXPECT_THROW(rf::loadRecords(rig.g), svc::ProgramEnd);
+        EXPECT_FALSE(heldAtAKey) << "the message waits with the data folder free";
     }
     EXPECT_EQ(readFile("records.sav"), damaged);  // nothing was moved for a recovery that failed
     // The next start, with room on the disk again, still has the hand-edited file to set aside.
@@ -237,6 +225,57 @@ TEST_F(UnusableDrive, TheMessageFillsTheScreenUntilAKeyThenTheProgramEnds) {
     // the bottom row.
     for (int r = 0; r < 25; ++r) EXPECT_EQ(rowsAtLastPoll[r], "You cannot run game from this drive  ") << r + 1;
     for (int k = 1; k <= 12; ++k) EXPECT_FALSE(rig.svc.files().isOpen(k));
+}
+
+}  // namespace
+
+namespace {
+
+// A records file set aside keeps the earlier ones (records.bad.1 the latest, up to .9), never
+// passes its mode to the new file, and the player is told why and where it went.
+TEST(LoadRecords, ASetAsideFileKeepsTheEarlierOnesAndNotItsMode) {
+    ScratchFolder dir(ScratchFolder::Enter);
+    writeLines("records.sav", {"damaged"});
+    ASSERT_EQ(::chmod("records.sav", 0200), 0);  // write-only: a mode no new file may take
+    writeLines("records.bad", {"bad 0"});
+    for (int n = 1; n <= 9; ++n) writeLines("records.bad." + std::to_string(n), {"bad " + std::to_string(n)});
+    TestGame rig(TestGame::Bare);
+    testing::internal::CaptureStderr();
+    rf::loadRecords(rig.g);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile("records.sav"), zerosFile());
+    struct stat st {};
+    ASSERT_EQ(::stat("records.sav", &st), 0);
+    EXPECT_EQ(st.st_mode & 0444, 0444u & ~static_cast<unsigned>(::umask(::umask(0)))) << "readable again";
+    EXPECT_EQ(readFile("records.bad"), "damaged\r\n");
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(readFile("records.bad." + std::to_string(n)), "bad " + std::to_string(n - 1) + "\r\n") << n;
+    EXPECT_FALSE(std::filesystem::exists("records.bad.10"));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("records.sav"), std::string::npos) << said;
+    EXPECT_NE(said.find("records.bad"), std::string::npos) << said;
+}
+
+// Unreadable for the player (mode 000): the start sets it aside and goes on, and so does the next.
+TEST(LoadRecords, AnUnreadableFileDoesNotStopTheNextStart) {
+    ScratchFolder dir(ScratchFolder::Enter);
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0777), 0);  // the ordinary user below must reach it
+    writeLines("records.sav", std::vector<std::string>(39, "3"));
+    ASSERT_EQ(::chmod("records.sav", 0), 0);
+    // Root reads any file, so the starts run in a child process as an ordinary user.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+            ::umask(022);
+            for (int start = 1; start <= 2; ++start) {
+                TestGame rig(TestGame::Bare);
+                rf::loadRecords(rig.g);  // the unusable-drive screen would end the child with status 1
+            }
+            std::_Exit(readFile("records.sav") == zerosFile() ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "records.sav");
+    ASSERT_EQ(::chmod("records.bad", 0600), 0);
+    EXPECT_EQ(readNumbers("records.bad"), std::vector<int>(39, 3)) << "the old file is kept";
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST_F(SafeSave, AFailedSaveTellsWhatTheFilesHold) {
         EXPECT_TRUE(faulty.failed());
         EXPECT_EQ(failed, c.failed);
         EXPECT_EQ(names(), c.left);
-        EXPECT_EQ(completeInterruptedSaves(system_, "."), std::vector<std::string>{});
+        EXPECT_EQ(completeInterruptedSaves(system_, ".", {"a.fac", "a.msk"}), std::vector<std::string>{});
         EXPECT_EQ(names(), pair);
         EXPECT_EQ(get("a.fac"), c.newAfterStart ? content(9, 1) : "old\r\n");
         EXPECT_EQ(get("a.msk"), c.newAfterStart ? content(9, 2) : "old mask\r\n");
@@ -284,7 +284,7 @@ TEST_F(SafeSave, TheNextStartFinishesOrUndoesAnInterruptedSave) {
         SCOPED_TRACE(c.what);
         for (const std::string& n : names()) fs::remove(n);
         for (const auto& [name, text] : c.files) put(name, text);
-        EXPECT_EQ(completeInterruptedSaves(system_, "."), std::vector<std::string>{});
+        EXPECT_EQ(completeInterruptedSaves(system_, ".", {"a.fac", "a.msk"}), std::vector<std::string>{});
         EXPECT_EQ(get("a.fac"), c.picture);
         EXPECT_EQ(get("a.msk"), c.mask);
         EXPECT_EQ(names(), c.left);
@@ -304,6 +304,151 @@ TEST_F(SafeSave, AMarkerNamesItsFilesWhateverTheirNames) {
     }
     const std::string text = save::markerText(files);
     for (size_t cut = 0; cut < text.size(); ++cut) EXPECT_FALSE(save::parseMarker(text.substr(0, cut))) << cut;
+}
+
+}  // namespace
+namespace {
+
+ContentHash hashOfText(const std::string& text) {
+    ContentHash h;
+    h.add(text.data(), text.size());
+    return h;
+}
+
+// A folder of files from elsewhere (a piece pack) with a marker that names files outside it, or
+// names that are no data file's: the next start renames and removes nothing, and says so briefly.
+TEST_F(SafeSave, AMarkerThatReachesOutOfItsFolderIsIgnored) {
+    const std::string newPicture = "1\r\n2\r\n", victim = "the player's own file\n";
+    const std::string outside = (dir_ / "victim").string();
+    struct Case {
+        const char* what;
+        std::vector<save::MarkedFile> marked;
+        std::vector<std::pair<std::string, std::string>> links;  // in the data folder: name, target
+        const char* markerName = "redking.fac.pair";
+    };
+    const Case cases[] = {
+        {"a temporary file in the folder above", {{"../victim", "redking.fac", hashOfText(victim)}}, {}},
+        {"a destination in the folder above", {{"redking.fac.tmp", "../victim", hashOfText(newPicture)}}, {}},
+        {"an absolute destination", {{"redking.fac.tmp", outside, hashOfText(newPicture)}}, {}},
+        {"a bare name that is no data file's", {{"notes.txt.tmp", "notes.txt", hashOfText(newPicture)}}, {}},
+        {"a name with a terminal's escape in it",
+         {{"\x1b[2J\x1b]0;owned\x07.tmp", "\x1b[2J\x1b]0;owned\x07", hashOfText(newPicture)}},
+         {}},
+        {"a temporary file that is a link out",
+         {{"redking.fac.tmp", "redking.fac", hashOfText(victim)}},
+         {{"redking.fac.tmp", "../victim"}}},
+        {"a destination that is a link out",
+         {{"redking.fac.tmp", "redking.fac", hashOfText(newPicture)}},
+         {{"redking.fac", "../victim"}}},
+        {"a marker that is a link to a marker elsewhere",
+         {{"redking.fac.tmp", "redking.fac", hashOfText(newPicture)}},
+         {{"redking.fac.pair", "../elsewhere.pair"}}},
+        {"a marker under another file's name",
+         {{"redking.fac.tmp", "redking.fac", hashOfText(newPicture)}},
+         {},
+         "redking.msk.pair"},
+    };
+    const std::vector<std::string> dataFiles = {"redking.fac", "redking.msk"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("data");
+        fs::create_directory("data");
+        put("victim", victim);
+        put("data/redking.fac", "old\r\n");
+        put("data/redking.msk", "old\r\n");
+        const std::string marker = save::markerText(c.marked);
+        put("elsewhere.pair", marker);
+        bool markerIsLink = false;
+        for (const auto& [name, target] : c.links) {
+            fs::remove("data/" + name);
+            fs::create_symlink(target, "data/" + name);
+            markerIsLink = markerIsLink || name == c.markerName;
+        }
+        if (!markerIsLink) put(std::string("data/") + c.markerName, marker);
+        const std::vector<std::string> before = names("data");
+
+        const std::vector<std::string> problems = completeInterruptedSaves(system_, "data", dataFiles);
+
+        EXPECT_EQ(get("victim"), victim);
+        EXPECT_EQ(names("data"), before) << "nothing renamed or removed";
+        EXPECT_EQ(get("data/redking.msk"), "old\r\n");
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("ignored"), std::string::npos) << problems[0];
+        EXPECT_LT(problems[0].size(), 200u) << problems[0];
+        EXPECT_EQ(problems[0].find('\x1b'), std::string::npos) << "escaped";
+        for (const std::string& n : names()) fs::remove_all(n);
+    }
+}
+
+// Links that lead out of the saved file's folder are not written through; links inside it are.
+TEST_F(SafeSave, ALinkLeadingOutOfTheFolderIsNotWrittenThrough) {
+    fs::create_directory("data");
+    fs::create_directory("data/art");
+    put("victim", "mine\n");
+    put("data/art/real.fac", "old\r\n");
+    fs::create_symlink("../victim", "data/up.fac");
+    fs::create_symlink((dir_ / "victim").string(), "data/absolute.fac");
+    fs::create_symlink("..", "data/parent");
+    fs::create_symlink("parent/victim", "data/through-folder-link.fac");
+    fs::create_symlink("art/real.fac", "data/inside.fac");
+    const rftest::ScopedChdir into("data");
+    for (const char* name : {"up.fac", "absolute.fac", "through-folder-link.fac"}) {
+        SCOPED_TRACE(name);
+        try {
+            save({name}, 4);
+            ADD_FAILURE() << "saved";
+        } catch (const SaveError& e) {
+            EXPECT_EQ(e.outcome(), SaveOutcome::OldKept);
+            EXPECT_NE(std::string(e.what()).find("leads out"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(get("../victim"), "mine\n");
+        EXPECT_TRUE(fs::is_symlink(name));
+    }
+    save({"inside.fac"}, 4);
+    EXPECT_EQ(get("art/real.fac"), content(4, 1));
+}
+
+// What a save cut short before its marker leaves is removed at the next start, and only that.
+TEST_F(SafeSave, TheNextStartRemovesTheLeftoversOfASaveCutShort) {
+    put("victim", "mine\n");
+    put("redking.fac", "old\r\n");
+    put("redking.fac.tmp", "1\r\n");                // no marker names it
+    put("redking.msk.pair", "");                    // made, nothing written
+    put("bluking.fac.pair", "rumblefort save in");  // cut in its header
+    fs::create_symlink("victim", "bluking.msk.tmp");
+    put("notes.tmp", "mine\n");
+    put("notes.pair", "");
+    EXPECT_EQ(completeInterruptedSaves(system_, ".", {"redking.fac", "redking.msk", "bluking.fac", "bluking.msk"}),
+              std::vector<std::string>{});
+    EXPECT_EQ(names(), (std::vector<std::string>{"notes.pair", "notes.tmp", "redking.fac", "victim"}));
+    EXPECT_EQ(get("victim"), "mine\n");
+    EXPECT_EQ(get("redking.fac"), "old\r\n");
+}
+
+// Another program's start finished this save from its marker while it ran (where the folder's
+// lock does not hold): the save has succeeded, and says so.
+TEST_F(SafeSave, ASaveAnotherStartCompletedHasSucceeded) {
+    class OtherStartAtFirstRename : public FileSystem {
+    public:
+        int rename(const char* from, const char* to) override {
+            if (!done_) {
+                done_ = true;
+                FileSystem system;
+                completeInterruptedSaves(system, ".", {"a.fac", "a.msk"});
+            }
+            return FileSystem::rename(from, to);
+        }
+
+    private:
+        bool done_ = false;
+    };
+    put("a.fac", "old\r\n");
+    put("a.msk", "old\r\n");
+    OtherStartAtFirstRename racing;
+    EXPECT_NO_THROW(save({"a.fac", "a.msk"}, 7, &racing));
+    EXPECT_EQ(get("a.fac"), content(7, 1));
+    EXPECT_EQ(get("a.msk"), content(7, 2));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.fac", "a.msk"}));
 }
 
 }  // namespace

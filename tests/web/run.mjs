@@ -1,28 +1,17 @@
 // Plays both programs in Debian's chromium (headless) against `make serve-web`, and checks that
 // the browser shows the screens a native headless run of the same keys shows, pixel for pixel.
 // Usage: node run.mjs  (from `make test-web`; BUILD and WEB name the native and browser builds).
-import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
-import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
-import { readIndexedPng } from "./png.mjs";
+import { Player, check, clock, controls, dataFolder, differs, failed, freePort, knightTakesKing, repeat, runNative,
+         sameScreen, serve, snap, text, work } from "./harness.mjs";
+import { hostingTests } from "./hosting.mjs";
+import { phoneTests } from "./phone.mjs";
+import { recordsTests } from "./records.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const nativeBuild = path.resolve(root, process.env.BUILD || "build");
-const webBuild = path.resolve(root, process.env.WEB || "build-web");
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
-const clock = "12:00:00";
-const work = fs.mkdtempSync(path.join(os.tmpdir(), "rf-web-test-"));
 
-// --- key sequences: "name" a named key, text("x") typed characters, snap("name") a screen ---
-const text = (chars) => ({ text: chars });
-const snap = (name) => ({ snap: name });
-const repeat = (key, n) => Array(n).fill(key);
-const controls = [text("x"), "up", "down", "left", "right", "enter"];  // the logo's key, the five keys
-const knightTakesKing = ["right", "enter", ...repeat("down", 7), ...repeat("right", 3), "enter"];  // (1,2) to (8,5)
 const sequences = {
   start: [snap("logo"), text("x"), snap("keys"), "up", "down", "left", "right", "enter", snap("menu"), text("1"), snap("board")],
   game: [...controls, text("1"), snap("board"), ...knightTakesKing, snap("victory"), text("k"), snap("stats"),
@@ -35,119 +24,6 @@ const sequences = {
   edit: [text("1"), text("1"), text("www"), "space", "right", text("c"), "enter"],
   afterBoth: [...controls, text("3"), snap("records"), text("k"), text("1"), snap("board")],
 };
-const scriptToken = (t) => (typeof t === "string" ? t : t.text !== undefined ? JSON.stringify(t.text) : `snap ${t.snap}`);
-const domKeys = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight", enter: "Enter", space: "Space", esc: "Escape" };
-
-// --- native headless runs ---
-function dataFolder(name) {
-  const folder = path.join(work, name);
-  fs.mkdirSync(folder);
-  for (const file of fs.readdirSync(path.join(nativeBuild, "data"))) fs.copyFileSync(path.join(nativeBuild, "data", file), path.join(folder, file));
-  return folder;
-}
-function runNative(program, folder, tokens) {
-  fs.writeFileSync(path.join(folder, "keys.txt"), tokens.map(scriptToken).join(" ") + "\n");
-  const snaps = path.join(folder, "snaps");
-  fs.rmSync(snaps, { recursive: true, force: true });
-  fs.mkdirSync(snaps);
-  try {
-    execFileSync(path.join(nativeBuild, "bin", program), ["--headless", "--keys", "keys.txt", "--snapshots", "snaps", "--clock", clock], { cwd: folder, stdio: "pipe" });
-  } catch (e) {
-    if (e.status !== 0 && e.status !== 3) throw new Error(`native ${program}: status ${e.status}: ${e.stderr}`);
-  }
-  const shots = {};
-  for (const t of tokens) if (t.snap) shots[t.snap] = readIndexedPng(path.join(snaps, t.snap + ".png"));
-  return shots;
-}
-
-// --- the browser ---
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
-
-async function freePort() {
-  return new Promise((resolve) => {
-    const server = net.createServer();
-    server.listen(0, "127.0.0.1", () => { const { port } = server.address(); server.close(() => resolve(port)); });
-  });
-}
-
-async function serve(port) {
-  const server = spawn("make", ["-s", "-C", root, "serve-web", `PORT=${port}`, `WEB=${webBuild}`], { detached: true, stdio: "ignore" });
-  for (let i = 0; i < 100; ++i) {
-    try {
-      const response = await fetch(`http://127.0.0.1:${port}/index.html`);
-      if (response.ok) return server;
-    } catch {}
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  process.kill(-server.pid);
-  throw new Error("make serve-web did not answer");
-}
-
-// One page of one program, played key by key in lockstep: each key goes in only when the program
-// waits at a poll with no key left, as a key script's keys come in a headless run.
-class Player {
-  constructor(page) {
-    this.page = page;
-    this.errors = [];
-    page.on("console", (m) => { if (m.type() === "error") this.errors.push(m.text()); });
-    page.on("pageerror", (e) => this.errors.push(e.message));
-  }
-  async open(url) {
-    await this.page.goto(url);
-    await this.page.waitForFunction(() => typeof Module !== "undefined" && Module.rfWaiting === true, { timeout: 60000 });
-  }
-  async waitForNextWait(waits) {
-    await this.page.waitForFunction((n) => Module.rfWaiting === true && Module.rfWaits > n, { timeout: 60000 }, waits);
-  }
-  async press(token) {
-    const keys = typeof token === "string" ? [domKeys[token]] : [...token.text];
-    for (const key of keys) {
-      const waits = await this.page.evaluate(() => Module.rfWaits);
-      await this.page.keyboard.press(key);
-      await this.waitForNextWait(waits);
-    }
-  }
-  // The shown frame: the indices the backend drew, and the canvas's own pixels.
-  async screen() {
-    return this.page.evaluate(() => {
-      const f = Module.rfFrame, c = Module.canvas;
-      const rgba = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-      return { width: f.width, height: f.height, canvasWidth: c.width, canvasHeight: c.height,
-               indices: Array.from(f.indices), rgba: Array.from(rgba), text: Module.rfText };
-    });
-  }
-  async play(tokens) {
-    const shots = {};
-    for (const t of tokens) {
-      if (t.snap) shots[t.snap] = await this.screen();
-      else await this.press(t);
-    }
-    return shots;
-  }
-}
-
-// Compares a browser screen with a native snapshot: the indices, and the canvas against the
-// native palette's colours.
-function sameScreen(shot, native, what) {
-  if (!check(shot.width === native.width && shot.height === native.height && shot.canvasWidth === native.width &&
-             shot.canvasHeight === native.height, `${what}: ${shot.canvasWidth} x ${shot.canvasHeight} canvas, native ${native.width} x ${native.height}`))
-    return false;
-  let wrongIndex = 0, wrongColour = 0;
-  for (let i = 0; i < native.indices.length; ++i) {
-    if (shot.indices[i] !== native.indices[i]) wrongIndex++;
-    const c = native.indices[i] * 3;
-    if (shot.rgba[4 * i] !== native.palette[c] || shot.rgba[4 * i + 1] !== native.palette[c + 1] ||
-        shot.rgba[4 * i + 2] !== native.palette[c + 2] || shot.rgba[4 * i + 3] !== 255) wrongColour++;
-  }
-  return check(wrongIndex === 0 && wrongColour === 0, `${what}: the same as the native run (${wrongIndex} indices, ${wrongColour} canvas colours differ)`);
-}
-
-const differs = (a, b) => a.indices.some((v, i) => v !== b.indices[i]);
 
 async function main() {
   const native = {};
@@ -160,6 +36,7 @@ async function main() {
   runNative("pixsmith", bothFolder, sequences.edit);
   runNative("rumblefort", bothFolder, sequences.game);
   native.afterBoth = runNative("rumblefort", bothFolder, sequences.afterBoth);
+  native.fresh = runNative("rumblefort", dataFolder("fresh"), sequences.recordsAgain);
 
   const port = await freePort();
   const server = await serve(port);
@@ -281,13 +158,44 @@ async function main() {
       check(errors.length === 0, `two pages: no console errors (${errors.join("; ")})`);
       await context.close();
     }
+    // Damaged storage: an entry for records.sav with a folder's mode, or without contents, is an
+    // unusable file like any other: set aside, a new one made, and the game runs on it.
+    for (const damage of [{ what: "a folder's mode", entry: { mode: 0o40755 } }, { what: "no contents", entry: { mode: 0o100644 } }]) {
+      const context = await browser.createBrowserContext();
+      const player = new Player(await context.newPage());
+      const said = [];  // standard error
+      player.page.on("console", (m) => { if (m.type() === "warn" || m.type() === "warning") said.push(m.text()); });
+      await player.open(`${site}/rumblefort.html${lockstep}`);  // the storage is made and seeded
+      await player.page.evaluate((entry) => new Promise((resolve, reject) => {
+        const open = indexedDB.open("/rumblefort");
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result, transaction = db.transaction(["FILE_DATA"], "readwrite");
+          transaction.objectStore("FILE_DATA").put({ ...entry, timestamp: new Date() }, "/rumblefort/records.sav");
+          transaction.oncomplete = () => { db.close(); resolve(); };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }), damage.entry);
+      for (const load of ["the load after the damage", "the next load"]) {
+        await player.open(`${site}/rumblefort.html${lockstep}`);
+        const shots = await player.play(sequences.recordsAgain);
+        sameScreen(shots.records, native.fresh.records, `damaged records.sav entry (${damage.what}), ${load}: new records`);
+      }
+      check(said.some((line) => /records\.sav.*set aside as records\.bad/.test(line)) && !said.some((line) => /not available/.test(line)),
+            `damaged records.sav entry (${damage.what}): the storage loads and the file is set aside (${said.join("; ")})`);
+      check(player.errors.length === 0, `damaged records.sav entry (${damage.what}): no console errors (${player.errors.join("; ")})`);
+      await context.close();
+    }
+    await phoneTests(browser, site);
+    await recordsTests(browser, site);
+    await hostingTests(browser, site);
   } finally {
     await browser.close();
     process.kill(-server.pid);
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(failures === 0 ? "browser tests passed" : `browser tests: ${failures} failed`);
-  process.exit(failures === 0 ? 0 : 1);
+  console.log(failed() === 0 ? "browser tests passed" : `browser tests: ${failed()} failed`);
+  process.exit(failed() === 0 ? 0 : 1);
 }
 
 main().catch((e) => {

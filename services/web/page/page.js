@@ -1,5 +1,6 @@
 // The page around one program: the canvas, the options of the address, the status line, the
-// screenshot link and the full-screen button. The program draws through Module.canvas.
+// screenshot link and the full-screen button. The program draws through Module.canvas. The other
+// scripts (pad.js, gamepads.js, records.js, offline.js) add to Module before the program starts.
 "use strict";
 
 // ?clock=HH:MM:SS[.ss] fixes the clock's start; ?lockstep=1 runs the clock as a headless run does
@@ -30,24 +31,35 @@ function rfStamp(date) {
 var Module = (function () {
   var canvas = document.getElementById("screen");
   var status = document.getElementById("status");
-  function say(text) { status.textContent = text; }
+  // A page opened as a file cannot load its program (browsers fetch nothing from file: addresses).
+  var asFile = location.protocol === "file:";
+  var fileMessage = "this page must be served over HTTP: run `make serve-web` and open http://127.0.0.1:8000/";
+  function say(text) { status.textContent = asFile ? fileMessage : text; }
   var module = {
     canvas: canvas,
     rfPage: rfPageOptions(location.search),
     arguments: rfProgramArguments(location.search),
+    rfSay: say,
+    // The programs and their data have content-hashed names (rfFiles, written by make_site.py).
+    locateFile: function (name, prefix) { return (prefix || "") + ((window.rfFiles && rfFiles[name]) || name); },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) { if (text) say(text); },
-    onFrame: function () {
+    rfFilesStoredHooks: [],
+    onFilesStored: function (paths) { module.rfFilesStoredHooks.forEach(function (hook) { hook(paths); }); },
+    rfStartHooks: [],
+    onFrame: function (frame) {
       if (module.rfFirstFrameMs === undefined) {
         module.rfFirstFrameMs = performance.now();  // since the page was asked for
         say("");
         canvas.focus();
+        module.rfStartHooks.forEach(function (hook) { hook(frame); });
       }
     },
     onExit: function (status) { say(status === 0 ? "ended; reload to start again" : "ended with status " + status); },
     onAbort: function (what) { say("stopped: " + what); },
   };
+  if (asFile) say(fileMessage);
   // The screen as a PNG of its own pixels, named like the desktop's Print Screen files.
   document.getElementById("screenshot").addEventListener("click", function (event) {
     event.currentTarget.download = rfProgram + "-" + rfStamp(new Date()) + ".png";

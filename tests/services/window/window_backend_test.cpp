@@ -224,6 +224,59 @@ TEST_F(WindowBackendTest, EventsBecomeKeysAtTheNextPoll) {
     EXPECT_EQ(got, 15);
 }
 
+// A controller plugged in while the window is open (SDL's virtual game controller): the d-pad
+// and the stick move, A is Enter, B is Esc, Start is "1"; a held button types once; pulled out,
+// it types nothing more.
+TEST_F(WindowBackendTest, AGameControllerPluggedInTypesKeys) {
+    WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});
+    Screen screen;
+    EXPECT_EQ(poll(window, screen), "");
+    // The offscreen window may not have the focus, and SDL keeps controllers from unfocused windows.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    const auto settle = [&] {
+        SDL_JoystickUpdate();
+        SDL_PumpEvents();
+    };
+    settle();
+    EXPECT_EQ(poll(window, screen), "");  // plugged in: opened, nothing typed
+    const struct {
+        int button = -1, axis = -1;
+        Sint16 value = 0;
+        std::string key;
+    } presses[] = {
+        {SDL_CONTROLLER_BUTTON_A, -1, 0, svc::keys::kEnter},
+        {SDL_CONTROLLER_BUTTON_B, -1, 0, svc::keys::kEsc},
+        {SDL_CONTROLLER_BUTTON_START, -1, 0, "1"},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, -1, 0, svc::keys::kUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1, 0, svc::keys::kRight},
+        {-1, SDL_CONTROLLER_AXIS_LEFTX, -32000, svc::keys::kLeft},
+        {-1, SDL_CONTROLLER_AXIS_LEFTY, 32000, svc::keys::kDown},
+    };
+    for (const auto& p : presses) {
+        if (p.button >= 0) SDL_JoystickSetVirtualButton(joystick, p.button, 1);
+        if (p.axis >= 0) SDL_JoystickSetVirtualAxis(joystick, p.axis, p.value);
+        settle();
+        EXPECT_EQ(poll(window, screen), p.key) << p.button << " " << p.axis;
+        settle();
+        EXPECT_EQ(poll(window, screen), "") << "held: " << p.button << " " << p.axis;
+        if (p.button >= 0) SDL_JoystickSetVirtualButton(joystick, p.button, 0);
+        if (p.axis >= 0) SDL_JoystickSetVirtualAxis(joystick, p.axis, 0);
+        settle();
+        EXPECT_EQ(poll(window, screen), "");
+    }
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    settle();
+    EXPECT_EQ(poll(window, screen), "");  // pulled out
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 // The keypad follows the desktop's Num Lock: a digit typed as text wins over the navigation key.
 TEST_F(WindowBackendTest, KeypadGivesItsDigitWhenTypedElseItsNavigationKey) {
     WindowBackend window(svc::WindowOptions{"rumblefort", 1, false});

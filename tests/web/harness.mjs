@@ -1,0 +1,137 @@
+// What the browser tests share: native headless runs to compare with, the site's server, a
+// player that types keys into a page in lockstep, and the checks.
+import { spawn, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { readIndexedPng } from "./png.mjs";
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const nativeBuild = path.resolve(root, process.env.BUILD || "build");
+export const webBuild = path.resolve(root, process.env.WEB || "build-web");
+export const clock = "12:00:00";
+export const work = fs.mkdtempSync(path.join(os.tmpdir(), "rf-web-test-"));
+
+// --- key sequences: "name" a named key, text("x") typed characters, snap("name") a screen ---
+export const text = (chars) => ({ text: chars });
+export const snap = (name) => ({ snap: name });
+export const repeat = (key, n) => Array(n).fill(key);
+export const controls = [text("x"), "up", "down", "left", "right", "enter"];  // the logo's key, the five keys
+export const knightTakesKing = ["right", "enter", ...repeat("down", 7), ...repeat("right", 3), "enter"];  // (1,2) to (8,5)
+const scriptToken = (t) => (typeof t === "string" ? t : t.text !== undefined ? JSON.stringify(t.text) : `snap ${t.snap}`);
+const domKeys = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight", enter: "Enter", space: "Space", esc: "Escape" };
+
+// --- native headless runs ---
+export function dataFolder(name) {
+  const folder = path.join(work, name);
+  fs.mkdirSync(folder);
+  for (const file of fs.readdirSync(path.join(nativeBuild, "data"))) fs.copyFileSync(path.join(nativeBuild, "data", file), path.join(folder, file));
+  return folder;
+}
+export function runNative(program, folder, tokens) {
+  fs.writeFileSync(path.join(folder, "keys.txt"), tokens.map(scriptToken).join(" ") + "\n");
+  const snaps = path.join(folder, "snaps");
+  fs.rmSync(snaps, { recursive: true, force: true });
+  fs.mkdirSync(snaps);
+  try {
+    execFileSync(path.join(nativeBuild, "bin", program), ["--headless", "--keys", "keys.txt", "--snapshots", "snaps", "--clock", clock], { cwd: folder, stdio: "pipe" });
+  } catch (e) {
+    if (e.status !== 0 && e.status !== 3) throw new Error(`native ${program}: status ${e.status}: ${e.stderr}`);
+  }
+  const shots = {};
+  for (const t of tokens) if (t.snap) shots[t.snap] = readIndexedPng(path.join(snaps, t.snap + ".png"));
+  return shots;
+}
+
+// --- the browser ---
+let failures = 0;
+export const failed = () => failures;
+export function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+export async function freePort() {
+  return new Promise((resolve) => {
+    const server = net.createServer();
+    server.listen(0, "127.0.0.1", () => { const { port } = server.address(); server.close(() => resolve(port)); });
+  });
+}
+
+export async function serve(port, folder = webBuild) {
+  const server = spawn("make", ["-s", "-C", root, "serve-web", `PORT=${port}`, `WEB=${folder}`], { detached: true, stdio: "ignore" });
+  for (let i = 0; i < 100; ++i) {
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/index.html`);
+      if (response.ok) return server;
+    } catch {}
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  process.kill(-server.pid);
+  throw new Error("make serve-web did not answer");
+}
+
+// One page of one program, played key by key in lockstep: each key goes in only when the program
+// waits at a poll with no key left, as a key script's keys come in a headless run.
+export class Player {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on("console", (m) => { if (m.type() === "error") this.errors.push(m.text()); });
+    page.on("pageerror", (e) => this.errors.push(e.message));
+  }
+  async open(url) {
+    await this.page.goto(url);
+    await this.page.waitForFunction(() => typeof Module !== "undefined" && Module.rfWaiting === true, { timeout: 60000 });
+  }
+  async waitForNextWait(waits) {
+    await this.page.waitForFunction((n) => Module.rfWaiting === true && Module.rfWaits > n, { timeout: 60000 }, waits);
+  }
+  async press(token) {
+    const keys = typeof token === "string" ? [domKeys[token]] : [...token.text];
+    for (const key of keys) {
+      const waits = await this.page.evaluate(() => Module.rfWaits);
+      await this.page.keyboard.press(key);
+      await this.waitForNextWait(waits);
+    }
+  }
+  // The shown frame: the indices the backend drew, and the canvas's own pixels.
+  async screen() {
+    return this.page.evaluate(() => {
+      const f = Module.rfFrame, c = Module.canvas;
+      const rgba = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      return { width: f.width, height: f.height, canvasWidth: c.width, canvasHeight: c.height,
+               indices: Array.from(f.indices), rgba: Array.from(rgba), text: Module.rfText };
+    });
+  }
+  async play(tokens) {
+    const shots = {};
+    for (const t of tokens) {
+      if (t.snap) shots[t.snap] = await this.screen();
+      else await this.press(t);
+    }
+    return shots;
+  }
+}
+
+// Compares a browser screen with a native snapshot: the indices, and the canvas against the
+// native palette's colours.
+export function sameScreen(shot, native, what) {
+  if (!check(shot.width === native.width && shot.height === native.height && shot.canvasWidth === native.width &&
+             shot.canvasHeight === native.height, `${what}: ${shot.canvasWidth} x ${shot.canvasHeight} canvas, native ${native.width} x ${native.height}`))
+    return false;
+  let wrongIndex = 0, wrongColour = 0;
+  for (let i = 0; i < native.indices.length; ++i) {
+    if (shot.indices[i] !== native.indices[i]) wrongIndex++;
+    const c = native.indices[i] * 3;
+    if (shot.rgba[4 * i] !== native.palette[c] || shot.rgba[4 * i + 1] !== native.palette[c + 1] ||
+        shot.rgba[4 * i + 2] !== native.palette[c + 2] || shot.rgba[4 * i + 3] !== 255) wrongColour++;
+  }
+  return check(wrongIndex === 0 && wrongColour === 0, `${what}: the same as the native run (${wrongIndex} indices, ${wrongColour} canvas colours differ)`);
+}
+
+export const differs = (a, b) => a.indices.some((v, i) => v !== b.indices[i]);
+
