@@ -20,7 +20,7 @@ PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmoc
 
 # The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
-FUZZ_TARGETS = number_file records_file key_script position save_marker
+FUZZ_TARGETS = number_file records_file key_script position save_marker game_file
 
 # The browser build: Debian's Emscripten (its emcc finds its JavaScript modules, node-acorn among
 # them, through NODE_PATH), and Debian's chromium with npm's puppeteer-core for its tests.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/option_table.h"
+#include "record/opening_choice.h"
 #include "services/headless/key_script.h"
 
 namespace app {
@@ -94,6 +95,29 @@ struct Given {
 };
 
 // The handling of one option of the table; `value` is empty for an option without one.
+// random, start, or a number of the list of openings.
+std::string parseOpening(const std::string& text) {
+    static_assert(rf::kOpeningCount == 100, "the option table says 1 to 100");
+    if (text == "random" || text == "start") return text;
+    const bool number = !text.empty() && text.size() <= 3 &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!number || std::stoi(text) < 1 || std::stoi(text) > rf::kOpeningCount)
+        throw std::invalid_argument("--opening " + text + ": expected random, start or a number from 1 to " +
+                                    std::to_string(rf::kOpeningCount));
+    return text;
+}
+
+// The options of the games that cannot go together.
+void checkGameOptions(const Options& o) {
+    if (o.positionFile && o.opening)
+        throw std::invalid_argument("--position and --opening both name the start; give one");
+    if (o.resume && (o.positionFile || o.opening))
+        throw std::invalid_argument(
+            "--resume goes on from the game's own position; it takes no --position or --opening");
+    if (o.watchFile && (o.resume || o.positionFile || o.opening || o.takebacks || o.computerSide1 || o.computerSide2))
+        throw std::invalid_argument("--watch plays the game file alone; it takes no other option of the game");
+}
+
 void applyOption(std::string_view name, const std::string& value, Options& o, Given& given) {
     if (name == "--help") {
         o.help = true;
@@ -139,6 +163,16 @@ void applyOption(std::string_view name, const std::string& value, Options& o, Gi
     } else if (name == "--level") {
         o.level = parseLevel(value);
         given.level = true;
+    } else if (name == "--position") {
+        o.positionFile = value;
+    } else if (name == "--opening") {
+        o.opening = parseOpening(value);
+    } else if (name == "--resume") {
+        o.resume = true;
+    } else if (name == "--takebacks") {
+        o.takebacks = true;
+    } else if (name == "--watch") {
+        o.watchFile = value;
     } else {
         throw std::logic_error(std::string(name) + " is in the option table but the parser does not handle it");
     }
@@ -184,7 +218,9 @@ Options parseOptions(const std::vector<std::string>& args, std::string_view prog
         applyOption(row->name, value, o, given);
     }
     if (o.help || o.version) return o;
-    if (given.level && !o.computerSide1 && !o.computerSide2) throw std::invalid_argument("--level needs --computer");
+    if (given.level && !o.computerSide1 && !o.computerSide2 && !o.resume)
+        throw std::invalid_argument("--level needs --computer");
+    checkGameOptions(o);
     // The headless options would be silently ignored in the window; say so instead.
     if (!o.headless) {
         if (given.keys) throw std::invalid_argument("--keys needs --headless");

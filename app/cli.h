@@ -32,6 +32,12 @@ struct Options {
     svc::DisplayFit fit{};  // --integer-scale, --aspect 4:3|square
     bool crt = false;       // --crt: light scanlines
     bool aids = false;      // --aids: the game's aids for new players
+    // The games themselves (rumblefort only; see record/)
+    std::optional<std::string> positionFile;  // --position FILE: every game begins there
+    std::optional<std::string> opening;       // --opening random|N|start
+    bool resume = false;                      // --resume: the last unfinished game goes on
+    bool takebacks = false;                   // --takebacks: Backspace takes the last move back
+    std::optional<std::string> watchFile;     // --watch FILE: plays a game file
 };
 
 // The options of `program` (app/option_table.h). Throws std::invalid_argument with a one-line

@@ -19,7 +19,24 @@ constexpr OptionRow kOptions[] = {
      "the computer plays side 1 (red), side 2 (blue) or both (a demonstration that runs by itself, game after game)",
      ""},
     {"--level", "", "N", Programs::GameOnly,
-     "the computer's strength, 1 (gentle) to 5 (strongest); default 3; needs --computer", ""},
+     "the computer's strength, 1 (gentle) to 5 (strongest); default 3; needs --computer (or --resume)", ""},
+    {"--opening", "", "random|N|start", Programs::GameOnly,
+     "where the games begin: random (an opening in which both sides keep a knight, from the run's random seed), "
+     "number N (1 to 100) of a fixed list, or start (the standard start); two people begin at the start, a game "
+     "with --computer at random",
+     "In an opening neither king can be taken at once and a short search rates it about even."},
+    {"--position", "", "FILE", Programs::GameOnly,
+     "every game begins at FILE: a position (8 rows of PNBRQK, pnbrqk and '.', row 1 first, then 1 or 2 for the "
+     "side to move) or a game file (its last position)",
+     "A position without exactly one king a side, or with a pawn on row 1 or row 8, is refused (status 2)."},
+    {"--resume", "", "", Programs::GameOnly,
+     "go on with the game of games/ left unfinished last (Q, a closed window, a crash), at \"1\" of the menu",
+     "Its board, side to move, times and troops come back; without --computer it is played with the seats its file "
+     "names."},
+    {"--takebacks", "", "", Programs::GameOnly,
+     "Backspace at \"Chose piece\" takes the last move back (against the computer its reply and your move)", ""},
+    {"--watch", "", "FILE", Programs::GameOnly,
+     "play the game file FILE on the board, the cursor walking as the computer's does, then end", ""},
     {"--scale", "", "N", Programs::Both,
      "the window starts at N*320 x N*240 pixels (N from 1 to 16; default 960 x 720, or the largest 4:3 size that "
      "fits the desktop)",

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/capped_file.h"
 #include "app/data_folder.h"
 #include "app/options_file.h"
 #include "app/record_file.h"
@@ -36,44 +37,10 @@ namespace {
 // A path from the command line in a message: capped, and nothing a terminal acts on.
 std::string shownPath(const std::string& path) { return svc::quotedInput(path, svc::kLongestPathEcho); }
 
-// The key script's text, read whole: a file, or a pipe such as a shell's <(...). A folder, and
-// anything larger than a key script may be (an endless device included), is refused unread.
-bool readKeyScriptFile(const std::string& path, std::string& text, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = errno == ENOENT ? "missing" : std::string("unreadable: ") + std::strerror(errno);
-        return false;
-    }
-    const auto fail = [&](std::string why) {
-        problem = std::move(why);
-        ::close(fd);
-        return false;
-    };
-    const std::string tooLarge =
-        "larger than " + std::to_string(svc::kLargestKeyScript) + " bytes, the most a key script may hold";
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(std::string("unreadable: ") + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return fail("a folder, not a key script");
-    if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > svc::kLargestKeyScript)
-        return fail(tooLarge);
-    text.clear();
-    char chunk[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return fail(std::string("unreadable: ") + std::strerror(errno));
-        if (got == 0) break;
-        if (text.size() + static_cast<size_t>(got) > svc::kLargestKeyScript) return fail(tooLarge);
-        text.append(chunk, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return true;
-}
-
 // The key script in `file`, or nullopt after a message naming the file and the problem.
 std::optional<svc::KeyScript> loadKeyScript(const std::string& program, const std::string& file) {
     std::string text, problem;
-    if (!readKeyScriptFile(file, text, problem)) {
+    if (!readCappedFile(file, svc::kLargestKeyScript, "a key script", text, problem)) {
         std::cerr << program << ": " << shownPath(file) << ": " << problem << std::endl;
         return std::nullopt;
     }
@@ -88,11 +55,17 @@ std::optional<svc::KeyScript> loadKeyScript(const std::string& program, const st
 // The options that change the game itself, which a replay needs as well: "", " --computer 2 --level 3",
 // " --aids".
 std::string gameOptionsText(const Options& options) {
+    std::string text;
+    if (options.computerSide1 || options.computerSide2) {
+        const char* sides = options.computerSide1 && options.computerSide2 ? "both" : options.computerSide1 ? "1" : "2";
+        text = std::string(" --computer ") + sides + " --level " + std::to_string(options.level);
+    }
     // The aids drop the keys typed before the logo: a replay without them would type those keys.
-    const std::string aids = options.aids ? " --aids" : "";
-    if (!options.computerSide1 && !options.computerSide2) return aids;
-    const char* sides = options.computerSide1 && options.computerSide2 ? "both" : options.computerSide1 ? "1" : "2";
-    return std::string(" --computer ") + sides + " --level " + std::to_string(options.level) + aids;
+    if (options.aids) text += " --aids";
+    if (options.opening) text += " --opening " + *options.opening;
+    if (options.positionFile) text += " --position " + *options.positionFile;
+    if (options.takebacks) text += " --takebacks";
+    return text;
 }
 
 // Runs `body` on `base`, wrapped in the replay and the recording the options ask for.
@@ -168,7 +141,8 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     // Files named on the command line are where the player started the program, not in the data
     // folder it runs in.
     const std::filesystem::path started = surroundings.workingDir;
-    for (std::optional<std::string>* file : {&options.keysFile, &options.recordFile, &options.replayFile})
+    for (std::optional<std::string>* file :
+         {&options.keysFile, &options.recordFile, &options.replayFile, &options.positionFile, &options.watchFile})
         if (*file) **file = absoluteFrom(started, **file);
     options.snapshotDir = absoluteFrom(started, options.snapshotDir);
     if (options.recordFile) {
@@ -278,6 +252,8 @@ int runMain(const std::string& program, int argc, char** argv, const ProgramBody
 int runMain(const std::string& program, int argc, char** argv, const ProgramBodyWithOptions& body) {
     return runMain(program, argumentsOf(argc, argv), body);
 }
+
+bool keepsGameFiles() { return true; }
 
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
                 double clockSeconds) {

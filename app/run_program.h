@@ -22,6 +22,10 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
 int runMain(const std::string& program, int argc, char** argv, const ProgramBody& body);  // main's own arguments
 int runMain(const std::string& program, int argc, char** argv, const ProgramBodyWithOptions& body);
 
+// Whether this build keeps a file of every game in games/ of the data folder: the desktop does;
+// the browser's storage keeps only the files of the data folder itself so far.
+bool keepsGameFiles();
+
 // In-process headless run for tests: keyScript is the text of a key script.
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
                 double clockSeconds = 12 * 3600.0);

@@ -72,4 +72,8 @@ int runMain(const std::string& program, int argc, char** argv, const ProgramBody
     return runMain(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), body);
 }
 
+// The page's storage writes through the files a save names, not the folders they are in; a games/
+// folder it does not keep would stop the storage from loading at the next visit.
+bool keepsGameFiles() { return false; }
+
 }  // namespace app

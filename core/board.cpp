@@ -67,8 +67,8 @@ void buildCursorSprite(Game& g) {
     g.svc.blitSprite(50, 50, g.state.cursorSprite, PutAction::Xor);
 }
 
-void drawStartPosition(Game& g) {
-    GameState& s = g.state;
+void paintEmptyBoard(Game& g) {
+    const GameState& s = g.state;
     g.svc.clearScreen();
     for (int c = 1; c <= 8; ++c) {
         for (int r = 1; r <= 8; ++r) {
@@ -78,6 +78,11 @@ void drawStartPosition(Game& g) {
                           svc::roundToInt(colour));
         }
     }
+}
+
+void drawStartPosition(Game& g) {
+    GameState& s = g.state;
+    paintEmptyBoard(g);
     // Side 1's pieces stand a pixel below the top of their squares, side 2's on it.
     for (int c = 1; c <= 8; ++c) {
         drawPiece(g, 1, Pawn, squareLeft(c), squareTop(2) + 1);

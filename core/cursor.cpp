@@ -2,6 +2,7 @@
 
 #include "core/board.h"
 #include "core/board_geometry.h"
+#include "core/game_events.h"
 #include "core/key_wait.h"
 #include "core/side_to_move.h"
 
@@ -38,6 +39,7 @@ void selectTarget(Game& g) {
         s.gameStats.player2TotalTime += s.gameStats.turnElapsed;
     else
         s.gameStats.player1TotalTime += s.gameStats.turnElapsed;
+    if (g.events) g.events->targetChosen(g);
 }
 
 void moveCursor(Game& g, const std::string& key) {

@@ -57,6 +57,10 @@ inline constexpr float kStartPlayer1Color = 113;
 inline constexpr float kStartPlayer2Color = 26;
 inline constexpr float kStartCursorColor = 44;
 
+// The troops of each side at the standard start, [side 1..2][kind Pawn..King].
+inline constexpr std::array<std::array<float, 7>, 3> kStandardTroops{
+    {{}, {0, 8, 2, 2, 2, 1, 1}, {0, 8, 2, 2, 2, 1, 1}}};
+
 struct GameState {
     // colours and sides
     float player1Color = 0;
@@ -83,6 +87,9 @@ struct GameState {
     float speedFactor = 0;
 
     GameStats gameStats;
+    // Not of the period: each side's troops when the game began, [side][kind]; fewer than the
+    // standard start's in a game from a position or an opening. What a side caught counts from them.
+    std::array<std::array<float, 7>, 3> startTroops = kStandardTroops;
 
     // all-time records, entries 1..39 (index 0 unused); core/records_table.h names them
     RecordsTable recordsTable{};
@@ -95,6 +102,7 @@ struct GameState {
 };
 
 class PollAnswerer;  // core/key_wait.h
+class GameEvents;    // core/game_events.h
 struct Game;
 class Aids;
 
@@ -121,6 +129,7 @@ struct Game {
     Aids* aids = nullptr;  // --aids (core/aids.h); the period screens without
     // What the aids mark (rules/accepted_moves.h), handed down like the scenes.
     ReachOf reachOf = nullptr;
+    GameEvents* events = nullptr;  // set when the games are recorded (or a record is watched)
 };
 
 }  // namespace rf

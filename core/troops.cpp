@@ -45,8 +45,8 @@ void loseTroop(GameStats& st, int side, int kind) {
         --*c.integer;
 }
 
-float troopsCaught(const GameStats& st, int side, int kind) {
-    return startingTroops(kind) - troopsLeft(st, 3 - side, kind);
+float troopsCaught(const GameState& s, int side, int kind) {
+    return s.startTroops[3 - side][kind] - troopsLeft(s.gameStats, 3 - side, kind);
 }
 
 }  // namespace rf

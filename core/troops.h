@@ -6,13 +6,13 @@
 namespace rf {
 
 // How many pieces of each kind a side has at the start of a game.
-constexpr float startingTroops(int kind) { return kind == King || kind == Queen ? 1 : kind == Pawn ? 8 : 2; }
+constexpr float startingTroops(int kind) { return kStandardTroops[1][kind]; }
 
 float troopsLeft(const GameStats& st, int side, int kind);
 void setTroopsLeft(GameStats& st, int side, int kind, float count);
 void loseTroop(GameStats& st, int side, int kind);  // one piece fewer
 
-// What `side` caught of a kind: the opponent's start count minus what it has left.
-float troopsCaught(const GameStats& st, int side, int kind);
+// What `side` caught of a kind: the opponent's count when the game began minus what it has left.
+float troopsCaught(const GameState& s, int side, int kind);
 
 }  // namespace rf

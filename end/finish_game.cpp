@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/game_events.h"
 #include "core/key_wait.h"
 #include "core/records_table.h"
 #include "core/side_to_move.h"
@@ -23,8 +24,8 @@ struct CountRow {
 constexpr CountRow kCountRows[] = {{King, 11, 73},    {Queen, 14, 90}, {Bishop, 16, 110},
                                    {Knight, 18, 130}, {Pawn, 21, 150}, {Rook, 23, 168}};
 
-void printCount(Game& g, const GameStats& st, int side, int kind, bool caughtFigure, PrintEnd end) {
-    g.svc.printNumber(caughtFigure ? troopsCaught(st, side, kind) : troopsLeft(st, side, kind), end);
+void printCount(Game& g, const GameState& s, int side, int kind, bool caughtFigure, PrintEnd end) {
+    g.svc.printNumber(caughtFigure ? troopsCaught(s, side, kind) : troopsLeft(s.gameStats, side, kind), end);
 }
 
 void announceWinner(Game& g) {
@@ -72,7 +73,7 @@ void drawSideHeader(Game& g, int side, int column, int tableColumn, const char* 
 }
 
 void drawStatistics(Game& g) {
-    const GameStats& st = g.state.gameStats;
+    const GameState& st = g.state;
     drawSideHeader(g, 1, 3, 3, " left    caught");
     for (const CountRow& row : kCountRows) {
         g.svc.locateText(row.textRow, 7);
@@ -119,7 +120,7 @@ void addGameToRecords(GameState& s) {
     for (int side = 1; side <= 2; ++side)
         for (int kind : records::kTroopOrder) {
             rec[records::troopsLeft(side, kind)] += troopsLeft(st, side, kind);
-            rec[records::troopsCaught(side, kind)] += troopsCaught(st, side, kind);
+            rec[records::troopsCaught(side, kind)] += troopsCaught(s, side, kind);
         }
     rec[records::kGamesPlayed] += 1;
 }
@@ -129,8 +130,10 @@ void finishGame(Game& g) {
     drawTitle(g);
     drawStatistics(g);
     animateFrame(g);
-    addGameToRecords(g.state);
-    saveRecords(g);
+    if (!g.events || g.events->countsInRecords()) {
+        addGameToRecords(g.state);
+        saveRecords(g);
+    }
     throw GameOver{};
 }
 

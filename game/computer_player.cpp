@@ -67,6 +67,14 @@ void ComputerPlayer::notePosition(const GameState& s) {
     if (p && (history_.empty() || !(history_.back() == *p))) history_.push_back(*p);
 }
 
+void ComputerPlayer::positionsTakenBack(const GameState& s) {
+    const std::optional<engine::Position> p = enginePosition(s);
+    while (!history_.empty() && !(p && history_.back() == *p)) history_.pop_back();
+    if (!history_.empty()) history_.pop_back();  // noted again at the next piece choice
+    move_.reset();
+    stuck_ = false;
+}
+
 std::string ComputerPlayer::turnKey(Game& g, KeyWait wait) {
     personWait_.reset();
     endOnQuit(g);  // the one look at the keyboard of this poll

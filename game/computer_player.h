@@ -62,6 +62,10 @@ public:
     bool plays(int side) const { return side == 1 ? seats_.side1 : seats_.side2; }
     bool playsBoth() const { return seats_.side1 && seats_.side2; }
 
+    // Moves were taken back to the position of `s`: the positions after it are forgotten and the
+    // turn in progress starts afresh.
+    void positionsTakenBack(const GameState& s);
+
 private:
     ComputerSeats seats_;
     MoveChooser chooser_;

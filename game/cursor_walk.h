@@ -8,6 +8,7 @@
 namespace rf {
 
 // Squares are rf::Square (core/game_state.h).
+
 enum class CursorStep { Up, Down, Left, Right };
 
 // The step from `at` towards `goal` (they differ): along the longer of the two distances left,

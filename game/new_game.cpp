@@ -1,6 +1,7 @@
 #include "game/new_game.h"
 
 #include "core/board.h"
+#include "core/game_events.h"
 #include "core/troops.h"
 
 namespace rf {
@@ -16,6 +17,7 @@ void newGame(Game& g) {
 
     GameStats& st = s.gameStats;
     st = GameStats{};
+    s.startTroops = kStandardTroops;
     for (int side = 1; side <= 2; ++side)
         for (int kind = Pawn; kind <= King; ++kind) setTroopsLeft(st, side, kind, startingTroops(kind));
 
@@ -26,8 +28,9 @@ void newGame(Game& g) {
     s.fromRow = s.cursorRow;
     s.fromCol = s.cursorCol;
 
-    drawStartPosition(g);
+    if (!g.events || !g.events->setUpBoard(g)) drawStartPosition(g);
     toggleCursor(g);
+    if (g.events) g.events->gameBegun(g);
 }
 
 }  // namespace rf

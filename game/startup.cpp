@@ -13,7 +13,7 @@
 
 namespace rf {
 
-void startUp(Game& g) {
+void startMachine(Game& g) {
     GameState& s = g.state;
     g.killSceneOf = killScene;
     g.reachOf = reachableSquares;
@@ -25,6 +25,10 @@ void startUp(Game& g) {
     s.currentColor = static_cast<int16_t>(kStartPlayer1Color);  // side 1 moves first
     s.pathBlocked = 0;
     loadPieceImages(g);
+}
+
+void startUp(Game& g) {
+    startMachine(g);
     playIntro(g);
     showLogo(g);
     loadRecords(g);

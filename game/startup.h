@@ -4,6 +4,10 @@
 
 namespace rf {
 
+// The start a game and a watched game file share: the kill scenes handed down, the screen mode,
+// the random seed, the start colours, the piece pictures.
+void startMachine(Game& g);
+
 // Never returns: the program ends by endProgram (menu "5", "Q" in a turn), a fatal failure, or
 // the end of the window or the key script.
 [[noreturn]] void startUp(Game& g);

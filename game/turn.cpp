@@ -1,6 +1,7 @@
 #include "game/turn.h"
 
 #include "core/cursor.h"
+#include "core/game_events.h"
 #include "core/key_wait.h"
 #include "core/side_to_move.h"
 #include "rules/moves.h"
@@ -27,6 +28,7 @@ void playTurn(Game& g) {
     GameState& s = g.state;
     svc::Services& v = g.svc;
     const KeyBindings& keys = s.keyBindings;
+    if (g.events) g.events->turnBegins(g);
     s.gameStats.turnStartTime = v.secondsSinceMidnight();
     for (;;) {
         v.locateText(1, 14);
@@ -37,6 +39,9 @@ void playTurn(Game& g) {
             v.locateText(2, 15);
             v.printText("Chose piece");
             key = pollKey(g, KeyWait::PieceChoice);
+            if (key == svc::keys::kBackspace && !isCursorKey(keys, key) && key != keys.enterKey && g.events &&
+                g.events->takeBack(g))
+                return;  // the turn of the side the take back leaves to move begins afresh
         } while (!isCursorKey(keys, key) && key != keys.enterKey && key != "Q");
         moveCursor(g, key);
         if (key == "Q") v.endProgram();
@@ -44,6 +49,7 @@ void playTurn(Game& g) {
         // Read once: the routine may change the square.
         const int kind = s.pieceGrid[svc::roundToInt(s.cursorRow)][svc::roundToInt(s.cursorCol)];
         runMoveRoutine(g, kind);
+        if (g.events && kind != Empty) g.events->turnPlayed(g);
         if (kind != Empty) return;
     }
 }

@@ -183,11 +183,13 @@ void FileChannels::flush(Channel& ch) {
     ch.buffer.clear();
 }
 
-void FileChannels::writeNumber(int channel, float value) {
+void FileChannels::writeNumber(int channel, float value) { writeText(channel, fileNumber(value) + "\r\n"); }
+
+void FileChannels::writeText(int channel, const std::string& text) {
     Channel& ch = get(channel);
     if (ch.mode != FileMode::Write) throw ServiceError(ch.name, "opened for reading, not for writing");
     if (!ch.writeError) {
-        ch.buffer += fileNumber(value) + "\r\n";
+        ch.buffer += text;
         if (ch.buffer.size() >= kBufferSize) flush(ch);
     }
     if (ch.writeError) throw ServiceError(ch.name, "could not be written: " + reason(ch.writeError));

@@ -29,6 +29,7 @@ public:
     void openWriting(const std::string& name, int fd, int channel);
     float readNumber(int channel);
     void writeNumber(int channel, float value);
+    void writeText(int channel, const std::string& text);  // the bytes as they are, for text files
     // Closing a written file flushes it to disk (fsync) and reports a failure to do so; it returns
     // what was written (nothing for a file that was read).
     ContentHash close(int channel);

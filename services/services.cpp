@@ -222,6 +222,12 @@ void Services::writeNumber(int channel, float value) {
     files_.writeNumber(channel, value);
 }
 
+void Services::writeText(int channel, const std::string& text) {
+    ++observations_;
+    charge(costs::kCallOverhead + costs::kNumberWritten);
+    files_.writeText(channel, text);
+}
+
 void Services::closeFile(int channel) {
     ++observations_;
     charge(costs::kCallOverhead + costs::kFileOpenClose);

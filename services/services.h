@@ -61,6 +61,7 @@ public:
     void openTextFile(const std::string& name, FileMode mode, int channel);
     float readNumber(int channel);
     void writeNumber(int channel, float value);
+    void writeText(int channel, const std::string& text);  // not a period service: text files of the game
     void closeFile(int channel);
     void closeAllFiles() noexcept;  // closes every channel, ignoring failures
     bool isFileOpen(int channel) const;

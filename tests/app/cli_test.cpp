@@ -61,6 +61,17 @@ TEST(Cli, ComputerSidesAndLevels) {
     }
 }
 
+TEST(Cli, TheGamesOptions) {
+    const Options a = parseOptions({"--computer", "2", "--opening=17", "--takebacks"});
+    EXPECT_EQ(a.opening.value(), "17");
+    EXPECT_TRUE(a.takebacks);
+    const Options b = parseOptions({"--position", "p.txt", "--headless"});
+    EXPECT_EQ(b.positionFile.value(), "p.txt");
+    EXPECT_TRUE(parseOptions({"--resume", "--level", "2"}).resume) << "the level of a resumed computer game";
+    EXPECT_EQ(parseOptions({"--watch", "g.pgn", "--headless"}).watchFile.value(), "g.pgn");
+    EXPECT_EQ(app::runMain("pixsmith", {"--takebacks"}, [](svc::Services&) { ADD_FAILURE() << "ran"; }), 2);
+}
+
 TEST(Cli, HeadlessOptionsInBothSpellings) {
     const Options o = parseOptions({"--headless", "--keys", "k.txt", "--snapshots=out", "--clock", "23:59:58.25"});
     EXPECT_TRUE(o.headless);
@@ -134,6 +145,17 @@ TEST(Cli, BadCommandLines) {
         {{"--computer", "2", "--level", "3.5"}, "--level 3.5"},
         {{"--computer", "2", "--level", "03"}, "--level 03"},
         {{"--level", "2"}, "--level needs --computer"},
+        {{"--opening", "0"}, "--opening 0: expected random, start or a number from 1 to 100"},
+        {{"--opening", "101"}, "--opening 101"},
+        {{"--opening", "first"}, "--opening first"},
+        {{"--opening", "-1"}, "--opening -1"},
+        {{"--opening", "1", "--position", "p.txt"}, "--position and --opening"},
+        {{"--resume", "--position", "p.txt"}, "--resume goes on"},
+        {{"--resume", "--opening", "random"}, "--resume goes on"},
+        {{"--watch", "g.pgn", "--computer", "2"}, "--watch plays the game file alone"},
+        {{"--watch", "g.pgn", "--takebacks"}, "--watch plays the game file alone"},
+        {{"--resume=yes"}, "--resume takes no value"},
+        {{"--watch"}, "--watch: a value must follow"},
     };
     for (const auto& c : cases) {
         try {

@@ -159,7 +159,8 @@ TEST(ComputerGames, APersonsScriptedGameAgainstTheComputerIsPlayedToTheRecords) 
         SCOPED_TRACE(run);
         PlayFolder folder;
         // The script runs out at the main menu after the statistics.
-        ASSERT_EQ(3, folder.run("--computer 2 --level " + std::to_string(level) + " --clock 09:30:00", plan.script))
+        ASSERT_EQ(3, folder.run("--computer 2 --opening start --level " + std::to_string(level) + " --clock 09:30:00",
+                                plan.script))
             << folder.file("stderr.txt") << plan.script;
         const std::vector<float> rec = folder.records();
         ASSERT_EQ(40u, rec.size());
@@ -196,7 +197,8 @@ TEST(ComputerGames, PlayingBothSidesItGoesOnGameAfterGame) {
         SCOPED_TRACE(run);
         PlayFolder folder;
         // The person only starts it; the script then lets a minute of emulated time pass.
-        ASSERT_EQ(3, folder.run("--computer both --level 2", "\"x\" up down left right enter\nwait 60\n"))
+        ASSERT_EQ(3,
+                  folder.run("--computer both --opening start --level 2", "\"x\" up down left right enter\nwait 60\n"))
             << folder.file("stderr.txt");
         const std::vector<float> rec = folder.records();
         ASSERT_EQ(40u, rec.size());

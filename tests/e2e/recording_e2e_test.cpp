@@ -68,7 +68,7 @@ TEST(Recording, AComputerGameRepeatsWithTheOptionsTheRecordingNames) {
     ScratchFolder dir;
     GameFolder original(dir, "original"), replayed(dir, "replayed");
     rftest::writeFile(original.root / "start.txt", "\"x\" up down left right enter\nwait 60\n");
-    ASSERT_EQ(original.run("--computer both --level 2 --keys start.txt --record ../recording.txt"), 3)
+    ASSERT_EQ(original.run("--computer both --opening start --level 2 --keys start.txt --record ../recording.txt"), 3)
         << readFile(original.root / "err.txt");
     const std::string recording = readFile(dir.file("recording.txt"));
     const std::string named = "--keys FILE ";

@@ -102,7 +102,7 @@ TEST_F(UnusualFiles, PipesInPlaceOfAKillScenesPicturesLeaveItBlackAndTheGameCoun
     EXPECT_EQ(records[29 - 1], "1\r") << "kings killed by side 1's knight";
     EXPECT_TRUE(fs::is_fifo(dir_ / "rednite.end"));
     EXPECT_TRUE(fs::is_fifo(dir_ / "blueking.end"));
-    expectDataFilesUntouched({"rednite.end", "blueking.end", "records.sav"});
+    expectDataFilesUntouched({"rednite.end", "blueking.end", "records.sav", "games"});
 }
 
 // pixsmith on a picture that is a pipe: it starts from black as for any picture it cannot read,

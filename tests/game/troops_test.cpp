@@ -37,17 +37,22 @@ TEST(Troops, EachSideAndKindHasItsOwnCounter) {
 }
 
 TEST(Troops, CaughtIsTheOpponentsStartCountMinusWhatItHasLeft) {
-    GameStats st;
+    GameState s;
+    GameStats& st = s.gameStats;
     for (int side = 1; side <= 2; ++side)
         for (int kind = Pawn; kind <= King; ++kind) setTroopsLeft(st, side, kind, startingTroops(kind));
-    EXPECT_EQ(troopsCaught(st, 1, Pawn), 0);
+    EXPECT_EQ(troopsCaught(s, 1, Pawn), 0);
     loseTroop(st, 2, Pawn);
     loseTroop(st, 2, Pawn);
     loseTroop(st, 1, Rook);
-    EXPECT_EQ(troopsCaught(st, 1, Pawn), 2);  // side 1 took two of side 2's eight pawns
-    EXPECT_EQ(troopsCaught(st, 2, Rook), 1);
-    EXPECT_EQ(troopsCaught(st, 2, Pawn), 0);
+    EXPECT_EQ(troopsCaught(s, 1, Pawn), 2);  // side 1 took two of side 2's eight pawns
+    EXPECT_EQ(troopsCaught(s, 2, Rook), 1);
+    EXPECT_EQ(troopsCaught(s, 2, Pawn), 0);
     EXPECT_EQ(st.player2Pawns, 6);
+    // A game that began without side 2's knights: none of them was caught in it.
+    s.startTroops[2][Knight] = 0;
+    setTroopsLeft(st, 2, Knight, 0);
+    EXPECT_EQ(troopsCaught(s, 1, Knight), 0);
     const struct {
         int kind;
         float count;
