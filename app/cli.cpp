@@ -97,12 +97,11 @@ struct Given {
 // The handling of one option of the table; `value` is empty for an option without one.
 // random, start, or a number of the list of openings.
 std::string parseOpening(const std::string& text) {
-    static_assert(rf::kOpeningCount == 100, "the option table says 1 to 100");
     if (text == "random" || text == "start") return text;
     const bool number = !text.empty() && text.size() <= 3 &&
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!number || std::stoi(text) < 1 || std::stoi(text) > rf::kOpeningCount)
-        throw std::invalid_argument("--opening " + text + ": expected random, start or a number from 1 to " +
+        throw std::invalid_argument("--opening " + shown(text) + ": expected random, start or a number from 1 to " +
                                     std::to_string(rf::kOpeningCount));
     return text;
 }

@@ -22,7 +22,7 @@ constexpr OptionRow kOptions[] = {
      "the computer's strength, 1 (gentle) to 5 (strongest); default 3; needs --computer (or --resume)", ""},
     {"--opening", "", "random|N|start", Programs::GameOnly,
      "where the games begin: random (an opening in which both sides keep a knight, from the run's random seed), "
-     "number N (1 to 100) of a fixed list, or start (the standard start); two people begin at the start, a game "
+     "number N (1 to 128) of a fixed list, or start (the standard start); two people begin at the start, a game "
      "with --computer at random",
      "In an opening neither king can be taken at once and a short search rates it about even."},
     {"--position", "", "FILE", Programs::GameOnly,
