@@ -37,6 +37,15 @@ constexpr OptionRow kOptions[] = {
      "Backspace at \"Chose piece\" takes the last move back (against the computer its reply and your move)", ""},
     {"--watch", "", "FILE", Programs::GameOnly,
      "play the game file FILE on the board, the cursor walking as the computer's does, then end", ""},
+    {"--host", "", "[CODE]", Programs::GameOnly,
+     "play side 1 against a friend on another machine, in room CODE (none: a new code is drawn and printed, such as "
+     "K7QM-2XWD)",
+     "The friend joins with --join CODE. Both programs reach each other through the MQTT broker of --server."},
+    {"--join", "", "CODE", Programs::GameOnly, "play side 2 in the friend's room CODE", ""},
+    {"--server", "", "URL", Programs::GameOnly,
+     "the MQTT broker of --host and --join: mqtt://HOST:PORT or mqtts://HOST:PORT (default: $RUMBLEFORT_SERVER, "
+     "else mqtt://127.0.0.1:1883)",
+     ""},
     {"--scale", "", "N", Programs::Both,
      "the window starts at N*320 x N*240 pixels (N from 1 to 16; default 960 x 720, or the largest 4:3 size that "
      "fits the desktop)",
