@@ -13,10 +13,11 @@ MAKEFLAGS += --no-print-directory
 
 # Debian packages that the build and the tests need (the window tests use SDL's offscreen video
 # driver, part of libsdl2; the fonts come from console-setup-linux; the layer check is python3;
-# .ci/check-format uses clang-format; the packaging test runs lintian on the .deb).
+# .ci/check-format uses clang-format; the packaging test runs lintian on the .deb; online games use
+# libmosquitto, their tests the mosquitto broker).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
            libbenchmark-dev console-setup-linux python3 clang-format desktop-file-utils appstream \
-           dpkg-dev fakeroot lintian
+           dpkg-dev fakeroot lintian libmosquitto-dev mosquitto
 
 # The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
@@ -36,8 +37,8 @@ MEASURE_PACKAGES = xvfb gcc python3 libsdl2-dev libx11-dev libxtst-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm deps-measure configure build test test-asan fuzz fuzz-run bench bench-window run \
-        edit web serve-web test-web bench-web install uninstall deb clean
+.PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm deps-measure configure build test test-asan fuzz fuzz-run bench \
+        bench-window run edit web serve-web serve-online test-web bench-web install uninstall deb clean
 
 # The packages each deps target installs when they are missing.
 PACKAGES_FOR_deps = $(PACKAGES)
@@ -130,6 +131,15 @@ web: build deps-web
 serve-web:
 	@[ -f $(WEB)/site/index.html ] || { echo "make serve-web: no $(WEB)/site/index.html; make web first"; exit 1; }
 	exec python3 services/web/site/serve.py $(WEB)/site --port $(PORT)
+
+# The broker of online games, in the foreground (Ctrl+C stops it): MQTT on ONLINE_PORT, WebSockets
+# for the browser page on ONLINE_WS_PORT.
+ADDRESS        ?= 0.0.0.0
+ONLINE_PORT    ?= 1883
+ONLINE_WS_PORT ?= 8083
+serve-online:
+	@command -v /usr/sbin/mosquitto >/dev/null || { echo "make serve-online: no mosquitto; make deps installs it"; exit 1; }
+	online/serve-online $(ADDRESS) $(ONLINE_PORT) $(ONLINE_WS_PORT)
 
 test-web: web
 	BUILD=$(BUILD) WEB=$(WEB) node tests/web/run.mjs

@@ -97,12 +97,11 @@ struct Given {
 // The handling of one option of the table; `value` is empty for an option without one.
 // random, start, or a number of the list of openings.
 std::string parseOpening(const std::string& text) {
-    static_assert(rf::kOpeningCount == 100, "the option table says 1 to 100");
     if (text == "random" || text == "start") return text;
     const bool number = !text.empty() && text.size() <= 3 &&
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!number || std::stoi(text) < 1 || std::stoi(text) > rf::kOpeningCount)
-        throw std::invalid_argument("--opening " + text + ": expected random, start or a number from 1 to " +
+        throw std::invalid_argument("--opening " + shown(text) + ": expected random, start or a number from 1 to " +
                                     std::to_string(rf::kOpeningCount));
     return text;
 }
@@ -173,6 +172,14 @@ void applyOption(std::string_view name, const std::string& value, Options& o, Gi
         o.takebacks = true;
     } else if (name == "--watch") {
         o.watchFile = value;
+    } else if (name == "--host") {
+        o.host = true;
+        if (!value.empty()) o.roomCode = value;
+    } else if (name == "--join") {
+        o.join = true;
+        o.roomCode = value;
+    } else if (name == "--server") {
+        o.server = value;
     } else {
         throw std::logic_error(std::string(name) + " is in the option table but the parser does not handle it");
     }
@@ -199,6 +206,7 @@ Options parseOptions(const std::vector<std::string>& args, std::string_view prog
             throw std::invalid_argument(std::string(row->name) + ": only rumblefort takes this option");
         // The value of an option that takes one: "--keys FILE" or "--keys=FILE".
         std::string value;
+        const bool optional = row->argument.rfind("[", 0) == 0;  // "--host [CODE]"
         if (row->argument.empty()) {
             // A switch the options file may set also takes "=yes" or "=no", so that the command
             // line can switch off what the file switches on.
@@ -208,6 +216,8 @@ Options parseOptions(const std::vector<std::string>& args, std::string_view prog
                 throw std::invalid_argument(shown(name) + "=" + shown(*inlineValue) + ": expected yes or no");
             else if (inlineValue)
                 throw std::invalid_argument(shown(name) + " takes no value");
+        } else if (optional && !inlineValue) {
+            if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) value = args[++i];
         } else if (inlineValue) {
             if (inlineValue->empty()) throw std::invalid_argument(shown(name) + ": the value is empty");
             value = *inlineValue;
@@ -221,6 +231,15 @@ Options parseOptions(const std::vector<std::string>& args, std::string_view prog
     if (given.level && !o.computerSide1 && !o.computerSide2 && !o.resume)
         throw std::invalid_argument("--level needs --computer");
     checkGameOptions(o);
+    if (o.host && o.join) throw std::invalid_argument("--host and --join: a program plays one seat");
+    if (o.server && !o.host && !o.join) throw std::invalid_argument("--server needs --host or --join");
+    if ((o.host || o.join) && (o.computerSide1 || o.computerSide2))
+        throw std::invalid_argument("--computer plays at one machine; --host and --join play a friend");
+    // Both seats must play the same game from the same start, move by move.
+    if ((o.host || o.join) && (o.watchFile || o.resume || o.takebacks || o.positionFile || o.opening))
+        throw std::invalid_argument(
+            "--host and --join play from the start: not with --position, --opening, --resume, "
+            "--takebacks or --watch");
     // The headless options would be silently ignored in the window; say so instead.
     if (!o.headless) {
         if (given.keys) throw std::invalid_argument("--keys needs --headless");

@@ -38,6 +38,12 @@ struct Options {
     bool resume = false;                      // --resume: the last unfinished game goes on
     bool takebacks = false;                   // --takebacks: Backspace takes the last move back
     std::optional<std::string> watchFile;     // --watch FILE: plays a game file
+    // --host [CODE] (side 1) or --join CODE (side 2): a game against a friend through the broker
+    // at --server URL; the code as typed (none with --host: one is drawn)
+    bool host = false;
+    bool join = false;
+    std::optional<std::string> roomCode;
+    std::optional<std::string> server;  // --server URL
 };
 
 // The options of `program` (app/option_table.h). Throws std::invalid_argument with a one-line

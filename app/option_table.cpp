@@ -22,7 +22,7 @@ constexpr OptionRow kOptions[] = {
      "the computer's strength, 1 (gentle) to 5 (strongest); default 3; needs --computer (or --resume)", ""},
     {"--opening", "", "random|N|start", Programs::GameOnly,
      "where the games begin: random (an opening in which both sides keep a knight, from the run's random seed), "
-     "number N (1 to 100) of a fixed list, or start (the standard start); two people begin at the start, a game "
+     "number N (1 to 128) of a fixed list, or start (the standard start); two people begin at the start, a game "
      "with --computer at random",
      "In an opening neither king can be taken at once and a short search rates it about even."},
     {"--position", "", "FILE", Programs::GameOnly,
@@ -37,6 +37,15 @@ constexpr OptionRow kOptions[] = {
      "Backspace at \"Chose piece\" takes the last move back (against the computer its reply and your move)", ""},
     {"--watch", "", "FILE", Programs::GameOnly,
      "play the game file FILE on the board, the cursor walking as the computer's does, then end", ""},
+    {"--host", "", "[CODE]", Programs::GameOnly,
+     "play side 1 against a friend on another machine, in room CODE (none: a new code is drawn and printed, such as "
+     "K7QM-2XWD)",
+     "The friend joins with --join CODE. Both programs reach each other through the MQTT broker of --server."},
+    {"--join", "", "CODE", Programs::GameOnly, "play side 2 in the friend's room CODE", ""},
+    {"--server", "", "URL", Programs::GameOnly,
+     "the MQTT broker of --host and --join: mqtt://HOST:PORT or mqtts://HOST:PORT (default: $RUMBLEFORT_SERVER, "
+     "else mqtt://127.0.0.1:1883)",
+     ""},
     {"--scale", "", "N", Programs::Both,
      "the window starts at N*320 x N*240 pixels (N from 1 to 16; default 960 x 720, or the largest 4:3 size that "
      "fits the desktop)",

@@ -15,7 +15,7 @@ enum class Programs { Both, GameOnly };
 struct OptionRow {
     std::string_view name;      // "--data"
     std::string_view alias;     // a short spelling ("-h"), or empty
-    std::string_view argument;  // what follows it ("DIR"), empty for an option without a value
+    std::string_view argument;  // what follows it ("DIR"; "[CODE]": it may), empty for an option without a value
     Programs programs;
     std::string_view help;    // in lower case, no final full stop: --help and the man page
     std::string_view manual;  // what only the man page adds after `help` (whole sentences), or empty

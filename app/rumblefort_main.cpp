@@ -7,6 +7,10 @@
 #include "core/aids.h"
 #include "game/startup.h"
 #include "game/watch_game.h"
+#if RF_ONLINE
+#include "game/online_seat.h"
+#include "online/online_seat_setup.h"
+#endif
 
 int main(int argc, char** argv) {
     return app::runMain("rumblefort", argc, argv, [](svc::Services& services, const app::Options& options) {
@@ -22,6 +26,23 @@ int main(int argc, char** argv) {
         game->computer = setup.computer.get();
         rf::Aids aids;
         if (options.aids) game->aids = &aids;
+#if RF_ONLINE
+        // An online seat is claimed before the intro, and given up when the program ends.
+        std::unique_ptr<online::MqttLink> link;
+        std::unique_ptr<rf::OnlineSeat> seat;
+        if (options.host || options.join) {
+            try {
+                link = online::claimSeat({options.host, options.roomCode, options.server});
+            } catch (const online::SeatRefused& e) {
+                throw svc::FatalError(e.what());
+            }
+            link->onNews([&services] { services.backend().wake(); });
+            seat = std::make_unique<rf::OnlineSeat>(*link, options.headless);
+            game->computer = seat.get();
+        }
+#else
+        if (options.host || options.join) throw svc::FatalError("--host and --join: this build plays at one machine");
+#endif
         if (setup.watch) rf::watchGame(*game);
         rf::startUp(*game);
     });

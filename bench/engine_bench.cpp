@@ -1,6 +1,7 @@
 // Speed of the engine: move generation, perft from the start position, and search nodes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/board.h"
@@ -8,6 +9,7 @@
 #include "engine/movegen.h"
 #include "engine/openings.h"
 #include "engine/search.h"
+#include "engine/seeded_random.h"
 
 namespace {
 
@@ -76,5 +78,51 @@ void BM_TopLevelMove(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine::chooseMove(p, engine::kMaxLevel).move);
 }
 BENCHMARK(BM_TopLevelMove)->Unit(benchmark::kMillisecond);
+
+// Crowded boards, where one iteration of the search alone can take millions of nodes: the
+// issue's position with pieces everywhere and seeded random boards with 26 to 32 pieces.
+const std::vector<engine::Position>& crowdedPositions() {
+    static const std::vector<engine::Position> positions = [] {
+        std::vector<engine::Position> list = {*engine::parsePosition(
+            "....n.BR\nK.bb.n.p\nnN.kBB..\np...b..p\nqn.rBN..\n.R.p....\nr.n.N..R\n.N.bB...\n1\n")};
+        engine::SeededRandom random(7);
+        const int8_t kinds[] = {engine::Pawn,   engine::Pawn, engine::Knight,
+                                engine::Bishop, engine::Rook, engine::Queen};
+        while (list.size() < 16) {
+            engine::Position p;
+            p.sideToMove = 1 + random.below(2);
+            auto place = [&](int8_t kind, bool side1) {
+                for (;;) {
+                    const int square = random.below(64);
+                    if (p.board[square] != 0 || (kind == engine::Pawn && engine::rowOf(square) % 7 == 1)) continue;
+                    p.board[square] = side1 ? kind : static_cast<int8_t>(-kind);
+                    return;
+                }
+            };
+            place(engine::King, true);
+            place(engine::King, false);
+            const int pieces = 24 + random.below(7);
+            for (int i = 0; i < pieces; ++i) place(kinds[random.below(6)], i % 2 == 0);
+            list.push_back(p);
+        }
+        return list;
+    }();
+    return positions;
+}
+
+// The node budget of each level against the nodes searched: the largest overshoot over the
+// crowded boards, as a share of the budget (0 when the budget holds).
+void BM_NodeBudgetOvershoot(benchmark::State& state) {
+    double largest = 0;
+    for (auto _ : state)
+        for (const engine::Position& p : crowdedPositions())
+            for (int level = engine::kMinLevel; level <= engine::kMaxLevel; ++level) {
+                const uint64_t budget = engine::levelSettings(level).nodeBudget;
+                const uint64_t nodes = engine::chooseMove(p, level).nodes;
+                if (nodes > budget) largest = std::max(largest, static_cast<double>(nodes - budget) / budget);
+            }
+    state.counters["largest_overshoot"] = largest;
+}
+BENCHMARK(BM_NodeBudgetOvershoot)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -122,7 +122,8 @@ struct Game {
     explicit Game(svc::Services& services) : svc(services) {}
     GameState state;
     svc::Services& svc;
-    PollAnswerer* computer = nullptr;  // set when the computer plays one side or both
+    // Set when the computer plays one side or both, or the other side plays online (game/online_seat.h).
+    PollAnswerer* computer = nullptr;
     // The scene of a killing kind (end/kill_scenes.h). The scenes sit above the rules that hand over
     // to them, so whoever sets up a game for play passes them down here.
     KillScene (*killSceneOf)(int kind) = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/board.h"
+#include "engine/exchange.h"
 #include "engine/move_list.h"
 #include "engine/movegen.h"
 #include "engine/transposition.h"
@@ -16,6 +17,11 @@ namespace {
 constexpr int kInfinity = 32000;
 constexpr int kMaxPly = 100;
 constexpr uint64_t kPollInterval = 4096;
+// A threatened king is answered with every move this far into the quiescence search; deeper the
+// search stands pat as usual and the threat is left to the next full search.
+constexpr int kEvasionPlies = 2;
+// The first window of an iteration: the last score and this much either side.
+constexpr int kAspiration = 40;
 
 // Ordering of captures: the most valuable victim first, then the least valuable attacker.
 constexpr int kVictimOrder[7] = {0, 1, 3, 3, 5, 9, 20};
@@ -81,7 +87,9 @@ public:
           settings_(s),
           weights_(s.weights ? *s.weights : evalWeights()),
           poll_(poll),
-          table_(tableSizeFor(s.nodeBudget)) {
+          table_(tableSizeFor(s.nodeBudget), s.parts.tableBuckets) {
+        for (int kind = Pawn; kind < King; ++kind) values_[kind] = weights_.weight[kMaterial + kind - 1];
+        values_[King] = 50 * values_[Queen];
         for (size_t i = 0; i < earlier.size(); ++i) {
             const bool irreversible = i == 0 || changesForGood(earlier[i - 1], earlier[i]);
             history_.push(Board(earlier[i]).key(), irreversible);
@@ -114,7 +122,7 @@ private:
     void countNode() {
         ++nodes_;
         if (poll_ && nodes_ % kPollInterval == 0) poll_();
-        if (mayStop_ && nodes_ >= settings_.nodeBudget) throw Stopped{};
+        if (nodes_ >= settings_.nodeBudget) throw Stopped{};
     }
 
     void scoreMoves(MoveList& list, Move ttMove, int ply) const;
@@ -131,17 +139,19 @@ private:
 
     int negamax(int depth, int alpha, int beta, int ply, bool nullAllowed);
     int quiescence(int alpha, int beta, int ply, int qply);
-    int searchRoot(int depth, MoveList& root, Move& best);
+    int searchRoot(int depth, int alpha, int beta, MoveList& root, Move& best);
+    int searchIteration(int depth, int lastScore, MoveList& root, Move& best);
+    bool threatensKing(Move m);
 
     Board board_;
     SearchSettings settings_;
     const EvalWeights& weights_;
+    KindValues values_{};
     const std::function<void()>& poll_;
     TranspositionTable table_;
     KeyHistory history_;
     uint64_t nodes_ = 0;
     int rootDepth_ = 0;
-    bool mayStop_ = false;
     std::array<std::array<Move, 2>, kMaxPly + 1> killers_{};
     std::array<std::array<std::array<int32_t, 64>, 64>, 2> historyScore_{};
 };
@@ -152,7 +162,12 @@ void Searcher::scoreMoves(MoveList& list, Move ttMove, int ply) const {
         int32_t score;
         if (m == ttMove)
             score = 1 << 30;
-        else if (isCapture(board_, m))
+        else if (isCapture(board_, m) && settings_.parts.exchangeOrder) {
+            // Captures that win or hold material before the quiet moves, losing ones after the
+            // killers.
+            const int exchange = staticExchange(board_, m, values_);
+            score = (exchange >= 0 ? 1 << 28 : 1 << 25) + exchange * 8 - kindOf(board_.at(m.from));
+        } else if (isCapture(board_, m))
             score = (1 << 28) + kVictimOrder[kindOf(board_.at(m.to))] * 64 - kindOf(board_.at(m.from)) +
                     (m.promotion == Queen ? 1024 : 0);
         else if (m.promotion == Queen || m.promotion == Knight)
@@ -176,13 +191,30 @@ Move Searcher::pickNext(MoveList& list, int i) {
     return list.moves[i];
 }
 
+// Whether the moving piece would reach the opponent's king from the target (lines as the board
+// stands; the move itself is made and checked after this cheap test).
+bool Searcher::threatensKing(Move m) {
+    const int king = board_.kingSquare(board_.them());
+    if (king < 0) return false;
+    const AttackTables& t = attackTables();
+    const Bitboard occupied = board_.occupied() & ~bit(m.from);
+    Bitboard reach = 0;
+    switch (kindOf(board_.at(m.from))) {
+        case Pawn: reach = t.pawnCaptures[board_.them()][king]; break;
+        case Knight: reach = t.knight[king]; break;
+        case Bishop: reach = bishopAttacks(t, king, occupied); break;
+        case Rook: reach = rookAttacks(t, king, occupied); break;
+        case Queen: reach = bishopAttacks(t, king, occupied) | rookAttacks(t, king, occupied); break;
+        default: break;
+    }
+    return (reach & bit(m.to)) != 0;
+}
+
 int Searcher::quiescence(int alpha, int beta, int ply, int qply) {
     countNode();
     if (board_.canTakeKing()) return kWinScore - ply;
     if (ply >= kMaxPly) return evaluateHere();
-    // A threatened king is answered with every move, as far as a few plies; deeper the search
-    // stands pat as usual and the threat is left to the next full search.
-    const bool evading = qply < 4 && board_.kingThreatened();
+    const bool evading = qply < kEvasionPlies && board_.kingThreatened();
     int best = -kInfinity;
     if (!evading) {
         best = evaluateHere();
@@ -193,8 +225,10 @@ int Searcher::quiescence(int alpha, int beta, int ply, int qply) {
     generateMoves(board_, list, evading ? Generate::All : Generate::Tactical);
     if (evading && list.size == 0) return 0;  // nothing can move: the game stands still
     scoreMoves(list, Move{}, kMaxPly + 1);
+    const bool skipLosing = !evading && settings_.parts.exchangeOrder;
     for (int i = 0; i < list.size; ++i) {
         const Move m = pickNext(list, i);
+        if (skipLosing && list.scores[i] < (1 << 28)) break;  // the rest lose material
         const Undo u = board_.make(m);
         const int score = -quiescence(-beta, -alpha, ply + 1, qply + 1);
         board_.unmake(m, u);
@@ -202,6 +236,23 @@ int Searcher::quiescence(int alpha, int beta, int ply, int qply) {
             best = score;
             if (score >= beta) return score;
             alpha = std::max(alpha, score);
+        }
+    }
+    // The wide knight jumps make threats to the king this game's main tactic: on the first
+    // quiescence ply the quiet moves that threaten it are tried too, and answered on the next.
+    if (!evading && qply == 0 && settings_.parts.quietThreats) {
+        generateMoves(board_, list, Generate::All);
+        for (int i = 0; i < list.size; ++i) {
+            const Move m = list.moves[i];
+            if (isCapture(board_, m) || m.promotion != 0 || !threatensKing(m)) continue;
+            const Undo u = board_.make(m);
+            const int score = board_.kingThreatened() ? -quiescence(-beta, -alpha, ply + 1, qply + 1) : -kInfinity;
+            board_.unmake(m, u);
+            if (score > best) {
+                best = score;
+                if (score >= beta) return score;
+                alpha = std::max(alpha, score);
+            }
         }
     }
     return best;
@@ -285,14 +336,13 @@ int Searcher::negamax(int depth, int alpha, int beta, int ply, bool nullAllowed)
         }
     }
     const Bound bound = best >= beta ? Bound::Lower : best > alphaAtStart ? Bound::Exact : Bound::Upper;
-    table_.store(board_.key(), bestMove, depth, bound, scoreToTable(best, ply));
+    table_.store(board_.key(), bound == Bound::Upper && settings_.parts.tableBuckets ? Move{} : bestMove, depth, bound,
+                 scoreToTable(best, ply));
     return best;
 }
 
 // One iteration at the root; `best` is changed only by moves searched to the end.
-int Searcher::searchRoot(int depth, MoveList& root, Move& best) {
-    int alpha = -kInfinity;
-    const int beta = kInfinity;
+int Searcher::searchRoot(int depth, int alpha, int beta, MoveList& root, Move& best) {
     for (int i = 0; i < root.size; ++i) {
         const Move m = root.moves[i];
         Undo u;
@@ -309,9 +359,25 @@ int Searcher::searchRoot(int depth, MoveList& root, Move& best) {
         if (score > alpha) {
             alpha = score;
             best = m;
+            if (score >= beta) break;
         }
     }
     return alpha;
+}
+
+// One iteration: first in a narrow window around the last score, then, when the score falls
+// outside it, in the full window.
+int Searcher::searchIteration(int depth, int lastScore, MoveList& root, Move& best) {
+    if (settings_.parts.aspiration && depth >= 4 && std::abs(lastScore) < kWinBound) {
+        const int alpha = lastScore - kAspiration, beta = lastScore + kAspiration;
+        Move narrowBest = best;
+        const int score = searchRoot(depth, alpha, beta, root, narrowBest);
+        if (score > alpha && score < beta) {
+            best = narrowBest;
+            return score;
+        }
+    }
+    return searchRoot(depth, -kInfinity, kInfinity, root, best);
 }
 
 SearchResult Searcher::run() {
@@ -336,7 +402,7 @@ SearchResult Searcher::run() {
         bool completed = true;
         int score = 0;
         try {
-            score = searchRoot(depth, root, best);
+            score = searchIteration(depth, result.score, root, best);
         } catch (const Stopped&) {
             completed = false;
         }
@@ -345,8 +411,11 @@ SearchResult Searcher::run() {
         if (!completed) break;
         result.score = score;
         result.depth = depth;
-        mayStop_ = true;  // from now on the budget may end the search
-        if (nodes_ >= settings_.nodeBudget || std::abs(score) >= kWinBound) break;
+        if (nodes_ >= settings_.nodeBudget) break;
+        // A king capture found: searching on could only find a shorter one, and no shorter one
+        // exists once the iteration is as deep as the capture is far.
+        if (score >= kWinBound && (!settings_.parts.shortestWin || depth >= kWinScore - score)) break;
+        if (score <= -kWinBound) break;
         // The best move first, the others by their scores of this iteration.
         for (int i = 0; i < root.size; ++i)
             if (root.moves[i] == best) root.scores[i] = kInfinity;

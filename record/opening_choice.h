@@ -7,7 +7,9 @@
 
 namespace rf {
 
-inline constexpr int kOpeningCount = 100;  // --opening N takes 1..kOpeningCount
+// --opening N takes 1..kOpeningCount: the size of the engine's list (a test holds the two together,
+// so the command line can check a number without linking the engine).
+inline constexpr int kOpeningCount = 128;
 
 engine::Position openingFromSeed(uint64_t seed);  // a seeded one (--opening random)
 engine::Position numberedOpening(int number);     // number 1..kOpeningCount of one fixed list

@@ -56,6 +56,11 @@ public:
     // any moment). Services lets a program that only waits skip the clock on to it.
     virtual std::optional<double> nextInputTime() const { return std::nullopt; }
 
+    // Ends a wait in the event loop early, from any thread: news has come from elsewhere (the other
+    // seat of an online game) that the program's next poll should see. Nothing to do for a backend
+    // that never sleeps.
+    virtual void wake() {}
+
     // Time of day in seconds at which the emulated clock starts.
     virtual double startTimeOfDay() const = 0;
 };

@@ -43,11 +43,36 @@ struct Timing {
     }
 };
 
+// Switches the named parts ("exchange,threats") of `parts` on or off; false on an unknown name.
+bool switchParts(const std::string& names, bool on, engine::SearchParts& parts) {
+    size_t start = 0;
+    while (start <= names.size()) {
+        const size_t comma = std::min(names.find(',', start), names.size());
+        const std::string name = names.substr(start, comma - start);
+        if (name == "shortest-win")
+            parts.shortestWin = on;
+        else if (name == "exchange")
+            parts.exchangeOrder = on;
+        else if (name == "threats")
+            parts.quietThreats = on;
+        else if (name == "buckets")
+            parts.tableBuckets = on;
+        else if (name == "aspiration")
+            parts.aspiration = on;
+        else
+            return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
 int usage() {
-    std::cerr << "usage: rf_match A B GAMES [--jobs N] [--from-start] [--verbose]\n"
+    std::cerr << "usage: rf_match A B GAMES [--jobs N] [--from-start] [--with PARTS] [--without PARTS] [--verbose]\n"
                  "  A, B: a level 1..5 or \"random\"; colours alternate game by game\n"
                  "  --jobs N      play N games at once (default 1)\n"
-                 "  --from-start  begin every game from the start position instead of the openings\n";
+                 "  --from-start  begin every game from the start position instead of the openings\n"
+                 "  --with PARTS, --without PARTS  B searches with or without these parts, comma-separated,\n"
+                 "                of: shortest-win, exchange, threats, buckets, aspiration\n";
     return 2;
 }
 
@@ -58,12 +83,17 @@ int main(int argc, char** argv) {
     int jobs = 1;
     bool fromStart = false, verbose = false;
     std::vector<std::string> positional;
+    std::string with, without;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--jobs" && i + 1 < args.size()) {
             jobs = std::atoi(args[++i].c_str());
             if (jobs < 1 || jobs > 64) return usage();
         } else if (args[i] == "--from-start") {
             fromStart = true;
+        } else if (args[i] == "--with" && i + 1 < args.size()) {
+            with = args[++i];
+        } else if (args[i] == "--without" && i + 1 < args.size()) {
+            without = args[++i];
         } else if (args[i] == "--verbose") {
             verbose = true;
         } else {
@@ -72,7 +102,15 @@ int main(int argc, char** argv) {
     }
     if (positional.size() != 3) return usage();
     const auto a = parsePlayer(positional[0]);
-    const auto b = parsePlayer(positional[1]);
+    auto b = parsePlayer(positional[1]);
+    if (b && !with.empty()) {
+        if (!switchParts(with, true, b->player.settings.parts)) return usage();
+        b->name += " with " + with;
+    }
+    if (b && !without.empty()) {
+        if (!switchParts(without, false, b->player.settings.parts)) return usage();
+        b->name += " without " + without;
+    }
     char* end = nullptr;
     const long games = std::strtol(positional[2].c_str(), &end, 10);
     if (!a || !b || *end != '\0' || games < 1 || games > 100000) return usage();

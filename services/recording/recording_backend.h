@@ -23,6 +23,7 @@ public:
     double advance(double emulatedSeconds, const Screen& screen) override;
     std::string pollKey(double emulatedSeconds, const Screen& screen) override;
     void showFatal(const std::string& message, Screen& screen) override { inner_.showFatal(message, screen); }
+    void wake() override { inner_.wake(); }
     // A recorded headless run lets its idle waits be skipped as it would unrecorded.
     std::optional<double> nextInputTime() const override { return inner_.nextInputTime(); }
     double startTimeOfDay() const override { return startTimeOfDay_; }

@@ -18,6 +18,7 @@ public:
     double advance(double emulatedSeconds, const Screen& screen) override;
     std::string pollKey(double emulatedSeconds, const Screen& screen) override;
     void showFatal(const std::string& message, Screen& screen) override { inner_.showFatal(message, screen); }
+    void wake() override { inner_.wake(); }
     double startTimeOfDay() const override { return startTimeOfDay_; }
     bool playing() const { return playing_; }
 

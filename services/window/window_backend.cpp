@@ -433,6 +433,12 @@ std::string WindowBackend::peekKey(double emulatedSeconds, const Screen& screen)
     return readKey(emulatedSeconds, screen, false);
 }
 
+void WindowBackend::wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
 std::string WindowBackend::readKey(double emulatedSeconds, const Screen& screen, bool mayWait) {
     Impl& m = *impl_;
     // The services always advance to the poll's time first; a caller that does not is served here.

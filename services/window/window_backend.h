@@ -70,6 +70,7 @@ public:
     std::string pollKey(double emulatedSeconds, const Screen& screen) override;
     std::string peekKey(double emulatedSeconds, const Screen& screen) override;
     void showFatal(const std::string& message, Screen& screen) override;
+    void wake() override;  // pushes an event into SDL's queue (SDL allows it from any thread)
     double startTimeOfDay() const override { return startTimeOfDay_; }
 
     // --- for tests and benchmarks ---

@@ -14,6 +14,7 @@
 #include "app/option_table.h"
 #include "app/run_program.h"
 #include "png_read.h"
+#include "record/opening_choice.h"
 #include "scratch_folder.h"
 #include "services/headless/key_script.h"
 #include "services/services.h"
@@ -70,6 +71,14 @@ TEST(Cli, TheGamesOptions) {
     EXPECT_TRUE(parseOptions({"--resume", "--level", "2"}).resume) << "the level of a resumed computer game";
     EXPECT_EQ(parseOptions({"--watch", "g.pgn", "--headless"}).watchFile.value(), "g.pgn");
     EXPECT_EQ(app::runMain("pixsmith", {"--takebacks"}, [](svc::Services&) { ADD_FAILURE() << "ran"; }), 2);
+}
+
+// The help names the range of --opening N; the list of openings decides it.
+TEST(Cli, TheOpeningRangeIsTheListsSize) {
+    const std::string last = std::to_string(rf::kOpeningCount);
+    EXPECT_NE(app::helpText("rumblefort").find("(1 to " + last + ")"), std::string::npos);
+    EXPECT_EQ(parseOptions({"--opening", last}).opening.value(), last);
+    EXPECT_THROW(parseOptions({"--opening", std::to_string(rf::kOpeningCount + 1)}), std::invalid_argument);
 }
 
 TEST(Cli, HeadlessOptionsInBothSpellings) {
@@ -145,8 +154,8 @@ TEST(Cli, BadCommandLines) {
         {{"--computer", "2", "--level", "3.5"}, "--level 3.5"},
         {{"--computer", "2", "--level", "03"}, "--level 03"},
         {{"--level", "2"}, "--level needs --computer"},
-        {{"--opening", "0"}, "--opening 0: expected random, start or a number from 1 to 100"},
-        {{"--opening", "101"}, "--opening 101"},
+        {{"--opening", "0"}, "--opening 0: expected random, start or a number from 1 to 128"},
+        {{"--opening", "129"}, "--opening 129"},
         {{"--opening", "first"}, "--opening first"},
         {{"--opening", "-1"}, "--opening -1"},
         {{"--opening", "1", "--position", "p.txt"}, "--position and --opening"},

@@ -1,9 +1,11 @@
 // What every level must see: a king that can be taken is taken; from level 3 up, the own king is
-// never left to be taken when some move avoids it.
+// never left to be taken when some move avoids it, and a forced capture of the king in two or
+// three moves is played by its shortest way, as an exhaustive solver finds it.
 #include <gtest/gtest.h>
 
 #include "engine/movegen.h"
 #include "engine/search.h"
+#include "forced_capture.h"
 #include "parse_position.h"
 
 namespace {
@@ -75,6 +77,53 @@ TEST(Tactics, LevelsThreeUpNeverLeaveTheirKingToBeTaken) {
             EXPECT_FALSE(canTakeKing(engine::applyMove(p, r.move))) << engine::describeMove(r.move);
         }
     }
+}
+
+struct ForcedCase {
+    int moves;  // the fewest moves of the side to move that force the king's capture
+    const char* position;
+};
+
+// Found by the solver among sparse random positions; the last in 3 is one a search that stops at
+// the first capture it finds plays the long way at every level.
+const ForcedCase kForced[] = {
+    {2, "....K...\n........\n.....q.k\n........\n........\n........\n..n.....\n........\n2\n"},
+    {2, "........\n........\n........\n......N.\n........\nk.......\n.......Q\nK.....Q.\n1\n"},
+    {2, ".rN.....\n.....R..\n........\n....K...\n....p...\n....k...\n........\n........\n1\n"},
+    {2, "........\n........\nK.......\np......b\n....R...\n....N...\n...k....\n.......N\n1\n"},
+    {2, "....q...\n........\n...K....\n........\n........\n........\n......k.\n....q...\n2\n"},
+    {3, "......K.\n........\n........\n.......k\n........\n.......N\n........\n........\n1\n"},
+    {3, "........\n........\n....n...\n.p......\n.k......\n.....Kp.\n.......Q\n........\n2\n"},
+    {3, "K.......\n........\n........\n........\n.....r..\n........\n...r....\n.k......\n2\n"},
+    {3, "........\n.B....N.\n........\n........\n...K.k..\n........\n........\n........\n1\n"},
+    {3, "........\n.....n..\n...p....\n........\n.P...k..\n...K....\n........\n....rN..\n2\n"},
+    {3, ".......K\n..R.....\n........\n......k.\n........\n....N...\n........\n........\n1\n"},
+    {3, "....R...\n........\n........\nn.......\n..pK....\n........\n...B....\nk.......\n2\n"},
+    {3, "........\n........\n.K......\n....B...\n........\n..P.....\nk.......\n.....Q..\n1\n"},
+};
+
+TEST(Tactics, LevelsThreeUpTakeTheKingTheShortestWay) {
+    for (const ForcedCase& c : kForced) {
+        const engine::Position p = parse(c.position);
+        SCOPED_TRACE(engine::formatPosition(p));
+        ASSERT_EQ(c.moves, rftest::shortestForcedCapture(p, c.moves)) << "the case's distance";
+        for (int level = 3; level <= engine::kMaxLevel; ++level) {
+            SCOPED_TRACE("level " + std::to_string(level));
+            const engine::SearchResult r = engine::chooseMove(p, level);
+            EXPECT_TRUE(rftest::beginsForcedCapture(p, r.move, c.moves)) << engine::describeMove(r.move);
+            EXPECT_GE(r.score, engine::kWinBound);
+        }
+    }
+}
+
+// A beginner can beat level 1: it does not see every capture in three moves.
+TEST(Tactics, LevelOneMissesSomeCaptureInThree) {
+    bool missed = false;
+    for (const ForcedCase& c : kForced) {
+        const engine::Position p = parse(c.position);
+        missed = missed || (c.moves == 3 && !rftest::beginsForcedCapture(p, engine::chooseMove(p, 1).move, 3));
+    }
+    EXPECT_TRUE(missed);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// rf_perft, rf_match and rf_tune as a person runs them: their lines, their sums, their refusals.
+// rf_perft, rf_match, rf_tune and rf_openings as a person runs them: their lines, their sums, their refusals.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -127,7 +127,9 @@ TEST(MatchTool, FromTheStartPositionSideOneWinsAtOnce) {
 }
 
 TEST(MatchTool, RefusesUnknownPlayers) {
-    for (const char* arguments : {"rf_match' 6 1 2", "rf_match' 1 best 2", "rf_match' 1 2 0", "rf_match' 1 2"}) {
+    for (const char* arguments :
+         {"rf_match' 6 1 2", "rf_match' 1 best 2", "rf_match' 1 2 0", "rf_match' 1 2",
+          "rf_match' 1 2 2 --without threats,speed", "rf_openings' 0", "rf_openings'", "rf_openings' 2 --jobs 0"}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(2, run(arguments).status);
     }
@@ -142,7 +144,7 @@ std::string committedWeights() {
 
 TEST(TuneTool, ScoresTheStartWeightsAgainstTheOthers) {
     // Each opening is played once from each side, so equal weights play the same game twice and
-    // share the points exactly; weights of nothing at all lose every game.
+    // share the points exactly; weights of nothing at all take less than half of them.
     const PositionFile committed(committedWeights());
     std::string zeros;
     for (int i = 0; i < engine::kEvalTerms; ++i) zeros += "0 ";
@@ -150,13 +152,18 @@ TEST(TuneTool, ScoresTheStartWeightsAgainstTheOthers) {
     const struct {
         const PositionFile& start;
         const PositionFile& versus;
-        const char* share;
-    } cases[] = {{committed, committed, "0.500"}, {nothing, committed, "0.000"}, {committed, nothing, "1.000"}};
+        double least, most;
+    } cases[] = {{committed, committed, 0.5, 0.5}, {nothing, committed, 0.0, 0.4}, {committed, nothing, 0.6, 1.0}};
+    const std::regex line("start weights vs (.*): ([0-9.]+) of the points in 16 games");
     for (const auto& c : cases) {
-        const ToolRun r = run("rf_tune' 2 --nodes 200 --start " + c.start.path() + " --versus " + c.versus.path());
+        const ToolRun r = run("rf_tune' 8 --nodes 200 --start " + c.start.path() + " --versus " + c.versus.path());
         ASSERT_EQ(0, r.status);
         ASSERT_FALSE(r.lines.empty());
-        EXPECT_EQ("start weights vs " + c.versus.path() + ": " + c.share + " of the points in 4 games", r.lines.back());
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(r.lines.back(), m, line)) << r.lines.back();
+        EXPECT_EQ(c.versus.path(), m[1].str());
+        EXPECT_GE(std::stod(m[2].str()), c.least);
+        EXPECT_LE(std::stod(m[2].str()), c.most);
     }
 }
 

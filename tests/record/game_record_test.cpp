@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/openings.h"
 #include "record/fen.h"
 #include "record/game_record.h"
+#include "record/opening_choice.h"
 #include "record/start_position.h"
 
 namespace {
@@ -258,6 +260,13 @@ TEST(StartPosition, PositionTextOrAGameFileIsReadAndPositionsNoGameCanBeginAtAre
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+// --opening N is checked against a count the command line knows without the engine: the list's own.
+TEST(OpeningChoice, TheNumbersTheCommandLineTakesAreTheEnginesList) {
+    EXPECT_EQ(rf::kOpeningCount, engine::openingCount());
+    EXPECT_NE(engine::formatPosition(rf::numberedOpening(1)),
+              engine::formatPosition(rf::numberedOpening(rf::kOpeningCount)));
 }
 
 }  // namespace

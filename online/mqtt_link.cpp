@@ -1,0 +1,279 @@
+#include "online/mqtt_link.h"
+
+#include <mosquitto.h>
+#include <sys/random.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+namespace online {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+std::string randomHex(int digits) {
+    unsigned char bytes[16] = {};
+    const size_t n = static_cast<size_t>(digits + 1) / 2;
+    if (getrandom(bytes, n, 0) != static_cast<ssize_t>(n))
+        throw SeatRefused("online: no random numbers for a client id");
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+        out += hex[bytes[i] >> 4];
+        out += hex[bytes[i] & 15];
+    }
+    return out.substr(0, static_cast<size_t>(digits));
+}
+
+double wallNow() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup), url_(parseServerUrl(setup.server)) {
+    if (url_.webSocket())
+        throw SeatRefused("online: " + setup.server +
+                          ": the program talks MQTT over TCP (mqtt:// or mqtts://); ws:// and wss:// are for the "
+                          "browser page");
+    client_ = "rf-" + randomHex(16);
+    view_.setOwnClient(client_);
+    mosquitto_lib_init();
+    mosq_ = mosquitto_new(client_.c_str(), true, this);
+    if (!mosq_) throw SeatRefused("online: cannot make an MQTT client");
+    mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
+    const std::string will = topicOf(setup_.code, client_, Presence::Away);
+    const std::string away = textOf(Presence::Away);
+    mosquitto_will_set(mosq_, will.c_str(), static_cast<int>(away.size()), away.data(), 1, true);
+    if (url_.tls()) {
+        if (mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS)
+            throw SeatRefused("online: " + setup.server + ": cannot set up TLS");
+    }
+    mosquitto_connect_callback_set(mosq_, &MqttLink::onConnect);
+    mosquitto_message_callback_set(mosq_, &MqttLink::onMessage);
+    mosquitto_publish_callback_set(mosq_, &MqttLink::onPublish);
+    mosquitto_reconnect_delay_set(mosq_, 1, 4, true);
+    const auto cleanUp = [this] {
+        mosquitto_disconnect(mosq_);
+        mosquitto_loop_stop(mosq_, true);
+        mosquitto_destroy(mosq_);
+        mosq_ = nullptr;
+        mosquitto_lib_cleanup();
+    };
+    try {
+        const int rc = mosquitto_connect_async(mosq_, url_.host.c_str(), url_.port, 20);
+        if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_ERRNO)
+            throw SeatRefused("online: cannot reach the broker at " + setup.server + ": " + mosquitto_strerror(rc));
+        mosquitto_loop_start(mosq_);
+        std::unique_lock lock(mutex_);
+        if (!news_.wait_for(lock, std::chrono::duration<double>(setup_.connectSeconds), [this] { return connected_; }))
+            throw SeatRefused("online: no answer from the broker at " + setup.server + " within " +
+                              std::to_string(static_cast<int>(setup_.connectSeconds)) +
+                              " s (is it running? `make serve-online` starts one)");
+        claimSeat(lock);
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+}
+
+MqttLink::~MqttLink() {
+    if (!mosq_) return;
+    {
+        // The other seat hears that this one has left for good; the will ("away") is for a seat
+        // that vanishes without a word.
+        std::unique_lock lock(mutex_);
+        if (claimed_ && connected_) {
+            const std::string topic = topicOf(setup_.code, client_, Presence::Left);
+            const std::string text = textOf(Presence::Left);
+            mosquitto_publish(mosq_, &leftMid_, topic.c_str(), static_cast<int>(text.size()), text.data(), 1, true);
+            news_.wait_for(lock, std::chrono::seconds(2), [this] { return leftSent_ || !connected_; });
+        }
+    }
+    mosquitto_disconnect(mosq_);
+    mosquitto_loop_stop(mosq_, false);
+    mosquitto_destroy(mosq_);
+    mosquitto_lib_cleanup();
+}
+
+void MqttLink::onConnect(mosquitto*, void* self, int rc) { static_cast<MqttLink*>(self)->connected(rc); }
+
+void MqttLink::onPublish(mosquitto*, void* self, int mid) {
+    auto* link = static_cast<MqttLink*>(self);
+    std::lock_guard lock(link->mutex_);
+    if (mid == link->leftMid_) link->leftSent_ = true;
+    link->news_.notify_all();
+}
+
+void MqttLink::onMessage(mosquitto*, void* self, const mosquitto_message* msg) {
+    auto* link = static_cast<MqttLink*>(self);
+    const std::string topic = msg->topic ? msg->topic : "";
+    // Read no more of a message than a message can be.
+    const size_t length = static_cast<size_t>(msg->payloadlen);
+    const std::string payload(static_cast<const char*>(msg->payload), std::min(length, kLargestMessage + 1));
+    link->arrived(topic, length > kLargestMessage ? payload + std::string(1, '\0') : payload);
+    std::lock_guard lock(link->mutex_);
+    link->received_ += static_cast<long long>(topic.size() + length);
+}
+
+void MqttLink::connected(int rc) {
+    std::lock_guard lock(mutex_);
+    if (rc != 0) {
+        std::cerr << "rumblefort: online: the broker at " << setup_.server
+                  << " refused the connection: " << mosquitto_connack_string(rc) << std::endl;
+        return;
+    }
+    connected_ = true;
+    mosquitto_subscribe(mosq_, nullptr, (roomTopic(setup_.code) + "/#").c_str(), 1);
+    // After a broker that restarted has forgotten them: this seat's messages again.
+    if (claimed_) publishAll();
+    news_.notify_all();
+}
+
+void MqttLink::arrived(const std::string& topic, const std::string& payload) {
+    const Reading r = readMessage(setup_.code, topic, payload);
+    std::lock_guard lock(mutex_);
+    std::optional<std::string> why;
+    if (!r.ok)
+        why = r.why;
+    else
+        why = view_.take(r.message);
+    if (why) {
+        std::cerr << "rumblefort: online: ignored a message on " << quoted(topic) << ": " << *why << std::endl;
+        return;
+    }
+    if (r.ok && r.message.client != client_ && view_.holder(otherSide()) == r.message.client) {
+        const Presence p = view_.presence(otherSide());
+        if (p == Presence::Here)
+            friendAwaySince_.reset();
+        else if (!friendAwaySince_)
+            friendAwaySince_ = wallNow();
+    }
+    ++newsCount_;
+    news_.notify_all();
+    if (onNews_) onNews_();
+}
+
+void MqttLink::publish(const Body& body) {
+    const std::string topic = topicOf(setup_.code, client_, body);
+    const std::string text = textOf(body);
+    const bool retained = !std::holds_alternative<Sync>(body);
+    mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(text.size()), text.data(), 1, retained);
+    sent_ += static_cast<long long>(topic.size() + text.size());
+}
+
+void MqttLink::publishAll() {
+    if (claim_) publish(*claim_);
+    for (const auto& [key, ply] : ownPlies_) publish(ply);
+    if (ready_ > 0) publish(Ready{ready_});
+    publish(Presence::Here);
+}
+
+void MqttLink::sync(std::unique_lock<std::mutex>& lock, const std::string& what) {
+    const std::string nonce = randomHex(12);
+    publish(Sync{nonce});
+    if (!news_.wait_for(lock, std::chrono::duration<double>(setup_.connectSeconds),
+                        [&] { return view_.synced(nonce); }))
+        throw SeatRefused("online: the broker at " + setup_.server + " did not answer " + what);
+}
+
+void MqttLink::claimSeat(std::unique_lock<std::mutex>& lock) {
+    // Every message the broker keeps for the room has come once this seat's sync comes back.
+    sync(lock, "while reading the room");
+    const int side = setup_.side;
+    const std::string taken = side == 1 ? "room " + setup_.code + " already has its host (side 1) playing"
+                                        : "room " + setup_.code + " already has two players";
+    const std::optional<std::string> holder = view_.holder(side);
+    if (holder && view_.presence(side) == Presence::Here) throw SeatRefused("online: " + taken);
+    claim_ = Claim{side, view_.generation(side) + 1};
+    if (holder && view_.presence(side) == Presence::Away) {
+        // The side's program went away: this one takes its place in the game, with its moves.
+        ownPlies_ = view_.pliesOf(*holder);
+        ready_ = view_.readyGame(side);
+    }
+    publishAll();
+    sync(lock, "after the seat was claimed");
+    if (view_.holder(side) != client_) throw SeatRefused("online: " + taken);
+    claimed_ = true;
+}
+
+int MqttLink::gameToJoin(int lastGame) {
+    std::lock_guard lock(mutex_);
+    return std::max({lastGame + 1, view_.readyGame(otherSide()), ready_});
+}
+
+void MqttLink::sendReady(int game) {
+    std::lock_guard lock(mutex_);
+    ready_ = game;
+    publish(Ready{game});
+}
+
+bool MqttLink::friendReady(int game) {
+    std::lock_guard lock(mutex_);
+    return view_.readyGame(otherSide()) >= game;
+}
+
+int MqttLink::knownPlies(int game) {
+    std::lock_guard lock(mutex_);
+    return view_.knownPlies(game);
+}
+
+std::optional<rf::LinkedMove> MqttLink::move(int game, int ply) {
+    std::lock_guard lock(mutex_);
+    std::optional<Ply> p = view_.ply(game, ply);
+    if (!p) {
+        // This seat's own plies, before the broker has handed them back.
+        const auto own = ownPlies_.find({game, ply});
+        if (own == ownPlies_.end()) return std::nullopt;
+        p = own->second;
+    }
+    return rf::LinkedMove{{p->fromRow, p->fromCol}, {p->toRow, p->toCol}, p->promotion};
+}
+
+void MqttLink::sendMove(int game, int ply, const rf::LinkedMove& m) {
+    std::lock_guard lock(mutex_);
+    const Ply p{game, ply, m.from.row, m.from.col, m.to.row, m.to.col, m.promotion};
+    ownPlies_[{game, ply}] = p;
+    publish(p);
+}
+
+rf::FriendState MqttLink::friendState() {
+    std::lock_guard lock(mutex_);
+    const Presence p = view_.presence(otherSide());
+    if (p == Presence::Left) return rf::FriendState::Left;
+    if (p == Presence::Here) return rf::FriendState::Here;
+    if (friendAwaySince_ && wallNow() - *friendAwaySince_ > kComebackSeconds && view_.holder(otherSide()))
+        return rf::FriendState::Left;
+    return rf::FriendState::Away;
+}
+
+std::optional<std::string> MqttLink::failure() {
+    std::lock_guard lock(mutex_);
+    if (claimed_ && view_.holder(setup_.side) != client_)
+        return "online: another program took side " + std::to_string(setup_.side) + " of room " + setup_.code;
+    return std::nullopt;
+}
+
+double MqttLink::waitForNews(double seconds) {
+    const Clock::time_point start = Clock::now();
+    std::unique_lock lock(mutex_);
+    // News that came since the last wait ends this one at once: the seat has not looked at it yet.
+    news_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return newsCount_ != seenNews_; });
+    seenNews_ = newsCount_;
+    return secondsSince(start);
+}
+
+long long MqttLink::bytesSent() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
+}
+
+long long MqttLink::bytesReceived() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+}  // namespace online

@@ -1,0 +1,106 @@
+#pragma once
+// The seat's connection to the broker (libmosquitto; nothing else of the program sees it): claims
+// the seat when the program starts, tells the other seat this seat's moves and presence, and keeps
+// what it hears in a RoomView. The broker keeps each seat's messages (retained), so a seat that
+// comes back, or a broker that restarts, finds the game where it stood.
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "game/seat_link.h"
+#include "online/room_view.h"
+#include "online/server_url.h"
+
+struct mosquitto;
+struct mosquitto_message;
+
+namespace online {
+
+// The seat could not be had: the broker is out of reach, or the side is taken. what() is the
+// message for the player.
+class SeatRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A friend away longer than this has left for good: the game is given up.
+inline constexpr double kComebackSeconds = 300;
+// How long the start waits for the broker's answers.
+inline constexpr double kConnectSeconds = 5;
+
+struct SeatSetup {
+    std::string code;  // the room, as normalRoomCode writes it
+    int side = 1;
+    std::string server;  // the URL as given, for messages
+    double connectSeconds = kConnectSeconds;
+};
+
+class MqttLink : public rf::SeatLink {
+public:
+    // Connects and claims the side; throws SeatRefused.
+    explicit MqttLink(const SeatSetup& setup);
+    ~MqttLink() override;  // the seat is given up: the other seat hears this seat has left
+    MqttLink(const MqttLink&) = delete;
+    MqttLink& operator=(const MqttLink&) = delete;
+
+    int side() const override { return setup_.side; }
+    std::string roomCode() const override { return setup_.code; }
+    int gameToJoin(int lastGame) override;
+    void sendReady(int game) override;
+    bool friendReady(int game) override;
+    int knownPlies(int game) override;
+    std::optional<rf::LinkedMove> move(int game, int ply) override;
+    void sendMove(int game, int ply, const rf::LinkedMove& m) override;
+    rf::FriendState friendState() override;
+    std::optional<std::string> failure() override;
+    double waitForNews(double seconds) override;
+
+    const std::string& clientId() const { return client_; }
+    // Called, from the network's thread, whenever a message has come (the window's wait ends early).
+    void onNews(std::function<void()> call) {
+        std::lock_guard lock(mutex_);
+        onNews_ = std::move(call);
+    }
+    // Bytes of messages (topic and text) sent and received so far.
+    long long bytesSent() const;
+    long long bytesReceived() const;
+
+private:
+    SeatSetup setup_;
+    ServerUrl url_;
+    std::string client_;
+    mosquitto* mosq_ = nullptr;
+
+    mutable std::mutex mutex_;
+    std::condition_variable news_;
+    RoomView view_;
+    long long newsCount_ = 0;
+    long long seenNews_ = 0;
+    bool connected_ = false;
+    bool claimed_ = false;  // after the start: a reconnect claims again
+    std::optional<Claim> claim_;
+    int ready_ = 0;
+    std::map<std::pair<int, int>, Ply> ownPlies_;
+    std::optional<double> friendAwaySince_;
+    int leftMid_ = -1;
+    bool leftSent_ = false;
+    long long sent_ = 0, received_ = 0;
+    std::function<void()> onNews_;
+
+    static void onConnect(mosquitto* m, void* self, int rc);
+    static void onMessage(mosquitto* m, void* self, const mosquitto_message* msg);
+    static void onPublish(mosquitto* m, void* self, int mid);
+    void connected(int rc);
+    void arrived(const std::string& topic, const std::string& payload);
+    void publish(const Body& body);  // with the mutex held
+    void publishAll();               // with the mutex held: the seat's messages, again
+    void sync(std::unique_lock<std::mutex>& lock, const std::string& what);
+    void claimSeat(std::unique_lock<std::mutex>& lock);
+    int otherSide() const { return 3 - setup_.side; }
+};
+
+}  // namespace online

@@ -1,0 +1,210 @@
+#include "broker.h"
+
+#include <arpa/inet.h>
+#include <mosquitto.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "scratch_folder.h"
+
+namespace rftest {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool accepts(int port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& dir, const std::string& out,
+            const std::string& err) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+
+}  // namespace
+
+int freePort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+Broker::Broker(const std::filesystem::path& folder) : folder_(folder), port_(freePort()), wsPort_(freePort()) {
+    const std::filesystem::path online = std::filesystem::path(RF_TEST_SOURCE_DIR).parent_path() / "online";
+    std::string conf = readFile(online / "broker.conf.in");
+    conf = replaced(conf, "@TCP_PORT@", std::to_string(port_));
+    conf = replaced(conf, "@WS_PORT@", std::to_string(wsPort_));
+    conf = replaced(conf, "@ADDRESS@", "127.0.0.1");
+    conf = replaced(conf, "@ACL_FILE@", (online / "broker.acl").string());
+    // The native tests need no WebSocket listener, and mosquitto 2.0.11 would open it on every
+    // interface: the broker of these tests listens on 127.0.0.1 only.
+    if (const size_t ws = conf.find("# MQTT over WebSockets"); ws != std::string::npos) conf.erase(ws);
+    writeFile(folder_ / "broker.conf", conf);
+    start();
+}
+
+Broker::~Broker() { stop(); }
+
+void Broker::start() {
+    pid_ = spawn({"/usr/sbin/mosquitto", "-c", (folder_ / "broker.conf").string()}, folder_,
+                 (folder_ / "broker.out").string(), (folder_ / "broker.err").string());
+    for (int i = 0; i < 500 && !accepts(port_); ++i) std::this_thread::sleep_for(10ms);
+    if (!accepts(port_)) throw std::runtime_error("the broker did not start: " + readFile(folder_ / "broker.err"));
+}
+
+void Broker::stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int raw = 0;
+    for (int i = 0; i < 500 && waitpid(pid_, &raw, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+    if (waitpid(pid_, &raw, WNOHANG) == 0) {
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, &raw, 0);
+    }
+    pid_ = -1;
+}
+
+Child::Child(const std::vector<std::string>& args, const std::filesystem::path& dir)
+    : pid_(spawn(args, dir, (dir / "out.txt").string(), (dir / "err.txt").string())) {}
+
+Child::~Child() {
+    if (pid_ > 0) {
+        kill();
+        wait(5);
+    }
+}
+
+int Child::wait(double seconds) {
+    if (pid_ <= 0) return -1;
+    int raw = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+            pid_ = -1;
+            return statusOf(raw);
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    kill();
+    waitpid(pid_, &raw, 0);
+    pid_ = -1;
+    return -1;
+}
+
+void Child::kill() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+}
+
+MqttClient::MqttClient(int port, const std::string& clientId, const std::string& willTopic,
+                       const std::string& willText) {
+    mosquitto_lib_init();
+    mosq_ = mosquitto_new(clientId.c_str(), true, this);
+    if (!willTopic.empty())
+        mosquitto_will_set(mosq_, willTopic.c_str(), static_cast<int>(willText.size()), willText.data(), 1, true);
+    mosquitto_connect_callback_set(mosq_, &MqttClient::onConnect);
+    mosquitto_message_callback_set(mosq_, &MqttClient::onMessage);
+    mosquitto_reconnect_delay_set(mosq_, 1, 2, false);
+    mosquitto_connect_async(mosq_, "127.0.0.1", port, 30);
+    mosquitto_loop_start(mosq_);
+    std::unique_lock lock(mutex_);
+    if (!cv_.wait_for(lock, 5s, [this] { return connected_; })) throw std::runtime_error("no broker for the client");
+}
+
+MqttClient::~MqttClient() {
+    mosquitto_disconnect(mosq_);
+    mosquitto_loop_stop(mosq_, false);
+    mosquitto_destroy(mosq_);
+    mosquitto_lib_cleanup();
+}
+
+void MqttClient::onConnect(mosquitto* m, void* self, int rc) {
+    auto* c = static_cast<MqttClient*>(self);
+    std::lock_guard lock(c->mutex_);
+    if (rc != 0) return;
+    c->connected_ = true;
+    ++c->connections_;
+    for (const std::string& s : c->subscriptions_) mosquitto_subscribe(m, nullptr, s.c_str(), 1);
+    c->cv_.notify_all();
+}
+
+void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* m) {
+    auto* c = static_cast<MqttClient*>(self);
+    std::lock_guard lock(c->mutex_);
+    c->messages_.emplace_back(m->topic,
+                              std::string(static_cast<const char*>(m->payload), static_cast<size_t>(m->payloadlen)));
+    c->cv_.notify_all();
+}
+
+void MqttClient::publish(const std::string& topic, const std::string& text, bool retained) {
+    mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(text.size()), text.data(), 1, retained);
+}
+
+void MqttClient::subscribe(const std::string& pattern) {
+    std::lock_guard lock(mutex_);
+    subscriptions_.push_back(pattern);
+    mosquitto_subscribe(mosq_, nullptr, pattern.c_str(), 1);
+}
+
+bool MqttClient::waitFor(const std::string& topic, const std::string& text, double seconds) {
+    return waitUntil([&](const std::string& t, const std::string& x) { return t == topic && x == text; }, seconds);
+}
+
+bool MqttClient::waitUntil(const std::function<bool(const std::string&, const std::string&)>& seen, double seconds) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+        for (const auto& [t, x] : messages_)
+            if (seen(t, x)) return true;
+        return false;
+    });
+}
+
+bool MqttClient::waitConnections(int count, double seconds) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return connections_ >= count; });
+}
+
+std::vector<std::pair<std::string, std::string>> MqttClient::received() {
+    std::lock_guard lock(mutex_);
+    return messages_;
+}
+
+}  // namespace rftest

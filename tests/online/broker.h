@@ -1,0 +1,79 @@
+#pragma once
+// What the online tests need around the programs: a mosquitto broker of their own on free ports of
+// 127.0.0.1 with the game's configuration, programs run as child processes with a bound on their
+// run, and a bare MQTT client that plays a seat (or a stranger) message by message.
+#include <sys/types.h>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct mosquitto;
+struct mosquitto_message;
+
+namespace rftest {
+
+// A port of 127.0.0.1 that nothing listens on right now.
+int freePort();
+
+class Broker {
+public:
+    explicit Broker(const std::filesystem::path& folder);  // starts it; the configuration goes in `folder`
+    ~Broker();
+    void stop();
+    void start();  // again, on the same ports
+    int port() const { return port_; }
+    int wsPort() const { return wsPort_; }  // a free port (the tests' broker opens no WebSocket listener)
+    std::string url() const { return "mqtt://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    std::filesystem::path folder_;
+    int port_, wsPort_;
+    pid_t pid_ = -1;
+};
+
+// A program run in `dir`, its output in dir/out.txt and dir/err.txt.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const std::filesystem::path& dir);
+    ~Child();
+    // The exit status (128 + signal when killed); kills the program when it runs past `seconds`
+    // of wall time and returns -1.
+    int wait(double seconds);
+    void kill();  // SIGKILL, as a crash or a power cut would end it
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A bare client of the broker.
+class MqttClient {
+public:
+    MqttClient(int port, const std::string& clientId, const std::string& willTopic = "",
+               const std::string& willText = "");
+    ~MqttClient();
+    void publish(const std::string& topic, const std::string& text, bool retained = true);
+    void subscribe(const std::string& pattern);
+    // Waits until a message on `topic` with text `text` has come (true), for up to `seconds`.
+    bool waitFor(const std::string& topic, const std::string& text, double seconds);
+    // Waits until `seen` holds for a message that came, for up to `seconds`.
+    bool waitUntil(const std::function<bool(const std::string& topic, const std::string& text)>& seen, double seconds);
+    std::vector<std::pair<std::string, std::string>> received();
+    // Waits until the client has connected `count` times in all (a broker restarted), for up to `seconds`.
+    bool waitConnections(int count, double seconds);
+
+private:
+    mosquitto* mosq_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<std::pair<std::string, std::string>> messages_;
+    std::vector<std::string> subscriptions_;
+    bool connected_ = false;
+    int connections_ = 0;
+    static void onConnect(mosquitto*, void* self, int rc);
+    static void onMessage(mosquitto*, void* self, const mosquitto_message* m);
+};
+
+}  // namespace rftest
