@@ -65,6 +65,16 @@ EM_ASYNC_JS(void, rf_wait_for_event, (int ms), {
         Module.rfWake = done;
     });
 });
+// Hands the page back to the browser for a moment: its key events and drawing run, then the
+// program goes on. A message to itself, not setTimeout(0), which the browser holds back 4 ms when
+// timers follow one another (a fifth of a long computation's time).
+EM_ASYNC_JS(void, rf_yield, (), {
+    await new Promise(function(resolve) {
+        var channel = Module.rfYieldChannel || (Module.rfYieldChannel = new MessageChannel());
+        channel.port1.onmessage = function() { resolve(); };
+        channel.port2.postMessage(0);
+    });
+});
 EM_JS(void, rf_listen_for_wake, (), {
     // After the backend's own key handler, so that the key is queued when the wait ends.
     window.addEventListener('keydown', function() { if (Module.rfWake) Module.rfWake(); });
@@ -235,7 +245,10 @@ struct WebBackend::Impl {
     double wallSeconds() const { return (emscripten_get_now() - start) / 1000.0; }
 
     void sleep(double seconds) {
-        emscripten_sleep(static_cast<unsigned>(std::ceil(seconds * 1000)));
+        if (seconds > 0)
+            emscripten_sleep(static_cast<unsigned>(std::ceil(seconds * 1000)));
+        else
+            rf_yield();
         lastYield = lastWall = wallSeconds();
     }
 
