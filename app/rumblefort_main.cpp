@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
                 throw svc::FatalError(e.what());
             }
             link->onNews([&services] { services.backend().wake(); });
+            for (int side : {1, 2}) setup.recorder->setSideLabel(side, rf::onlineSeatLabel(side, link->roomCode()));
             seat = std::make_unique<rf::OnlineSeat>(*link, options.headless);
             game->computer = seat.get();
         }
