@@ -56,14 +56,11 @@ bool GameRecorder::setUpBoard(Game& g) {
         case StartChoice::Standard: return false;
         case StartChoice::Position: start = settings_.start.position; break;
         case StartChoice::RandomOpening:
-            // From the run's random numbers, so that the seed of a run decides its openings.
-            start = openingFromSeed(static_cast<uint64_t>(g.svc.randomUnit() * 4294967296.0));
+            // From the run's random numbers, so that the seed of a run decides its openings. A
+            // random number has 24 bits: scaled by 2^32 its low bits would always be zero.
+            start = openingFromSeed(static_cast<uint64_t>(g.svc.randomUnit() * kOpeningCount));
             break;
-        case StartChoice::NumberedOpening:
-            // Found once a run: the list up to a high number takes a second to make.
-            if (!numberedOpening_) numberedOpening_ = numberedOpening(settings_.start.number);
-            start = *numberedOpening_;
-            break;
+        case StartChoice::NumberedOpening: start = numberedOpening(settings_.start.number); break;
     }
     if (!(start == engine::startPosition())) record_.setUp = start;
     s.startTroops = troopsOn(start);  // what each side catches counts from here

@@ -82,7 +82,6 @@ private:
     std::optional<TurnStart> turnStart_;
     std::optional<RecordedMove> pending_;  // the move whose routine is running
     std::vector<TurnStart> undo_;          // one for each move of this game, oldest first
-    std::optional<engine::Position> numberedOpening_;
 
     void write(Game& g);
     void noteTimes(const GameState& s);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -105,6 +106,20 @@ TEST(GameFiles, AComputerGameBeginsAtAnOpeningWhoseFileGivesItsStart) {
     RunFolder g;
     ASSERT_EQ(3, g.run("--computer 2 --opening start", kStart)) << g.errors;
     EXPECT_EQ(rftest::readFile(g.games().front()).find("[SetUp"), std::string::npos);
+}
+
+// Runs that start at other times of day begin at other openings (the seed decides the opening).
+TEST(GameFiles, RandomOpeningsDifferFromRunToRun) {
+    std::set<std::string> starts;
+    for (const char* clock : {"08:00:00", "09:30:00", "13:15:00", "17:45:00", "21:10:00"}) {
+        RunFolder f;
+        ASSERT_EQ(3, f.run(std::string("--computer 2 --clock ") + clock, kStart)) << f.errors;
+        const std::string text = rftest::readFile(f.games().front());
+        const auto fen = text.find("[FEN \"");
+        ASSERT_NE(fen, std::string::npos) << text;
+        starts.insert(text.substr(fen, text.find('\n', fen) - fen));
+    }
+    EXPECT_GE(starts.size(), 3u);
 }
 
 TEST(GameFiles, APositionFileBeginsEveryGameOrIsRefusedWithItsProblem) {
