@@ -222,13 +222,8 @@ int MqttLink::knownPlies(int game) {
 
 std::optional<rf::LinkedMove> MqttLink::move(int game, int ply) {
     std::lock_guard lock(mutex_);
-    std::optional<Ply> p = view_.ply(game, ply);
-    if (!p) {
-        // This seat's own plies, before the broker has handed them back.
-        const auto own = ownPlies_.find({game, ply});
-        if (own == ownPlies_.end()) return std::nullopt;
-        p = own->second;
-    }
+    const std::optional<Ply> p = view_.plyOrOwn(game, ply, ownPlies_);
+    if (!p) return std::nullopt;
     return rf::LinkedMove{{p->fromRow, p->fromCol}, {p->toRow, p->toCol}, p->promotion};
 }
 
