@@ -65,6 +65,8 @@ deps-web: deps-web-packages
 	@command -v npm >/dev/null || $(MAKE) deps-npm
 	@cd tests/web && [ node_modules/.package-lock.json -nt package-lock.json ] || \
 	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+	@cd services/web/npm && [ node_modules/.package-lock.json -nt package-lock.json ] || \
+	  npm ci --no-audit --no-fund --loglevel=error
 
 # WERROR=ON makes every compiler warning an error (continuous integration sets it).
 WERROR ?= OFF

@@ -10,6 +10,11 @@
 #if RF_ONLINE
 #include "game/online_seat.h"
 #include "online/online_seat_setup.h"
+#elif RF_PAGE_ONLINE
+#include "game/online_seat.h"
+#include "online/page_link.h"
+#include "services/web/page_socket.h"
+#include "services/web/web_backend.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -37,7 +42,31 @@ int main(int argc, char** argv) {
                 throw svc::FatalError(e.what());
             }
             link->onNews([&services] { services.backend().wake(); });
+            for (int side : {1, 2}) setup.recorder->setSideLabel(side, rf::onlineSeatLabel(side, link->roomCode()));
             seat = std::make_unique<rf::OnlineSeat>(*link, options.headless);
+            game->computer = seat.get();
+        }
+#elif RF_PAGE_ONLINE
+        // In the browser the page's script holds the connection (WebSockets); the seat reads its messages.
+        std::unique_ptr<online::PageLink> link;
+        std::unique_ptr<rf::OnlineSeat> seat;
+        if (options.host || options.join) {
+            const auto next = [] {
+                std::optional<online::Arrived> a;
+                if (auto m = svc::pageNextMessage(online::kLargestMessage)) a = online::Arrived{m->first, m->second};
+                return a;
+            };
+            try {
+                link = std::make_unique<online::PageLink>(
+                    online::seatSetupOf({options.host, options.roomCode, options.server}),
+                    online::MessagePort{svc::pageClientId, svc::pageConnect, svc::pageConnectionState,
+                                        svc::pagePublish, next, svc::pageWaitForMessage, svc::pageWallSeconds});
+            } catch (const online::SeatRefused& e) {
+                throw svc::FatalError(e.what());
+            }
+            for (int side : {1, 2}) setup.recorder->setSideLabel(side, rf::onlineSeatLabel(side, link->roomCode()));
+            // A page in lockstep (the tests) waits for the friend as a headless run does.
+            seat = std::make_unique<rf::OnlineSeat>(*link, svc::webOptionsFromPage("rumblefort").lockstep);
             game->computer = seat.get();
         }
 #else

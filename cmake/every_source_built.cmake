@@ -2,7 +2,7 @@
 # this build names would be left out without a word (a test never run, a routine never linked),
 # so it is a configure error. Files only another build takes are named here.
 set(RF_OTHER_BUILDS_SOURCES
-  app/run_web.cpp services/web/web_backend.cpp  # the browser build (make web)
+  app/run_web.cpp services/web/web_backend.cpp services/web/page_socket.cpp  # the browser build (make web)
 )
 if(RF_FUZZ)
   list(APPEND RF_OTHER_BUILDS_SOURCES fuzz/standin_main.cpp)  # libFuzzer's main stands in for it

@@ -9,6 +9,10 @@
 
 namespace rf {
 
+std::string onlineSeatLabel(int side, const std::string& roomCode) {
+    return (side == 1 ? "online host " : "online guest ") + roomCode;
+}
+
 namespace {
 
 Square cursorSquare(const GameState& s) { return {svc::roundToInt(s.cursorRow), svc::roundToInt(s.cursorCol)}; }

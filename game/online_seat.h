@@ -17,6 +17,10 @@ inline constexpr double kHeadlessWaitSeconds = 600;
 // the screens of a game without pauses are those of the same moves typed at one keyboard.
 inline constexpr double kHeadlessNoticeSeconds = 5;
 
+// How a game record names the seats of an online game: "online host K7QM-2XWD" (side 1), "online
+// guest K7QM-2XWD" (side 2), whichever seat keeps the record.
+std::string onlineSeatLabel(int side, const std::string& roomCode);
+
 class OnlineSeat : public PollAnswerer {
 public:
     // `headless`: waits for the other seat block in wall time and charge no emulated time, and the

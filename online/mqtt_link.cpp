@@ -184,10 +184,9 @@ void MqttLink::claimSeat(std::unique_lock<std::mutex>& lock) {
     // Every message the broker keeps for the room has come once this seat's sync comes back.
     sync(lock, "while reading the room");
     const int side = setup_.side;
-    const std::string taken = side == 1 ? "room " + setup_.code + " already has its host (side 1) playing"
-                                        : "room " + setup_.code + " already has two players";
+    const std::string taken = sideTakenMessage(setup_);
     const std::optional<std::string> holder = view_.holder(side);
-    if (holder && view_.presence(side) == Presence::Here) throw SeatRefused("online: " + taken);
+    if (holder && view_.presence(side) == Presence::Here) throw SeatRefused(taken);
     claim_ = Claim{side, view_.generation(side) + 1};
     if (holder && view_.presence(side) == Presence::Away) {
         // The side's program went away: this one takes its place in the game, with its moves.
@@ -196,7 +195,7 @@ void MqttLink::claimSeat(std::unique_lock<std::mutex>& lock) {
     }
     publishAll();
     sync(lock, "after the seat was claimed");
-    if (view_.holder(side) != client_) throw SeatRefused("online: " + taken);
+    if (view_.holder(side) != client_) throw SeatRefused(taken);
     claimed_ = true;
 }
 
@@ -223,13 +222,8 @@ int MqttLink::knownPlies(int game) {
 
 std::optional<rf::LinkedMove> MqttLink::move(int game, int ply) {
     std::lock_guard lock(mutex_);
-    std::optional<Ply> p = view_.ply(game, ply);
-    if (!p) {
-        // This seat's own plies, before the broker has handed them back.
-        const auto own = ownPlies_.find({game, ply});
-        if (own == ownPlies_.end()) return std::nullopt;
-        p = own->second;
-    }
+    const std::optional<Ply> p = view_.plyOrOwn(game, ply, ownPlies_);
+    if (!p) return std::nullopt;
     return rf::LinkedMove{{p->fromRow, p->fromCol}, {p->toRow, p->toCol}, p->promotion};
 }
 

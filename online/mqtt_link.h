@@ -8,36 +8,17 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "game/seat_link.h"
 #include "online/room_view.h"
+#include "online/seat_setup.h"
 #include "online/server_url.h"
 
 struct mosquitto;
 struct mosquitto_message;
 
 namespace online {
-
-// The seat could not be had: the broker is out of reach, or the side is taken. what() is the
-// message for the player.
-class SeatRefused : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A friend away longer than this has left for good: the game is given up.
-inline constexpr double kComebackSeconds = 300;
-// How long the start waits for the broker's answers.
-inline constexpr double kConnectSeconds = 5;
-
-struct SeatSetup {
-    std::string code;  // the room, as normalRoomCode writes it
-    int side = 1;
-    std::string server;  // the URL as given, for messages
-    double connectSeconds = kConnectSeconds;
-};
 
 class MqttLink : public rf::SeatLink {
 public:

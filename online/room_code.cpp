@@ -1,6 +1,6 @@
 #include "online/room_code.h"
 
-#include <sys/random.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -20,14 +20,9 @@ std::string roomCodeOf(uint64_t bits) {
 
 std::string newRoomCode() {
     uint64_t bits = 0;
-    auto* bytes = reinterpret_cast<unsigned char*>(&bits);
-    size_t got = 0;
-    while (got < 5) {
-        const ssize_t n = getrandom(bytes + got, 5 - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw std::runtime_error(std::string("no random numbers for a room code: ") + std::strerror(errno));
-        got += static_cast<size_t>(n);
-    }
+    // getentropy: the system's secure source here, the browser's crypto.getRandomValues in the page.
+    if (getentropy(&bits, 5) != 0)
+        throw std::runtime_error(std::string("no random numbers for a room code: ") + std::strerror(errno));
     return roomCodeOf(bits);
 }
 

@@ -109,4 +109,11 @@ std::optional<std::string> RoomView::take(const Message& m) {
     return std::nullopt;
 }
 
+std::optional<Ply> RoomView::plyOrOwn(int game, int number, const std::map<std::pair<int, int>, Ply>& own) const {
+    if (std::optional<Ply> p = ply(game, number)) return p;
+    const auto mine = own.find({game, number});
+    if (mine == own.end()) return std::nullopt;
+    return mine->second;
+}
+
 }  // namespace online

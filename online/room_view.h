@@ -30,6 +30,8 @@ public:
     int readyGame(int side) const;  // the last game the holder is ready for, 0 for none
     // The ply of `game`, from the holder of the side whose ply it is.
     std::optional<Ply> ply(int game, int number) const;
+    // The ply of `game` as above, else the seat's own from `own` (sent, not yet handed back).
+    std::optional<Ply> plyOrOwn(int game, int number, const std::map<std::pair<int, int>, Ply>& own) const;
     // How many plies of `game` follow one another from the first.
     int knownPlies(int game) const;
     // Every ply a client sent, game by game (for a seat that takes over a side).

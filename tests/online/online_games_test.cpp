@@ -87,6 +87,13 @@ struct SeatRun {
         std::error_code ec;
         return fs::exists(dir / name, ec) ? rftest::readFile(dir / name) : std::string("(no " + name + ")");
     }
+    // The record of the run's one game, in games/.
+    std::string gameRecord() const {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir / "games", ec))
+            if (e.path().extension() == ".pgn") return rftest::readFile(e.path());
+        return "(no game record)";
+    }
     std::vector<std::string> snapshots() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir))
@@ -152,6 +159,11 @@ TEST_F(OnlineGames, TwoSeatsPlayWholeGamesAsAtOneKeyboard) {
         EXPECT_NE(host.file("out.txt").find("Room code: " + code), std::string::npos) << host.file("out.txt");
         expectSameAsOneKeyboard(host, one);
         expectSameAsOneKeyboard(guest, one);
+        for (const SeatRun* seat : {&host, &guest}) {
+            const std::string record = seat->gameRecord();
+            EXPECT_NE(record.find("[Side1 \"online host " + code + "\"]"), std::string::npos) << record;
+            EXPECT_NE(record.find("[Side2 \"online guest " + code + "\"]"), std::string::npos) << record;
+        }
     }
 }
 

@@ -20,7 +20,7 @@ export const snap = (name) => ({ snap: name });
 export const repeat = (key, n) => Array(n).fill(key);
 export const controls = [text("x"), "up", "down", "left", "right", "enter"];  // the logo's key, the five keys
 export const knightTakesKing = ["right", "enter", ...repeat("down", 7), ...repeat("right", 3), "enter"];  // (1,2) to (8,5)
-const scriptToken = (t) => (typeof t === "string" ? t : t.text !== undefined ? JSON.stringify(t.text) : `snap ${t.snap}`);
+export const scriptToken = (t) => (typeof t === "string" ? t : t.text !== undefined ? JSON.stringify(t.text) : `snap ${t.snap}`);
 const domKeys = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight", enter: "Enter", space: "Space", esc: "Escape" };
 
 // --- native headless runs ---

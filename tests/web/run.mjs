@@ -7,6 +7,7 @@ import puppeteer from "puppeteer-core";
 import { Player, check, clock, controls, dataFolder, differs, failed, freePort, knightTakesKing, repeat, runNative,
          sameScreen, serve, snap, text, work } from "./harness.mjs";
 import { hostingTests } from "./hosting.mjs";
+import { onlineTests } from "./online.mjs";
 import { phoneTests } from "./phone.mjs";
 import { recordsTests } from "./records.mjs";
 
@@ -189,6 +190,7 @@ async function main() {
     await phoneTests(browser, site);
     await recordsTests(browser, site);
     await hostingTests(browser, site);
+    await onlineTests(browser, site);
   } finally {
     await browser.close();
     process.kill(-server.pid);

@@ -4,7 +4,11 @@ icons under content-hashed names (safe to cache for ever), the pages, the manife
 worker under their own names (always revalidated), and a .gz and (with Debian's `brotli`) a .br
 copy of every file worth compressing.
 
-    make_site.py --build BUILD_WEB --pages PAGE_SOURCES --icons HOST_ICONS --out SITE --programs P...
+    make_site.py --build BUILD_WEB --pages PAGE_SOURCES --icons HOST_ICONS --mqtt MQTT_PACKAGE --out SITE
+                 --programs P...
+
+MQTT_PACKAGE is npm's `mqtt` (installed by `make deps-web`): its browser bundle carries the game's
+online messages over WebSockets.
 """
 import argparse
 import gzip
@@ -24,6 +28,7 @@ DESCRIPTIONS = {
     "pixsmith": "Pixsmith: the pixel editor of Rumblefort's piece pictures.",
 }
 SCRIPTS = ["page.js", "pad.js", "gamepads.js", "records.js", "offline.js"]
+ONLINE_SCRIPTS = {"rumblefort": ["mqtt.min.js", "online.js"]}  # after SCRIPTS, before the program
 COMPRESSED = (".js", ".wasm", ".data", ".css", ".html", ".webmanifest", ".svg")
 THEME = "#111111"
 ICON_SIZES = [32, 64, 128, 256]
@@ -90,6 +95,7 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--pages", required=True)
     parser.add_argument("--icons", required=True)
+    parser.add_argument("--mqtt", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--programs", nargs="+", required=True)
     a = parser.parse_args()
@@ -105,6 +111,13 @@ def main():
     site.put("page.css", read(a.pages, "page.css"), True)
     for script in SCRIPTS:
         site.put(script, read(a.pages, script), True)
+    bundle = os.path.join(a.mqtt, "dist", "mqtt.min.js")
+    if not os.path.isfile(bundle):
+        raise SystemExit(f"make_site.py: no {bundle}: `make deps-web` installs it")
+    site.put("mqtt.min.js", read(a.mqtt, "dist/mqtt.min.js"), True)
+    site.put("mqtt-LICENSE.txt", read(a.mqtt, "LICENSE.md"), False)
+    site.put("online.js", read(a.pages, "online.js"), True)
+    site.put("friend.js", read(a.pages, "friend.js"), True)
     site.put("defaults.data", read(a.build, "defaults.data"), True)
     site.put("defaults.js", read(a.build, "defaults.js"), True)
     for program in a.programs:
@@ -114,12 +127,14 @@ def main():
     index = fill(read(a.pages, "index.html").decode(), {
         "head": head_tags(site, "index", "Rumblefort", "index.html"),
         "offline": site.names["offline.js"],
+        "friend": site.names["friend.js"],
     })
     site.put("index.html", index.encode(), False)
     template = read(a.pages, "program.html").decode()
     for program in a.programs:
         files = {"defaults.data": site.names["defaults.data"], f"{program}.wasm": site.names[f"{program}.wasm"]}
-        scripts = [site.names[s] for s in SCRIPTS] + [site.names["defaults.js"], site.names[f"{program}.js"]]
+        scripts = [site.names[s] for s in SCRIPTS + ONLINE_SCRIPTS.get(program, [])]
+        scripts += [site.names["defaults.js"], site.names[f"{program}.js"]]
         page = fill(template, {
             "head": head_tags(site, program, TITLES[program], f"{program}.html"),
             "title": TITLES[program],

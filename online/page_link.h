@@ -1,0 +1,76 @@
+#pragma once
+// The seat's connection in the browser: the page's script holds the MQTT connection (over
+// WebSockets) and hands over every message as it came; this side reads them as strictly as the
+// programs do, keeps them in a RoomView, claims the seat and answers the game's SeatLink. The
+// page runs one thread: waits sleep in the page until a message or the time is up.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "game/seat_link.h"
+#include "online/room_view.h"
+#include "online/seat_setup.h"
+
+namespace online {
+
+struct Arrived {
+    std::string topic;
+    std::string payload;  // cut after kLargestMessage + 1 bytes: a longer one is turned away whole
+};
+
+// What the page's connection offers. `state`: -1 failed for good, 0 while it connects, else how
+// many times it has connected (each time after the first, the seat says its messages again).
+struct MessagePort {
+    std::function<std::string()> clientId;  // the MQTT client id it connects with
+    // Connects with `will` retained on `willTopic`, and subscribes to `subscription`.
+    std::function<void(const std::string& url, const std::string& willTopic, const std::string& will,
+                       const std::string& subscription)>
+        connect;
+    std::function<int()> state;
+    std::function<void(const std::string& topic, const std::string& text, bool retained)> publish;
+    std::function<std::optional<Arrived>()> next;  // the next message that came, none when none
+    std::function<double(double seconds)> wait;    // until a message comes; the wall seconds waited
+    std::function<double()> wallNow;               // wall seconds
+};
+
+class PageLink : public rf::SeatLink {
+public:
+    // Waits for the connection and claims the side; throws SeatRefused.
+    PageLink(const SeatSetup& setup, MessagePort port);
+    ~PageLink() override;  // the seat is given up: the other seat hears this seat has left
+
+    int side() const override { return setup_.side; }
+    std::string roomCode() const override { return setup_.code; }
+    int gameToJoin(int lastGame) override;
+    void sendReady(int game) override;
+    bool friendReady(int game) override;
+    int knownPlies(int game) override;
+    std::optional<rf::LinkedMove> move(int game, int ply) override;
+    void sendMove(int game, int ply, const rf::LinkedMove& m) override;
+    rf::FriendState friendState() override;
+    std::optional<std::string> failure() override;
+    double waitForNews(double seconds) override;
+
+private:
+    SeatSetup setup_;
+    MessagePort port_;
+    std::string client_;
+    RoomView view_;
+    bool claimed_ = false;
+    std::optional<Claim> claim_;
+    int ready_ = 0;
+    std::map<std::pair<int, int>, Ply> ownPlies_;
+    std::optional<double> friendAwaySince_;
+    int syncs_ = 0;
+    int connects_ = 0;  // the connections the seat's messages were said on
+
+    void publishAll();   // the seat's claim, plies, ready and presence
+    void readArrived();  // takes in every message that came
+    void publish(const Body& body);
+    void sync(const std::string& what);
+    int otherSide() const { return 3 - setup_.side; }
+};
+
+}  // namespace online

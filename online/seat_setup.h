@@ -1,0 +1,42 @@
+#pragma once
+// What a seat's connection starts from, whichever carries it (libmosquitto in the programs, the
+// page's WebSocket in the browser): the room, the side and the broker, checked from what the
+// player gave, and the refusal that ends the start.
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace online {
+
+// The seat could not be had: the broker is out of reach, or the side is taken. what() is the
+// message for the player.
+class SeatRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A friend away longer than this has left for good: the game is given up.
+inline constexpr double kComebackSeconds = 300;
+// How long the start waits for the broker's answers.
+inline constexpr double kConnectSeconds = 5;
+
+struct SeatSetup {
+    std::string code;  // the room, as normalRoomCode writes it
+    int side = 1;
+    std::string server;  // the URL as given, for messages
+    double connectSeconds = kConnectSeconds;
+};
+
+struct SeatRequest {
+    bool host = false;
+    std::optional<std::string> code;    // as typed; none with --host: a new one is drawn
+    std::optional<std::string> server;  // --server, else $RUMBLEFORT_SERVER, else the default
+};
+
+// The setup of a request: the code checked (or drawn), the URL checked. Throws SeatRefused.
+SeatSetup seatSetupOf(const SeatRequest& request);
+
+// Why a side cannot be had while its holder is here, for SeatRefused.
+std::string sideTakenMessage(const SeatSetup& setup);
+
+}  // namespace online

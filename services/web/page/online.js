@@ -1,0 +1,63 @@
+// A friend game in the browser: ?host[=CODE] or ?join=CODE, with &server=ws://HOST:PORT or
+// wss://… (the broker's WebSocket listener). The program reads and judges every message; this
+// script only carries them, through mqtt's browser bundle (mqtt.min.js, loaded before this file).
+"use strict";
+
+// The program's --host/--join/--server from the address; none for a game at one keyboard.
+function rfOnlineArguments(search) {
+  var params = new URLSearchParams(search);
+  var args = [];
+  if (params.has("host")) {
+    args.push("--host");
+    if (params.get("host")) args.push(params.get("host"));
+  } else if (params.has("join")) {
+    args.push("--join", params.get("join"));
+  }
+  if (args.length && params.get("server")) args.push("--server", params.get("server"));
+  return args;
+}
+
+Module.arguments = Module.arguments.concat(rfOnlineArguments(location.search));
+Module.rfOnline = (function () {
+  var link = {
+    state: 0,       // -1: no connection to be had; else how many times it has connected
+    inbox: [],      // {topic, payload: Uint8Array}, taken by the program one at a time
+    arrived: null,  // set while the program waits for a message
+    client: null,
+  };
+  var id = null;
+  link.clientId = function () {
+    if (!id) {
+      var bytes = new Uint8Array(8);
+      crypto.getRandomValues(bytes);
+      id = "rf-" + Array.from(bytes, function (b) { return b.toString(16).padStart(2, "0"); }).join("");
+    }
+    return id;
+  };
+  function wake() {
+    if (link.arrived) link.arrived();
+    if (Module.rfWake) Module.rfWake();
+  }
+  link.connect = function (url, willTopic, will, subscription) {
+    if (typeof mqtt === "undefined") { link.state = -1; return; }
+    var client = mqtt.connect(url, {
+      clientId: link.clientId(), clean: true, protocolVersion: 4, reconnectPeriod: 2000, connectTimeout: 5000,
+      will: { topic: willTopic, payload: will, qos: 1, retain: true },
+    });
+    link.client = client;
+    client.on("connect", function () {
+      client.subscribe(subscription, { qos: 1 });
+      link.state += 1;  // after a broken connection the program's seat says its messages again
+      wake();
+    });
+    client.on("message", function (topic, payload) {
+      if (link.inbox.length < 1000) link.inbox.push({ topic: topic, payload: new Uint8Array(payload) });
+      wake();
+    });
+    client.on("error", function (error) { console.warn("online: " + error.message); wake(); });
+  };
+  link.publish = function (topic, text, retained) {
+    if (link.client) link.client.publish(topic, text, { qos: 1, retain: retained });
+  };
+  return link;
+})();
