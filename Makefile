@@ -31,18 +31,23 @@ WEB_PACKAGES = emscripten node-acorn nodejs chromium python3 brotli
 NODE_MODULES_DIR = /usr/share/nodejs
 WEB_ENV    = NODE_PATH=$(NODE_MODULES_DIR)
 
+# What the window's measuring scripts (bench/tools/window/) build and run with: an X server of
+# their own, gcc for the shim and the key typer, X11 and its XTEST extension.
+MEASURE_PACKAGES = xvfb gcc python3 libsdl2-dev libx11-dev libxtst-dev
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm configure build test test-asan fuzz fuzz-run bench run \
-        edit web serve-web serve-online test-web bench-web install uninstall deb clean
+.PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm deps-measure configure build test test-asan fuzz fuzz-run bench \
+        bench-window run edit web serve-web serve-online test-web bench-web install uninstall deb clean
 
 # The packages each deps target installs when they are missing.
 PACKAGES_FOR_deps = $(PACKAGES)
 PACKAGES_FOR_deps-fuzz = $(FUZZ_PACKAGES)
 PACKAGES_FOR_deps-web-packages = $(WEB_PACKAGES)
 PACKAGES_FOR_deps-npm = npm
+PACKAGES_FOR_deps-measure = $(MEASURE_PACKAGES)
 # Elsewhere than on Debian the packages are the system's business: cmake names what it misses.
-deps deps-fuzz deps-web-packages deps-npm:
+deps deps-fuzz deps-web-packages deps-npm deps-measure:
 	@if ! command -v dpkg-query >/dev/null; then echo "make $@: not a Debian system: install the packages yourself"; exit 0; fi; \
 	missing=""; for p in $(PACKAGES_FOR_$@); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
@@ -100,6 +105,11 @@ fuzz-run: fuzz
 
 bench: build
 	$(BUILD)/bin/rf_bench
+
+# The window screen by screen under Xvfb (bench/tools/window/measure.sh), results in $(BUILD)/measure/;
+# RF_MEASURE=intro measures only the intro, RF_MEASURE_RUNS=N times.
+bench-window: build deps-measure
+	sh bench/tools/window/measure.sh $(BUILD) $(BUILD)/measure
 
 # Both programs fill the folder given with --data with every default data file it lacks, never
 # replacing one (edited pictures and the records stay).

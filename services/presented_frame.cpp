@@ -1,6 +1,32 @@
 #include "services/presented_frame.h"
 
+#include <cstring>
+
 namespace svc {
+
+FrameArea changedArea(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width) {
+    const int height = width > 0 ? static_cast<int>(after.size() / static_cast<size_t>(width)) : 0;
+    if (before.size() != after.size()) return {0, 0, width, height};
+    const auto row = [&](const std::vector<uint8_t>& frame, int y) {
+        return frame.data() + static_cast<size_t>(y) * width;
+    };
+    const auto rowDiffers = [&](int y) { return std::memcmp(row(before, y), row(after, y), width) != 0; };
+    int top = 0;
+    while (top < height && !rowDiffers(top)) ++top;
+    if (top == height) return {};
+    int bottom = height - 1;
+    while (!rowDiffers(bottom)) --bottom;
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const uint8_t* a = row(before, y);
+        const uint8_t* b = row(after, y);
+        for (int x = 0; x < left; ++x)
+            if (a[x] != b[x]) left = x;
+        for (int x = width - 1; x > right; --x)
+            if (a[x] != b[x]) right = x;
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
 
 void PresentedFrame::shown(const Screen& screen) {
     generation_ = screen.generation();

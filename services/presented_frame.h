@@ -8,6 +8,18 @@
 
 namespace svc {
 
+// A rectangle of a frame, in pixels.
+struct FrameArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width == 0 || height == 0; }
+    bool operator==(const FrameArea&) const = default;
+};
+
+// The smallest rectangle that holds every pixel where two frames of `width` pixels a row differ
+// (so that a display redraws only that); the whole frame when their sizes differ, empty when they
+// are the same.
+FrameArea changedArea(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width);
+
 class PresentedFrame {
 public:
     // `screen` has just been shown.

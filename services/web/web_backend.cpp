@@ -26,34 +26,30 @@
 EM_JS(double, rf_page_clock, (), { return (Module.rfPage && Module.rfPage.clock >= 0) ? Module.rfPage.clock : -1; });
 EM_JS(int, rf_page_lockstep, (), { return (Module.rfPage && Module.rfPage.lockstep) ? 1 : 0; });
 
-// Draws the indexed frame on the canvas, whose own size is the screen's, and keeps the indices
-// for the page (screenshots, tests). The image and the palette's colours as 32-bit pixels are kept
-// from one frame to the next, so a frame costs one pass over its pixels.
-EM_JS(void, rf_present, (const uint8_t* pixels, int width, int height, const uint8_t* palette), {
+// Draws the frame on the canvas, whose own size is the screen's: `rgba` holds the frame as canvas
+// pixels, of which only the rectangle (x, y, w, h) changed since the last frame; the page gets the
+// indices and the palette too (screenshots, tests). The canvas is desynchronized (drawn without
+// waiting for the page's next frame), which costs chromium a third less for an animation, and
+// only the changed rectangle is put.
+EM_JS(void, rf_present, (const uint8_t* rgba, const uint8_t* pixels, int width, int height, const uint8_t* palette,
+                         int x, int y, int w, int h), {
     var canvas = Module.canvas;
     var cache = Module.rfPresentCache;
     if (!cache || cache.width !== width || cache.height !== height) {
         canvas.width = width;
         canvas.height = height;
-        var context = canvas.getContext('2d', { alpha: false });
-        var image = context.createImageData(width, height);
-        cache = Module.rfPresentCache = { width: width, height: height, context: context, image: image,
-                                          words: new Uint32Array(image.data.buffer), colours: new Uint32Array(256) };
+        cache = Module.rfPresentCache = { width: width, height: height,
+                                          context: canvas.getContext('2d', { alpha: false, desynchronized: true }) };
     }
-    var count = width * height;
-    var colours = cache.colours;
-    var littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
-    for (var c = 0; c < 256; ++c) {
-        var r = HEAPU8[palette + 3 * c], g = HEAPU8[palette + 3 * c + 1], b = HEAPU8[palette + 3 * c + 2];
-        colours[c] = littleEndian ? ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0 : ((r << 24) | (g << 16) | (b << 8) | 255) >>> 0;
+    // The image is a view of the program's memory, made again when the memory grew.
+    if (!cache.image || cache.image.data.buffer !== HEAPU8.buffer || cache.rgba !== rgba) {
+        cache.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+        cache.rgba = rgba;
     }
-    var words = cache.words;
-    var indices = HEAPU8.subarray(pixels, pixels + count);
-    for (var i = 0; i < count; ++i) words[i] = colours[indices[i]];
-    cache.context.putImageData(cache.image, 0, 0);
+    cache.context.putImageData(cache.image, 0, 0, x, y, w, h);
     Module.rfFrame = {
         width: width, height: height,
-        indices: indices.slice(),
+        indices: HEAPU8.slice(pixels, pixels + width * height),
         palette: HEAPU8.slice(palette, palette + 768),
         count: (Module.rfFrame ? Module.rfFrame.count : 0) + 1
     };
@@ -67,6 +63,16 @@ EM_ASYNC_JS(void, rf_wait_for_event, (int ms), {
         var timer = setTimeout(done, ms);
         function done() { clearTimeout(timer); Module.rfWake = null; resolve(); }
         Module.rfWake = done;
+    });
+});
+// Hands the page back to the browser for a moment: its key events and drawing run, then the
+// program goes on. A message to itself, not setTimeout(0), which the browser holds back 4 ms when
+// timers follow one another (a fifth of a long computation's time).
+EM_ASYNC_JS(void, rf_yield, (), {
+    await new Promise(function(resolve) {
+        var channel = Module.rfYieldChannel || (Module.rfYieldChannel = new MessageChannel());
+        channel.port1.onmessage = function() { resolve(); };
+        channel.port2.postMessage(0);
     });
 });
 EM_JS(void, rf_listen_for_wake, (), {
@@ -225,6 +231,9 @@ struct WebBackend::Impl {
     double clockReadAt = -1;  // emulated time of the last wall-clock read
     double lastWall = 0;      // the wall clock then
     PresentedFrame presented;
+    std::vector<uint32_t> canvasPixels;  // the frame shown, as the canvas's RGBA pixels
+    Palette canvasPalette{};             // the palette they were made with
+    int canvasWidth = 0;
     long long refresh = -1;          // the last refresh seen
     uint64_t refreshGeneration = 0;  // the screen's generation then
     int unchangedRefreshes = 0;      // refreshes in a row with nothing drawn since the one before
@@ -236,13 +245,35 @@ struct WebBackend::Impl {
     double wallSeconds() const { return (emscripten_get_now() - start) / 1000.0; }
 
     void sleep(double seconds) {
-        emscripten_sleep(static_cast<unsigned>(std::ceil(seconds * 1000)));
+        if (seconds > 0)
+            emscripten_sleep(static_cast<unsigned>(std::ceil(seconds * 1000)));
+        else
+            rf_yield();
         lastYield = lastWall = wallSeconds();
     }
 
     void present(const Screen& screen, double now) {
-        rf_present(screen.pixels().data(), screen.width(), screen.height(),
-                   reinterpret_cast<const uint8_t*>(screen.palette().data()));
+        const std::vector<uint8_t>& pixels = screen.pixels();
+        const int width = screen.width();
+        FrameArea area{0, 0, width, screen.height()};
+        if (canvasPixels.size() == pixels.size() && canvasWidth == width && canvasPalette == screen.palette() &&
+            presented.count() > 0)
+            area = changedArea(presented.pixels(), pixels, width);
+        canvasPalette = screen.palette();
+        canvasWidth = width;
+        canvasPixels.resize(pixels.size());
+        uint32_t colours[256];
+        for (int c = 0; c < 256; ++c) {  // RGBA in memory: WebAssembly is little-endian
+            const Rgb& rgb = canvasPalette[c];
+            colours[c] = 0xff000000u | uint32_t{rgb.b} << 16 | uint32_t{rgb.g} << 8 | rgb.r;
+        }
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            const size_t row = static_cast<size_t>(y) * width;
+            for (int x = area.x; x < area.x + area.width; ++x) canvasPixels[row + x] = colours[pixels[row + x]];
+        }
+        if (!area.empty())
+            rf_present(reinterpret_cast<const uint8_t*>(canvasPixels.data()), pixels.data(), width, screen.height(),
+                       reinterpret_cast<const uint8_t*>(canvasPalette.data()), area.x, area.y, area.width, area.height);
         presented.shown(screen);
         lastPresent = now;
     }

@@ -45,4 +45,30 @@ TEST(PresentedFrame, OnlyAChangedPictureDiffers) {
     }
 }
 
+TEST(PresentedFrame, ChangedAreaHoldsEveryChangedPixelAndNoMore) {
+    constexpr int kWidth = 5, kHeight = 4;
+    const std::vector<uint8_t> before(kWidth * kHeight, 1);
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> changed;  // (x, y)
+        FrameArea area;
+    } cases[] = {
+        {"nothing", {}, {}},
+        {"the first pixel", {{0, 0}}, {0, 0, 1, 1}},
+        {"the last pixel", {{4, 3}}, {4, 3, 1, 1}},
+        {"two corners across", {{4, 0}, {0, 3}}, {0, 0, 5, 4}},
+        {"a middle row's ends", {{0, 2}, {4, 2}}, {0, 2, 5, 1}},
+        {"a column", {{3, 1}, {3, 2}}, {3, 1, 1, 2}},
+        {"left in one row, right in another", {{1, 1}, {3, 3}}, {1, 1, 3, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> after = before;
+        for (const auto& [x, y] : c.changed) after[y * kWidth + x] = 7;
+        EXPECT_EQ(changedArea(before, after, kWidth), c.area);
+    }
+    // A frame of another size is changed all over.
+    EXPECT_EQ(changedArea(std::vector<uint8_t>(10, 1), before, kWidth), (FrameArea{0, 0, kWidth, kHeight}));
+}
+
 }  // namespace

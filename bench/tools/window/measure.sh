@@ -2,7 +2,9 @@
 # Measures the window screen by screen under Xvfb, as in the window's closing figures:
 #   bench/tools/window/measure.sh BUILD_DIR OUT_DIR [BINARY_DIR]
 # BINARY_DIR (default BUILD_DIR/bin) may hold other builds of rumblefort and pixsmith to compare.
-# Needs xvfb, gcc, python3, libsdl2-dev, libx11-dev and libxtst6 (XTEST types the keys).
+# Needs xvfb, gcc, python3, libsdl2-dev, libx11-dev and libxtst-dev (`make deps-measure`).
+# RF_MEASURE=intro measures only the intro, RF_MEASURE_RUNS times (default 5), with the median
+# and the spread (to hold against the browser's intro of `make bench-web`).
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
@@ -17,6 +19,9 @@ xvfb=$!
 trap 'kill $xvfb' EXIT
 sleep 1
 export DISPLAY=$display RF_MEASURE_OUT=$out RF_DATA=$build/data
+if [ "$RF_MEASURE" = intro ]; then
+  exec python3 "$here/scenario.py" intro "$bin/rumblefort" intro
+fi
 python3 "$here/firstframe.py" "$bin/rumblefort" first
 python3 "$here/scenario.py" game "$bin/rumblefort" game
 python3 "$here/frames.py" "$out/game/frames"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A tour of rumblefort (or pixsmith) in a window as a player makes it, measuring each screen on
 the way; frames are dumped while the logo greys and while the pawn's lightning strikes.
-Usage: scenario.py game|pix BINARY TAG (results in $RF_MEASURE_OUT/TAG/results.json)."""
+Usage: scenario.py game|pix|intro BINARY TAG (results in $RF_MEASURE_OUT/TAG/results.json)."""
 import json, os, shutil, sys, time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from drive import Run
@@ -84,6 +84,21 @@ def pixsmith(binary, tag, secs=6):
     r.end()
     json.dump(res, open(out + "/results.json", "w"), indent=1)
 
+def intro(binary, tag, secs=6):
+    """The intro alone, from 6 s after the start, in RF_MEASURE_RUNS fresh runs: median and spread."""
+    out = os.path.join(os.environ["RF_MEASURE_OUT"], tag)
+    shutil.rmtree(out, ignore_errors=True); os.makedirs(out)
+    res = []
+    for run in range(int(os.environ.get("RF_MEASURE_RUNS", "5"))):
+        play_dir = f"{out}/play{run}"; shutil.copytree(os.environ["RF_DATA"], play_dir)
+        r = Run(binary, play_dir, f"{out}/presents{run}.log")
+        time.sleep(6); res.append(r.measure("intro", secs))
+        r.end()
+    cpu = sorted(x["cpu_percent"] for x in res)
+    summary = {"intro_cpu_percent": {"median": cpu[len(cpu) // 2], "min": cpu[0], "max": cpu[-1], "runs": len(cpu)}}
+    print(json.dumps(summary))
+    json.dump(res + [summary], open(out + "/results.json", "w"), indent=1)
+
 if __name__ == "__main__":
     which, binary, tag = sys.argv[1:4]
-    (game if which == "game" else pixsmith)(binary, tag)
+    {"game": game, "pix": pixsmith, "intro": intro}[which](binary, tag)

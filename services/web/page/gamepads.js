@@ -2,7 +2,8 @@
 // (services/gamepad_keys.h maps them). The API has no events for buttons, so while a controller is
 // connected the page looks at it once a frame, and wakes a program that sleeps waiting for a key
 // when anything on it changed. A page that listens for controllers makes the browser poll the
-// devices all the time (about 2 % of a core in chromium), so the page listens only once the
+// devices all the time (2-3 % of a core in chromium); a mere "gamepadconnected" listener starts
+// that poll as surely as navigator.getGamepads() does, so the page listens only once the
 // "game controller" button asked for it, and from then on at every visit.
 "use strict";
 
