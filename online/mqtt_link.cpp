@@ -39,7 +39,7 @@ MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup), url_(parseServerUrl(
                           ": the program talks MQTT over TCP (mqtt:// or mqtts://); ws:// and wss:// are for the "
                           "browser page");
     client_ = "rf-" + randomHex(16);
-    view_.setOwnClient(client_);
+    book_.emplace(setup_.side, client_);
     mosquitto_lib_init();
     mosq_ = mosquitto_new(client_.c_str(), true, this);
     if (!mosq_) throw SeatRefused("online: cannot make an MQTT client");
@@ -86,7 +86,7 @@ MqttLink::~MqttLink() {
         // The other seat hears that this one has left for good; the will ("away") is for a seat
         // that vanishes without a word.
         std::unique_lock lock(mutex_);
-        if (claimed_ && connected_) {
+        if (book_->claimed() && connected_) {
             const std::string topic = topicOf(setup_.code, client_, Presence::Left);
             const std::string text = textOf(Presence::Left);
             mosquitto_publish(mosq_, &leftMid_, topic.c_str(), static_cast<int>(text.size()), text.data(), 1, true);
@@ -129,28 +129,15 @@ void MqttLink::connected(int rc) {
     connected_ = true;
     mosquitto_subscribe(mosq_, nullptr, (roomTopic(setup_.code) + "/#").c_str(), 1);
     // After a broker that restarted has forgotten them: this seat's messages again.
-    if (claimed_) publishAll();
+    if (book_->claimed()) publishAll();
     news_.notify_all();
 }
 
 void MqttLink::arrived(const std::string& topic, const std::string& payload) {
-    const Reading r = readMessage(setup_.code, topic, payload);
     std::lock_guard lock(mutex_);
-    std::optional<std::string> why;
-    if (!r.ok)
-        why = r.why;
-    else
-        why = view_.take(r.message);
-    if (why) {
+    if (const std::optional<std::string> why = book_->take(setup_.code, topic, payload, wallNow())) {
         std::cerr << "rumblefort: online: ignored a message on " << quoted(topic) << ": " << *why << std::endl;
         return;
-    }
-    if (r.ok && r.message.client != client_ && view_.holder(otherSide()) == r.message.client) {
-        const Presence p = view_.presence(otherSide());
-        if (p == Presence::Here)
-            friendAwaySince_.reset();
-        else if (!friendAwaySince_)
-            friendAwaySince_ = wallNow();
     }
     ++newsCount_;
     news_.notify_all();
@@ -166,87 +153,65 @@ void MqttLink::publish(const Body& body) {
 }
 
 void MqttLink::publishAll() {
-    if (claim_) publish(*claim_);
-    for (const auto& [key, ply] : ownPlies_) publish(ply);
-    if (ready_ > 0) publish(Ready{ready_});
-    publish(Presence::Here);
+    for (const Body& b : book_->seatMessages()) publish(b);
 }
 
 void MqttLink::sync(std::unique_lock<std::mutex>& lock, const std::string& what) {
     const std::string nonce = randomHex(12);
     publish(Sync{nonce});
     if (!news_.wait_for(lock, std::chrono::duration<double>(setup_.connectSeconds),
-                        [&] { return view_.synced(nonce); }))
+                        [&] { return book_->synced(nonce); }))
         throw SeatRefused("online: the broker at " + setup_.server + " did not answer " + what);
 }
 
 void MqttLink::claimSeat(std::unique_lock<std::mutex>& lock) {
     // Every message the broker keeps for the room has come once this seat's sync comes back.
     sync(lock, "while reading the room");
-    const int side = setup_.side;
     const std::string taken = sideTakenMessage(setup_);
-    const std::optional<std::string> holder = view_.holder(side);
-    if (holder && view_.presence(side) == Presence::Here) throw SeatRefused(taken);
-    claim_ = Claim{side, view_.generation(side) + 1};
-    if (holder && view_.presence(side) == Presence::Away) {
-        // The side's program went away: this one takes its place in the game, with its moves.
-        ownPlies_ = view_.pliesOf(*holder);
-        ready_ = view_.readyGame(side);
-    }
+    book_->beginClaim(taken);
     publishAll();
     sync(lock, "after the seat was claimed");
-    if (view_.holder(side) != client_) throw SeatRefused(taken);
-    claimed_ = true;
+    book_->endClaim(taken);
 }
 
 int MqttLink::gameToJoin(int lastGame) {
     std::lock_guard lock(mutex_);
-    return std::max({lastGame + 1, view_.readyGame(otherSide()), ready_});
+    return book_->gameToJoin(lastGame);
 }
 
 void MqttLink::sendReady(int game) {
     std::lock_guard lock(mutex_);
-    ready_ = game;
-    publish(Ready{game});
+    publish(book_->ready(game));
 }
 
 bool MqttLink::friendReady(int game) {
     std::lock_guard lock(mutex_);
-    return view_.readyGame(otherSide()) >= game;
+    return book_->friendReady(game);
 }
 
 int MqttLink::knownPlies(int game) {
     std::lock_guard lock(mutex_);
-    return view_.knownPlies(game);
+    return book_->knownPlies(game);
 }
 
 std::optional<rf::LinkedMove> MqttLink::move(int game, int ply) {
     std::lock_guard lock(mutex_);
-    const std::optional<Ply> p = view_.plyOrOwn(game, ply, ownPlies_);
-    if (!p) return std::nullopt;
-    return rf::LinkedMove{{p->fromRow, p->fromCol}, {p->toRow, p->toCol}, p->promotion};
+    return book_->move(game, ply);
 }
 
 void MqttLink::sendMove(int game, int ply, const rf::LinkedMove& m) {
     std::lock_guard lock(mutex_);
-    const Ply p{game, ply, m.from.row, m.from.col, m.to.row, m.to.col, m.promotion};
-    ownPlies_[{game, ply}] = p;
-    publish(p);
+    publish(book_->ownMove(game, ply, m));
 }
 
 rf::FriendState MqttLink::friendState() {
     std::lock_guard lock(mutex_);
-    const Presence p = view_.presence(otherSide());
-    if (p == Presence::Left) return rf::FriendState::Left;
-    if (p == Presence::Here) return rf::FriendState::Here;
-    if (friendAwaySince_ && wallNow() - *friendAwaySince_ > kComebackSeconds && view_.holder(otherSide()))
-        return rf::FriendState::Left;
-    return rf::FriendState::Away;
+    return book_->friendState(wallNow());
 }
 
 std::optional<std::string> MqttLink::failure() {
     std::lock_guard lock(mutex_);
-    if (claimed_ && view_.holder(setup_.side) != client_)
+    if (book_->sideLost())
         return "online: another program took side " + std::to_string(setup_.side) + " of room " + setup_.code;
     return std::nullopt;
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/seat_link.h"
-#include "online/room_view.h"
+#include "online/seat_book.h"
 #include "online/seat_setup.h"
 #include "online/server_url.h"
 
@@ -58,15 +58,11 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable news_;
-    RoomView view_;
     long long newsCount_ = 0;
     long long seenNews_ = 0;
     bool connected_ = false;
-    bool claimed_ = false;  // after the start: a reconnect claims again
-    std::optional<Claim> claim_;
-    int ready_ = 0;
-    std::map<std::pair<int, int>, Ply> ownPlies_;
-    std::optional<double> friendAwaySince_;
+    std::optional<SeatBook>
+        book_;  // from the client id on; claimed after the start, when a reconnect says it all again
     int leftMid_ = -1;
     bool leftSent_ = false;
     long long sent_ = 0, received_ = 0;
@@ -81,7 +77,6 @@ private:
     void publishAll();               // with the mutex held: the seat's messages, again
     void sync(std::unique_lock<std::mutex>& lock, const std::string& what);
     void claimSeat(std::unique_lock<std::mutex>& lock);
-    int otherSide() const { return 3 - setup_.side; }
 };
 
 }  // namespace online

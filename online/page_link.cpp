@@ -1,6 +1,5 @@
 #include "online/page_link.h"
 
-#include <algorithm>
 #include <iostream>
 
 #include "online/server_url.h"
@@ -20,34 +19,22 @@ PageLink::PageLink(const SeatSetup& setup, MessagePort port) : setup_(setup), po
     if (port_.state() <= 0)
         throw SeatRefused("online: no answer from the broker at " + setup_.server + " within " +
                           std::to_string(static_cast<int>(setup_.connectSeconds)) + " s");
-    view_.setOwnClient(client_);
+    book_.emplace(setup_.side, client_);
     // Every message the broker keeps for the room has come once this seat's sync comes back.
     sync("while reading the room");
-    const int side = setup_.side;
-    const std::optional<std::string> holder = view_.holder(side);
-    if (holder && view_.presence(side) == Presence::Here) throw SeatRefused(sideTakenMessage(setup_));
-    claim_ = Claim{side, view_.generation(side) + 1};
-    if (holder && view_.presence(side) == Presence::Away) {
-        // The side's seat went away: this one takes its place in the game, with its moves.
-        ownPlies_ = view_.pliesOf(*holder);
-        ready_ = view_.readyGame(side);
-    }
+    book_->beginClaim(sideTakenMessage(setup_));
     publishAll();
     sync("after the seat was claimed");
-    if (view_.holder(side) != client_) throw SeatRefused(sideTakenMessage(setup_));
-    claimed_ = true;
+    book_->endClaim(sideTakenMessage(setup_));
 }
 
 PageLink::~PageLink() {
-    if (claimed_ && port_.state() > 0) publish(Presence::Left);
+    if (book_ && book_->claimed() && port_.state() > 0) publish(Presence::Left);
 }
 
 void PageLink::publishAll() {
     connects_ = port_.state();
-    if (claim_) publish(*claim_);
-    for (const auto& [key, ply] : ownPlies_) publish(ply);
-    if (ready_ > 0) publish(Ready{ready_});
-    publish(Presence::Here);
+    for (const Body& b : book_->seatMessages()) publish(b);
 }
 
 void PageLink::publish(const Body& body) {
@@ -59,77 +46,52 @@ void PageLink::sync(const std::string& what) {
     const std::string nonce = client_.substr(11) + std::to_string(++syncs_);
     publish(Sync{nonce});
     double waited = 0;
-    for (readArrived(); !view_.synced(nonce) && waited < setup_.connectSeconds; readArrived())
+    for (readArrived(); !book_->synced(nonce) && waited < setup_.connectSeconds; readArrived())
         waited += port_.wait(setup_.connectSeconds - waited);
-    if (!view_.synced(nonce)) throw SeatRefused("online: the broker at " + setup_.server + " did not answer " + what);
+    if (!book_->synced(nonce)) throw SeatRefused("online: the broker at " + setup_.server + " did not answer " + what);
 }
 
 void PageLink::readArrived() {
     // Connected again: a broker that restarted has the seat's messages back.
-    if (claimed_ && port_.state() > connects_) publishAll();
-    while (const std::optional<Arrived> a = port_.next()) {
-        const Reading r = readMessage(setup_.code, a->topic, a->payload);
-        const std::optional<std::string> why = r.ok ? view_.take(r.message) : r.why;
-        if (why) {
+    if (book_->claimed() && port_.state() > connects_) publishAll();
+    while (const std::optional<Arrived> a = port_.next())
+        if (const std::optional<std::string> why = book_->take(setup_.code, a->topic, a->payload, port_.wallNow()))
             std::cerr << "rumblefort: online: ignored a message on " << quoted(a->topic) << ": " << *why << std::endl;
-            continue;
-        }
-        if (r.message.client != client_ && view_.holder(otherSide()) == r.message.client) {
-            if (view_.presence(otherSide()) == Presence::Here)
-                friendAwaySince_.reset();
-            else if (!friendAwaySince_)
-                friendAwaySince_ = port_.wallNow();
-        }
-    }
 }
 
 int PageLink::gameToJoin(int lastGame) {
     readArrived();
-    return std::max({lastGame + 1, view_.readyGame(otherSide()), ready_});
+    return book_->gameToJoin(lastGame);
 }
 
-void PageLink::sendReady(int game) {
-    ready_ = game;
-    publish(Ready{game});
-}
+void PageLink::sendReady(int game) { publish(book_->ready(game)); }
 
 bool PageLink::friendReady(int game) {
     readArrived();
-    return view_.readyGame(otherSide()) >= game;
+    return book_->friendReady(game);
 }
 
 int PageLink::knownPlies(int game) {
     readArrived();
-    return view_.knownPlies(game);
+    return book_->knownPlies(game);
 }
 
 std::optional<rf::LinkedMove> PageLink::move(int game, int ply) {
     readArrived();
-    const std::optional<Ply> p = view_.plyOrOwn(game, ply, ownPlies_);
-    if (!p) return std::nullopt;
-    return rf::LinkedMove{{p->fromRow, p->fromCol}, {p->toRow, p->toCol}, p->promotion};
+    return book_->move(game, ply);
 }
 
-void PageLink::sendMove(int game, int ply, const rf::LinkedMove& m) {
-    const Ply p{game, ply, m.from.row, m.from.col, m.to.row, m.to.col, m.promotion};
-    ownPlies_[{game, ply}] = p;
-    publish(p);
-}
+void PageLink::sendMove(int game, int ply, const rf::LinkedMove& m) { publish(book_->ownMove(game, ply, m)); }
 
 rf::FriendState PageLink::friendState() {
     readArrived();
-    const Presence p = view_.presence(otherSide());
-    if (p == Presence::Left) return rf::FriendState::Left;
-    if (p == Presence::Here) return rf::FriendState::Here;
-    if (friendAwaySince_ && port_.wallNow() - *friendAwaySince_ > kComebackSeconds && view_.holder(otherSide()))
-        return rf::FriendState::Left;
-    return rf::FriendState::Away;
+    return book_->friendState(port_.wallNow());
 }
 
 std::optional<std::string> PageLink::failure() {
     readArrived();
     if (port_.state() < 0) return "online: the connection to the broker at " + setup_.server + " is lost";
-    if (claimed_ && view_.holder(setup_.side) != client_)
+    if (book_->sideLost())
         return "online: another seat took side " + std::to_string(setup_.side) + " of room " + setup_.code;
     return std::nullopt;
 }

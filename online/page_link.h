@@ -1,16 +1,14 @@
 #pragma once
 // The seat's connection in the browser: the page's script holds the MQTT connection (over
 // WebSockets) and hands over every message as it came; this side reads them as strictly as the
-// programs do, keeps them in a RoomView, claims the seat and answers the game's SeatLink. The
+// programs do, keeps them in a SeatBook, claims the seat and answers the game's SeatLink. The
 // page runs one thread: waits sleep in the page until a message or the time is up.
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "game/seat_link.h"
-#include "online/room_view.h"
+#include "online/seat_book.h"
 #include "online/seat_setup.h"
 
 namespace online {
@@ -57,12 +55,7 @@ private:
     SeatSetup setup_;
     MessagePort port_;
     std::string client_;
-    RoomView view_;
-    bool claimed_ = false;
-    std::optional<Claim> claim_;
-    int ready_ = 0;
-    std::map<std::pair<int, int>, Ply> ownPlies_;
-    std::optional<double> friendAwaySince_;
+    std::optional<SeatBook> book_;  // from the connection on
     int syncs_ = 0;
     int connects_ = 0;  // the connections the seat's messages were said on
 
@@ -70,7 +63,6 @@ private:
     void readArrived();  // takes in every message that came
     void publish(const Body& body);
     void sync(const std::string& what);
-    int otherSide() const { return 3 - setup_.side; }
 };
 
 }  // namespace online
