@@ -78,6 +78,9 @@ Broker::Broker(const std::filesystem::path& folder) : folder_(folder), port_(fre
     // The native tests need no WebSocket listener, and mosquitto 2.0.11 would open it on every
     // interface: the broker of these tests listens on 127.0.0.1 only.
     if (const size_t ws = conf.find("# MQTT over WebSockets"); ws != std::string::npos) conf.erase(ws);
+    // Started as root, mosquitto would drop to its own user, which cannot read the ACL of a checkout
+    // in a private folder: the test's broker stays the user who runs the test.
+    if (geteuid() == 0) conf = "user root\n" + conf;
     writeFile(folder_ / "broker.conf", conf);
     start();
 }

@@ -58,7 +58,10 @@ async function startBroker(folder) {
   const conf = fs.readFileSync(path.join(root, "online", "broker.conf.in"), "utf8")
     .replaceAll("@TCP_PORT@", String(tcp)).replaceAll("@WS_PORT@", String(ws)).replaceAll("@ADDRESS@", "127.0.0.1")
     .replaceAll("@ACL_FILE@", path.join(root, "online", "broker.acl"));
-  fs.writeFileSync(path.join(folder, "broker.conf"), conf);
+  // Started as root, mosquitto would drop to its own user, which cannot read the ACL of a checkout
+  // in a private folder: the test's broker stays the user who runs the test.
+  const asRoot = process.getuid?.() === 0;
+  fs.writeFileSync(path.join(folder, "broker.conf"), (asRoot ? "user root\n" : "") + conf);
   const broker = spawn("/usr/sbin/mosquitto", ["-c", path.join(folder, "broker.conf")], { stdio: "ignore" });
   if (!(await listening(tcp)) || !(await listening(ws))) {
     broker.kill();
