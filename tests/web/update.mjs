@@ -68,10 +68,10 @@ async function running(player) {
 }
 
 export async function updateTests(browser) {
-  const versions = { A: path.join(webBuild, "site"), B: path.join(makeVersion("B"), "site") };
-  const files = { A: programFiles(versions.A), B: programFiles(versions.B) };
-  const ports = { A: await freePort(), B: await freePort() };
-  const servers = [await serve(ports.A), await serve(ports.B, path.dirname(versions.B))];
+  const versions = { A: path.join(webBuild, "site"), B: path.join(makeVersion("B"), "site"), C: path.join(makeVersion("C"), "site") };
+  const files = Object.fromEntries(Object.entries(versions).map(([v, site]) => [v, programFiles(site)]));
+  const ports = { A: await freePort(), B: await freePort(), C: await freePort() };
+  const servers = [await serve(ports.A), await serve(ports.B, path.dirname(versions.B)), await serve(ports.C, path.dirname(versions.C))];
   const front = await frontServer();
   const site = `http://127.0.0.1:${front.port}`;
   const context = await browser.createBrowserContext();
@@ -82,17 +82,17 @@ export async function updateTests(browser) {
     await player.open(`${site}/${program}.html${lockstep}`).catch((e) => player.errors.push(`${program}: ${e.message}`));
     return player;
   };
-  // Which version a page runs: its program's .js and .wasm of that version, nothing of the other's,
+  // Which version a page runs: its program's .js and .wasm of that version, nothing of another's,
   // its mark, started.
   const runs = async (player, program, version) => {
     const run = await running(player);
-    const other = version === "A" ? "B" : "A";
-    const own = run.files.filter((f) => files[version].has(f) && !files[other].has(f));
-    const foreign = run.files.filter((f) => files[other].has(f) && !files[version].has(f));
+    const elsewhere = (f) => Object.keys(files).some((v) => v !== version && files[v].has(f));
+    const own = run.files.filter((f) => files[version].has(f) && !elsewhere(f));
+    const foreign = run.files.filter((f) => elsewhere(f) && !files[version].has(f));
     const ok = run.started && run.mark === version && foreign.length === 0 &&
                [".js", ".wasm"].every((ext) => own.some((f) => f.startsWith(program + ".") && f.endsWith(ext)));
     return { ok, said: `${program} runs ${run.mark}'s code, loaded ${own.join(" ") || "nothing of its own"}` +
-                       (foreign.length ? `, and ${foreign.join(" ")} of ${other}` : "") + (run.started ? "" : ", not started") };
+                       (foreign.length ? `, and ${foreign.join(" ")} of another version` : "") + (run.started ? "" : ", not started") };
   };
   const expectVersion = async (player, program, version, what) => {
     const r = await runs(player, program, version);
@@ -102,9 +102,10 @@ export async function updateTests(browser) {
   // The browser's own update check, as a navigation starts it; the new worker's final state.
   const updateCheck = (player) => player.page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
-    const found = new Promise((resolve) => registration.addEventListener("updatefound", () => resolve(registration.installing), { once: true }));
+    let found = null;
+    registration.addEventListener("updatefound", () => { found = registration.installing; });
     await registration.update().catch(() => {});
-    const worker = await Promise.race([found, new Promise((resolve) => setTimeout(() => resolve(null), 5000))]);
+    const worker = found || registration.installing || registration.waiting;
     if (!worker) return "no new worker";
     while (!["installed", "activated", "redundant"].includes(worker.state))
       await new Promise((resolve) => worker.addEventListener("statechange", resolve, { once: true }));
@@ -129,7 +130,8 @@ export async function updateTests(browser) {
     await expectVersion(game, "rumblefort", "A", "the first visit");
     const cachesA = await cacheNames(game);
 
-    // B's install fails half way: A stays whole and in charge, and no cache of B is left.
+    // B's install fails half way: A stays whole and in charge, and no cache of B is left. (No page
+    // opens meanwhile: its navigation would start an update check of its own.)
     const wasmB = [...files.B].find((f) => /^rumblefort\..*\.wasm$/.test(f));
     const jsB = [...files.B].find((f) => /^pixsmith\..*\.js$/.test(f));
     const faults = [
@@ -144,18 +146,15 @@ export async function updateTests(browser) {
       const left = await cacheNames(game);
       check(state === "redundant" && JSON.stringify(left) === JSON.stringify(cachesA),
             `update: ${fault.what}: the new worker is ${state}, the caches ${left.join(", ")} (before: ${cachesA.join(", ")})`);
-      const beside = await open("pixsmith");
-      await expectVersion(beside, "pixsmith", "A", `${fault.what}: a page opened after it`);
-      await beside.page.close();
     }
     front.faults = {};
-    {
-      await goOffline(game);
-      const offline = await open("rumblefort");
-      await expectVersion(offline, "rumblefort", "A", "after the failed installs, offline");
-      await offline.page.close();
-      front.down = false;
+    await goOffline(game);
+    for (const program of programs) {
+      const player = await open(program);
+      await expectVersion(player, program, "A", "after the failed installs, offline");
+      await player.page.close();
     }
+    front.down = false;
 
     // B installs in full and waits: the open page of A goes on, a page opened beside it is A's.
     const state = await updateCheck(game);
@@ -165,6 +164,8 @@ export async function updateTests(browser) {
     const editor = await open("pixsmith");
     await expectVersion(editor, "pixsmith", "A", "a page opened while B waits");
     await expectVersion(game, "rumblefort", "A", "the open page, while B waits");
+    const offered = await Promise.all([game, editor].map((p) => p.page.waitForSelector("#update:not([hidden])", { timeout: 5000 }).then(() => true, () => false)));
+    check(offered.every(Boolean), `update: both pages of A say "a new version is ready: reload" (${offered})`);
 
     // Every page of A closed: B alone starts, and A's cache is gone.
     await game.page.close();
@@ -185,6 +186,29 @@ export async function updateTests(browser) {
       await expectVersion(player, program, "B", "offline after the update");
       await player.page.close();
     }
+
+    // C served while pages of B are open: the editor's button lets C take over and reloads it; the
+    // game runs on with B's files and offers the reload too, which starts C.
+    front.down = false;
+    front.to = ports.B;
+    const players = { rumblefort: await open("rumblefort"), pixsmith: await open("pixsmith") };
+    front.to = ports.C;
+    const stateC = await updateCheck(players.rumblefort);
+    const reload = async (player) => {
+      await Promise.all([player.page.waitForNavigation({ timeout: 20000 }), player.page.click("#update")]);
+      await player.page.waitForFunction(() => typeof Module !== "undefined" && Module.rfWaiting === true, { timeout: 60000 });
+    };
+    await players.pixsmith.page.waitForSelector("#update:not([hidden])", { timeout: 5000 }).catch(() => {});
+    await reload(players.pixsmith).catch((e) => errors.push([`the reload button: ${e.message}`]));
+    await expectVersion(players.pixsmith, "pixsmith", "C", `C ${stateC}, the editor's "reload" clicked`);
+    await players.rumblefort.page.bringToFront();
+    await players.rumblefort.press(text("x"));
+    check(/INPUT KEY USED FOR UP/.test((await players.rumblefort.screen()).text), "update: the game beside it takes keys on B's files");
+    await expectVersion(players.rumblefort, "rumblefort", "B", "the game beside it");
+    await reload(players.rumblefort).catch((e) => errors.push([`the game's reload button: ${e.message}`]));
+    await expectVersion(players.rumblefort, "rumblefort", "C", `the game's "reload" clicked`);
+    const leftC = await cacheNames(players.rumblefort);
+    check(leftC.length === 1 && leftC[0] !== left[0], `update: one cache left, C's (${leftC.join(", ")}; B's was ${left[0]})`);
     const said = errors.flat();
     check(said.length === 0, `update: no console errors (${said.join("; ")})`);
   } finally {

@@ -41,6 +41,12 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
+// A page's "reload" button: the new version takes over at once. Other pages of the old version run
+// on with the files they loaded; their next load is the new version.
+self.addEventListener("message", (event) => {
+  if (event.data === "take over") self.skipWaiting();
+});
+
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   // The pages' own options (?computer=2, ?clock=...) do not change the file.
