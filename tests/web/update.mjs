@@ -58,10 +58,10 @@ async function frontServer() {
   return front;
 }
 
-// What a page runs: its own mark (none in A), the program files it loaded, whether it started.
+// What a page runs: its program's mark (none in A), the program files it loaded, whether it started.
 async function running(player) {
   return player.page.evaluate(() => ({
-    mark: self.rfVersion || "A",
+    mark: self.rfVersion || "",
     started: typeof Module !== "undefined" && Module.rfWaiting === true,
     files: performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname.slice(1)),
   }));
@@ -70,8 +70,7 @@ async function running(player) {
 export async function updateTests(browser) {
   const versions = { A: path.join(webBuild, "site"), B: path.join(makeVersion("B"), "site"), C: path.join(makeVersion("C"), "site") };
   const files = Object.fromEntries(Object.entries(versions).map(([v, site]) => [v, programFiles(site)]));
-  const ports = { A: await freePort(), B: await freePort(), C: await freePort() };
-  const servers = [await serve(ports.A), await serve(ports.B, path.dirname(versions.B)), await serve(ports.C, path.dirname(versions.C))];
+  const ports = {}, servers = [];
   const front = await frontServer();
   const site = `http://127.0.0.1:${front.port}`;
   const context = await browser.createBrowserContext();
@@ -89,9 +88,9 @@ export async function updateTests(browser) {
     const elsewhere = (f) => Object.keys(files).some((v) => v !== version && files[v].has(f));
     const own = run.files.filter((f) => files[version].has(f) && !elsewhere(f));
     const foreign = run.files.filter((f) => elsewhere(f) && !files[version].has(f));
-    const ok = run.started && run.mark === version && foreign.length === 0 &&
+    const ok = run.started && run.mark === (version === "A" ? "" : version) && foreign.length === 0 &&
                [".js", ".wasm"].every((ext) => own.some((f) => f.startsWith(program + ".") && f.endsWith(ext)));
-    return { ok, said: `${program} runs ${run.mark}'s code, loaded ${own.join(" ") || "nothing of its own"}` +
+    return { ok, said: `${program} runs ${run.mark ? `${run.mark}'s` : "unmarked"} code, loaded ${own.join(" ") || "nothing of its own"}` +
                        (foreign.length ? `, and ${foreign.join(" ")} of another version` : "") + (run.started ? "" : ", not started") };
   };
   const expectVersion = async (player, program, version, what) => {
@@ -120,6 +119,10 @@ export async function updateTests(browser) {
     await cdp.detach();
   };
   try {
+    for (const v of Object.keys(versions)) {
+      ports[v] = await freePort();
+      servers.push(await serve(ports[v], path.dirname(versions[v])));
+    }
     front.to = ports.A;
     const game = await open("rumblefort");
     await game.page.evaluate(async () => {
