@@ -1,8 +1,9 @@
 // The service worker's update, as a player meets it: version A visited and cached, then the host
 // serving version B. A failed install of B leaves A whole and in charge; B, cached in full, waits
 // while a page of A is open (a page opened beside it is still A); once every page is closed B alone
-// starts, online and offline, and A's cache is gone. Both sites sit behind one front server on one
-// address (one origin, as a real host), which can switch version, fail chosen files or go down.
+// starts, online and offline, and A's cache is gone. Version C then comes through the pages'
+// "reload" button while pages of B are open. The sites sit behind one front server on one address
+// (one origin, as a real host), which can switch version, fail chosen files or go down.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -97,6 +98,10 @@ export async function updateTests(browser) {
     const r = await runs(player, program, version);
     check(r.ok, `update: ${what}: version ${version} (${r.said})`);
   };
+  // Whether a page shows its "a new version is ready: reload" button (within a bound; pages in the
+  // background are polled by timer, as they draw no frames).
+  const tells = (player) => player.page.waitForFunction(() => document.getElementById("update")?.hidden === false,
+                                                        { polling: 200, timeout: 20000 }).then(() => true, () => false);
   const cacheNames = (player) => player.page.evaluate(() => caches.keys());
   // The browser's own update check, as a navigation starts it; the new worker's final state.
   const updateCheck = (player) => player.page.evaluate(async () => {
@@ -162,12 +167,13 @@ export async function updateTests(browser) {
     // B installs in full and waits: the open page of A goes on, a page opened beside it is A's.
     const state = await updateCheck(game);
     check(state === "installed", `update: B is served: its worker is ${state}, waiting for A's pages to close`);
+    await game.page.bringToFront();
     await game.press(text("x"));
     check(/INPUT KEY USED FOR UP/.test((await game.screen()).text), "update: the open page of A takes keys while B waits");
     const editor = await open("pixsmith");
     await expectVersion(editor, "pixsmith", "A", "a page opened while B waits");
     await expectVersion(game, "rumblefort", "A", "the open page, while B waits");
-    const offered = await Promise.all([game, editor].map((p) => p.page.waitForSelector("#update:not([hidden])", { timeout: 5000 }).then(() => true, () => false)));
+    const offered = await Promise.all([game, editor].map(tells));
     check(offered.every(Boolean), `update: both pages of A say "a new version is ready: reload" (${offered})`);
 
     // Every page of A closed: B alone starts, and A's cache is gone.
@@ -190,20 +196,24 @@ export async function updateTests(browser) {
       await player.page.close();
     }
 
-    // C served while pages of B are open: the editor's button lets C take over and reloads it; the
-    // game runs on with B's files and offers the reload too, which starts C.
+    // C served while pages of B are open: the game, shown again, finds it, and both pages say so;
+    // the editor's button lets C take over and reloads it; the game runs on with B's files and
+    // offers the reload too, which starts C.
     front.down = false;
     front.to = ports.B;
     const players = { rumblefort: await open("rumblefort"), pixsmith: await open("pixsmith") };
     front.to = ports.C;
-    const stateC = await updateCheck(players.rumblefort);
+    await players.rumblefort.page.bringToFront();
+    await players.rumblefort.page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+    const toldC = await Promise.all(Object.values(players).map(tells));
+    check(toldC.every(Boolean), `update: C served, the game shown again: both pages of B say a new version is ready (${toldC})`);
     const reload = async (player) => {
+      await player.page.bringToFront();
       await Promise.all([player.page.waitForNavigation({ timeout: 20000 }), player.page.click("#update")]);
       await player.page.waitForFunction(() => typeof Module !== "undefined" && Module.rfWaiting === true, { timeout: 60000 });
     };
-    await players.pixsmith.page.waitForSelector("#update:not([hidden])", { timeout: 5000 }).catch(() => {});
     await reload(players.pixsmith).catch((e) => errors.push([`the reload button: ${e.message}`]));
-    await expectVersion(players.pixsmith, "pixsmith", "C", `C ${stateC}, the editor's "reload" clicked`);
+    await expectVersion(players.pixsmith, "pixsmith", "C", `the editor's "reload" clicked`);
     await players.rumblefort.page.bringToFront();
     await players.rumblefort.press(text("x"));
     check(/INPUT KEY USED FOR UP/.test((await players.rumblefort.screen()).text), "update: the game beside it takes keys on B's files");

@@ -33,6 +33,11 @@ if ("serviceWorker" in navigator && location.protocol !== "file:") {
         var worker = registration.installing;
         worker.addEventListener("statechange", function () { if (worker.state === "installed") offer(); });
       });
+      // A page left open (an installed app in the background, say) looks for a new version when it
+      // is shown again, as a page being opened does.
+      document.addEventListener("visibilitychange", function () {
+        if (document.visibilityState === "visible") registration.update().catch(function () {});
+      });
       offer();
     }, function (error) {
       console.warn("the site will not work offline: " + error);
