@@ -144,6 +144,7 @@ serve-online:
 	online/serve-online $(ADDRESS) $(ONLINE_PORT) $(ONLINE_WS_PORT)
 
 test-web: web
+	sh tests/web/fetch-nginx.sh $(WEB)/nginx
 	BUILD=$(BUILD) WEB=$(WEB) node tests/web/run.mjs
 
 # What the browser build costs in chromium (processor time, main thread, a level-5 move): figures, not a test.

@@ -3,6 +3,24 @@
 #include <cstring>
 
 namespace svc {
+namespace {
+
+// Whether `n` bytes are the same, compared eight at a time: the browser build's memcmp goes byte
+// by byte, and a live display compares whole frames many times a second.
+bool sameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
 
 FrameArea changedArea(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width) {
     const int height = width > 0 ? static_cast<int>(after.size() / static_cast<size_t>(width)) : 0;
@@ -10,7 +28,7 @@ FrameArea changedArea(const std::vector<uint8_t>& before, const std::vector<uint
     const auto row = [&](const std::vector<uint8_t>& frame, int y) {
         return frame.data() + static_cast<size_t>(y) * width;
     };
-    const auto rowDiffers = [&](int y) { return std::memcmp(row(before, y), row(after, y), width) != 0; };
+    const auto rowDiffers = [&](int y) { return !sameBytes(row(before, y), row(after, y), width); };
     int top = 0;
     while (top < height && !rowDiffers(top)) ++top;
     if (top == height) return {};
@@ -38,7 +56,10 @@ void PresentedFrame::shown(const Screen& screen) {
 bool PresentedFrame::differs(const Screen& screen) {
     if (count_ == 0) return true;
     if (screen.generation() == generation_) return false;
-    if (&screen.palette() != palette_ || screen.pixels() != pixels_) return true;
+    const std::vector<uint8_t>& pixels = screen.pixels();
+    if (&screen.palette() != palette_ || pixels.size() != pixels_.size() ||
+        !sameBytes(pixels.data(), pixels_.data(), pixels.size()))
+        return true;
     generation_ = screen.generation();  // the same picture: no need to compare it again
     return false;
 }

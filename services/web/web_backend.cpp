@@ -27,10 +27,12 @@ EM_JS(double, rf_page_clock, (), { return (Module.rfPage && Module.rfPage.clock 
 EM_JS(int, rf_page_lockstep, (), { return (Module.rfPage && Module.rfPage.lockstep) ? 1 : 0; });
 
 // Draws the frame on the canvas, whose own size is the screen's: `rgba` holds the frame as canvas
-// pixels, of which only the rectangle (x, y, w, h) changed since the last frame; the page gets the
-// indices and the palette too (screenshots, tests). The canvas is desynchronized (drawn without
-// waiting for the page's next frame), which costs chromium a third less for an animation, and
-// only the changed rectangle is put.
+// pixels, of which only the rectangle (x, y, w, h) changed since the last frame. The page can read
+// the indices and the palette too (screenshots, tests): `pixels` and `palette` are the backend's
+// copies of the frame shown, which stay as they are until the next frame, so they are read only
+// when asked for (copying them at every frame was a fifth of the page's own work in an animation).
+// The canvas is desynchronized (drawn without waiting for the page's next frame), which costs
+// chromium a third less for an animation, and only the changed rectangle is put.
 EM_JS(void, rf_present, (const uint8_t* rgba, const uint8_t* pixels, int width, int height, const uint8_t* palette,
                          int x, int y, int w, int h), {
     var canvas = Module.canvas;
@@ -49,8 +51,8 @@ EM_JS(void, rf_present, (const uint8_t* rgba, const uint8_t* pixels, int width, 
     cache.context.putImageData(cache.image, 0, 0, x, y, w, h);
     Module.rfFrame = {
         width: width, height: height,
-        indices: HEAPU8.slice(pixels, pixels + width * height),
-        palette: HEAPU8.slice(palette, palette + 768),
+        get indices() { return HEAPU8.slice(pixels, pixels + width * height); },
+        get palette() { return HEAPU8.slice(palette, palette + 768); },
         count: (Module.rfFrame ? Module.rfFrame.count : 0) + 1
     };
     if (Module.onFrame) Module.onFrame(Module.rfFrame);
@@ -271,10 +273,11 @@ struct WebBackend::Impl {
             const size_t row = static_cast<size_t>(y) * width;
             for (int x = area.x; x < area.x + area.width; ++x) canvasPixels[row + x] = colours[pixels[row + x]];
         }
-        if (!area.empty())
-            rf_present(reinterpret_cast<const uint8_t*>(canvasPixels.data()), pixels.data(), width, screen.height(),
-                       reinterpret_cast<const uint8_t*>(canvasPalette.data()), area.x, area.y, area.width, area.height);
         presented.shown(screen);
+        if (!area.empty())
+            rf_present(reinterpret_cast<const uint8_t*>(canvasPixels.data()), presented.pixels().data(), width,
+                       screen.height(), reinterpret_cast<const uint8_t*>(canvasPalette.data()), area.x, area.y,
+                       area.width, area.height);
         lastPresent = now;
     }
 

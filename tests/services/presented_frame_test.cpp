@@ -67,6 +67,14 @@ TEST(PresentedFrame, ChangedAreaHoldsEveryChangedPixelAndNoMore) {
         for (const auto& [x, y] : c.changed) after[y * kWidth + x] = 7;
         EXPECT_EQ(changedArea(before, after, kWidth), c.area);
     }
+    // Rows longer than the comparison's eight-byte steps: a change anywhere along one is found.
+    constexpr int kWide = 21;
+    const std::vector<uint8_t> wide(kWide * 3, 1);
+    for (int x = 0; x < kWide; ++x) {
+        std::vector<uint8_t> after = wide;
+        after[kWide + x] = 7;
+        EXPECT_EQ(changedArea(wide, after, kWide), (FrameArea{x, 1, 1, 1})) << "x " << x;
+    }
     // A frame of another size is changed all over.
     EXPECT_EQ(changedArea(std::vector<uint8_t>(10, 1), before, kWidth), (FrameArea{0, 0, kWidth, kHeight}));
 }

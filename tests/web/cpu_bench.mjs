@@ -1,7 +1,8 @@
 // Measures what the browser build costs in headless chromium (not a test: figures to read):
 // processor time of all of chromium's processes and the page's main-thread busy time on waiting and
-// animated screens, beside an empty page, and how long a level-5 computer move takes beside the
-// native program (bench/tools/level_move.cpp in both builds).
+// animated screens, beside an empty page and a page that only presents as many frames as the
+// intro, and how long a level-5 computer move takes beside the native program
+// (bench/tools/level_move.cpp in both builds).
 // Usage: node cpu_bench.mjs [SITE_FOLDER]  (default build-web/site; `make bench-web`);
 // RF_BENCH_RUNS (default 5) windows a figure, given as median and spread (lowest, highest).
 import { execFileSync, spawn } from "node:child_process";
@@ -17,6 +18,26 @@ const runs = Number(process.env.RF_BENCH_RUNS || 5);
 // A waiting screen costs little: longer windows (RF_BENCH_WAIT_SECONDS) tell it from the empty page.
 const waitSeconds = Number(process.env.RF_BENCH_WAIT_SECONDS || 20);
 const sleep = (s) => new Promise((r) => setTimeout(r, s * 1000));
+// The page's screen then shows at 960 x 720, the size of the window that `make bench-window`
+// measures on its 1280 x 1024 display: the same screen at the same size.
+const viewport = { width: 1000, height: 780 };
+
+// A page that does nothing but what any animation's frame costs the browser: a timer wakes it,
+// and it puts an 8 x 8 rectangle on a canvas drawn as the game's is (same size, desynchronized,
+// stretched with sharp pixels), `perSecond` times a second. What the browser costs for presenting
+// that many frames, whatever a program draws in them.
+function framesOnlyPage(perSecond) {
+  return `<!doctype html><style>body{margin:0;background:#000}canvas{width:957px;height:718px;image-rendering:pixelated}</style>
+<canvas width="640" height="350"></canvas><script>
+const canvas = document.querySelector("canvas"), context = canvas.getContext("2d", { alpha: false, desynchronized: true });
+const image = new ImageData(640, 350); let n = 0;
+(function step() {
+  setTimeout(step, ${1000 / perSecond});
+  n++; const x = (n * 8) % 632, y = (n * 8) % 342; image.data[(y * 640 + x) * 4] = n & 255;
+  context.putImageData(image, 0, 0, x, y, 8, 8);
+})();
+</script>`;
+}
 
 // Processor seconds of a process and all its descendants: their threads' run time in nanoseconds
 // (/proc/PID/task/TID/schedstat, as the window's measuring kit reads it), finer than the clock ticks
@@ -89,7 +110,7 @@ async function main() {
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args, userDataDir: path.join(work, "bench-profile"),
-                                           defaultViewport: { width: 1280, height: 960 } });
+                                           defaultViewport: viewport });
   try {
     const page = await browser.newPage();
     await page.goto("about:blank");
@@ -113,7 +134,17 @@ async function main() {
       introWindows.push(w);
     }
     const intro = report("intro (animated)", introWindows);
-    await sleep(Math.max(0, 22 - 6 - introSeconds));  // the logo is waiting for a key by then
+    // The same number of frames presented with nothing else: the part of the intro's figure that
+    // no way of drawing them in this browser avoids.
+    const introFrames = intro.framesPerSecond.median;
+    await page.goto("about:blank");
+    await page.setContent(framesOnlyPage(introFrames));
+    await sleep(2);
+    const floorWindows = [];
+    for (let i = 0; i < runs; ++i) floorWindows.push(await oneWindow(browser, page, introSeconds));
+    report(`${introFrames} frames a second and nothing else`, floorWindows);
+    await page.goto(`${site}/rumblefort.html`);
+    await sleep(22);  // the logo is waiting for a key by then
     await keys(page, ["x", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Enter"]);
     await sleep(2);
     const menu = await measure(browser, page, "main menu (waiting)");

@@ -110,7 +110,7 @@ export class Player {
   async play(tokens) {
     const shots = {};
     for (const t of tokens) {
-      if (t.snap) shots[t.snap] = await this.screen();
+      if (t.snap) shots[t.snap] = await this.screen(t.snap);
       else await this.press(t);
     }
     return shots;

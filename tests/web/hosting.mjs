@@ -1,11 +1,12 @@
 // The site as a static host serves it: compressed copies by Accept-Encoding that decompress to the
 // same bytes, cache rules, one data package for both programs, the pages' titles and tags, a page
 // opened as a file, and both pages starting offline from the service worker.
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import zlib from "node:zlib";
-import { Player, check, clock, freePort, sameScreen, serve, snap, text, webBuild, work, dataFolder, runNative } from "./harness.mjs";
+import { Player, check, clock, freePort, root, sameScreen, serve, snap, text, webBuild, work, dataFolder, runNative } from "./harness.mjs";
 
 // One request, its body as sent (no decompression).
 function get(url, headers = {}) {
@@ -19,6 +20,68 @@ function get(url, headers = {}) {
 }
 
 const decoders = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
+
+// What a host must do with the site at `site` (`what` names the host): every program file in each
+// coding it offers, against the file itself; the pages revalidated; nothing outside the site.
+async function hostRules(site, files, what) {
+  const programFiles = [...files.rumblefort.scripts.filter((s) => /rumblefort|defaults/.test(s)), files.rumblefort.files["rumblefort.wasm"],
+                        files.rumblefort.files["defaults.data"]];
+  for (const name of programFiles) {
+    const original = fs.readFileSync(path.join(webBuild, "site", name));
+    const plain = await get(`${site}/${name}`, { "Accept-Encoding": "identity" });
+    const results = [];
+    let ok = plain.status === 200 && plain.body.equals(original) && !plain.headers["content-encoding"] &&
+             /immutable/.test(plain.headers["cache-control"] || "") && /Accept-Encoding/.test(plain.headers.vary || "");
+    for (const coding of ["br", "gzip"]) {
+      const r = await get(`${site}/${name}`, { "Accept-Encoding": `${coding === "br" ? "gzip;q=0.5, br" : "gzip"}` });
+      const same = r.headers["content-encoding"] === coding && decoders[coding](r.body).equals(original);
+      results.push(`${coding} ${r.body.length}`);
+      ok = ok && same && r.body.length < original.length;
+    }
+    check(ok, `${what}: ${name}: ${original.length} bytes, sent as ${results.join(", ")}, each decompressing to the same bytes, cached for good`);
+  }
+  const wasm = await get(`${site}/${files.rumblefort.files["rumblefort.wasm"]}`, { "Accept-Encoding": "identity" });
+  check(wasm.headers["content-type"] === "application/wasm", `${what}: the programs are served as ${wasm.headers["content-type"]}`);
+  for (const name of ["rumblefort.html", "index.html", "sw.js", "manifest.webmanifest"]) {
+    const r = await get(`${site}/${name}`, { "Accept-Encoding": "br, gzip" });
+    const again = await get(`${site}/${name}`, { "Accept-Encoding": "br, gzip", "If-None-Match": r.headers.etag });
+    check(r.headers["cache-control"] === "no-cache" && again.status === 304, `${what}: ${name}: no-cache, revalidated (${again.status})`);
+  }
+  for (const bad of ["/../Makefile", "/%2e%2e/Makefile", "/nothing.html"]) {
+    const r = await get(`${site}${bad}`);
+    check(r.status === 404, `${what}: ${bad}: ${r.status}`);
+  }
+}
+
+// Debian's nginx (unpacked by fetch-nginx.sh) serving the site with README.md's configuration, on
+// a free port of 127.0.0.1, in the foreground as the tests' own user; stopped by `stop()`.
+async function startNginx() {
+  const unpacked = path.join(webBuild, "nginx");
+  const readme = fs.readFileSync(path.join(root, "README.md"), "utf8");
+  const block = readme.match(/```nginx\n([\s\S]*?)```/)[1].replace("/srv/rumblefort/site/", path.join(webBuild, "site") + "/");
+  const prefix = fs.mkdtempSync(path.join(work, "nginx-"));
+  fs.mkdirSync(path.join(prefix, "empty"));
+  const port = await freePort();
+  const temp = ["client_body", "proxy", "fastcgi", "uwsgi", "scgi"].map((t) => `${t}_temp_path ${prefix};`).join(" ");
+  fs.writeFileSync(path.join(prefix, "nginx.conf"), `load_module ${unpacked}/usr/lib/nginx/modules/ngx_http_brotli_static_module.so;
+daemon off; master_process off; pid ${prefix}/nginx.pid; error_log ${prefix}/error.log;
+events { worker_connections 64; }
+http { access_log off; ${temp}
+  server { listen 127.0.0.1:${port}; root ${prefix}/empty;
+${block}
+  }
+}
+`);
+  const server = spawn(path.join(unpacked, "usr/sbin/nginx"), ["-p", prefix, "-c", path.join(prefix, "nginx.conf"), "-e", path.join(prefix, "error.log")],
+                       { stdio: "ignore" });
+  const site = `http://127.0.0.1:${port}/rumblefort`;
+  for (let i = 0; i < 50; ++i) {
+    if (await get(`${site}/index.html`).then((r) => r.status === 200, () => false)) return { site, stop: () => server.kill() };
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  server.kill();
+  throw new Error(`nginx did not answer: ${fs.existsSync(path.join(prefix, "error.log")) ? fs.readFileSync(path.join(prefix, "error.log"), "utf8") : "no log"}`);
+}
 
 export async function hostingTests(browser, site) {
   const page = await browser.newPage();
@@ -48,33 +111,22 @@ export async function hostingTests(browser, site) {
   check(manifest.name === "Rumblefort" && manifest.display === "standalone" && manifest.theme_color && manifest.icons.length > 0,
         `manifest: ${manifest.name}, ${manifest.display}, ${manifest.icons.length} icons`);
 
-  // Every program file in each coding the server offers, against the file itself.
-  const programFiles = [...files.rumblefort.scripts.filter((s) => /rumblefort|defaults/.test(s)), files.rumblefort.files["rumblefort.wasm"],
-                        files.rumblefort.files["defaults.data"]];
-  for (const name of programFiles) {
-    const original = fs.readFileSync(path.join(webBuild, "site", name));
-    const plain = await get(`${site}/${name}`, { "Accept-Encoding": "identity" });
-    const results = [];
-    let ok = plain.status === 200 && plain.body.equals(original) && !plain.headers["content-encoding"] &&
-             /immutable/.test(plain.headers["cache-control"] || "") && /Accept-Encoding/.test(plain.headers.vary || "");
-    for (const coding of ["br", "gzip"]) {
-      const r = await get(`${site}/${name}`, { "Accept-Encoding": `${coding === "br" ? "gzip;q=0.5, br" : "gzip"}` });
-      const same = r.headers["content-encoding"] === coding && decoders[coding](r.body).equals(original);
-      results.push(`${coding} ${r.body.length}`);
-      ok = ok && same && r.body.length < original.length;
-    }
-    check(ok, `${name}: ${original.length} bytes, sent as ${results.join(", ")}, each decompressing to the same bytes, cached for good`);
-  }
-  const wasm = await get(`${site}/${files.rumblefort.files["rumblefort.wasm"]}`, { "Accept-Encoding": "identity" });
-  check(wasm.headers["content-type"] === "application/wasm", `the programs are served as ${wasm.headers["content-type"]}`);
-  for (const name of ["rumblefort.html", "index.html", "sw.js", "manifest.webmanifest"]) {
-    const r = await get(`${site}/${name}`, { "Accept-Encoding": "br, gzip" });
-    const again = await get(`${site}/${name}`, { "Accept-Encoding": "br, gzip", "If-None-Match": r.headers.etag });
-    check(r.headers["cache-control"] === "no-cache" && again.status === 304, `${name}: no-cache, revalidated (${again.status})`);
-  }
-  for (const bad of ["/../Makefile", "/%2e%2e/Makefile", "/nothing.html"]) {
-    const r = await get(`${site}${bad}`);
-    check(r.status === 404, `${bad}: ${r.status}`);
+  await hostRules(site, files, "make serve-web");
+
+  // The README's nginx configuration does the same, and the game plays from it.
+  const nginx = await startNginx();
+  try {
+    await hostRules(nginx.site, files, "nginx");
+    const native = runNative("rumblefort", dataFolder("nginx"), [snap("logo"), text("x"), snap("keys")]);
+    const visitor = new Player(await browser.newPage());
+    await visitor.open(`${nginx.site}/rumblefort.html?clock=${clock}&lockstep=1`);
+    const shots = await visitor.play([snap("logo"), text("x"), snap("keys")]);
+    sameScreen(shots.logo, native.logo, "nginx: rumblefort starts");
+    sameScreen(shots.keys, native.keys, "nginx: and takes keys");
+    check(visitor.errors.length === 0, `nginx: no console errors (${visitor.errors.join("; ")})`);
+    await visitor.page.close();
+  } finally {
+    nginx.stop();
   }
 
   // A page opened as a file says it needs a server (its failed loads are no errors of the page's).

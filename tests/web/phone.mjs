@@ -19,8 +19,18 @@ const controllerMoves = [
   { buttons: [0] },          // A: Enter
 ];
 
+// RF_WEB_SHOTS=FOLDER keeps pictures of the whole phone page at each moment compared, to look at.
+const shotsFolder = process.env.RF_WEB_SHOTS;
+async function keepPicture(page, name) {
+  if (shotsFolder) await page.screenshot({ path: `${shotsFolder}/${name}.png` });
+}
+
 // Presses keys by tapping the pad's buttons.
 class TouchPlayer extends Player {
+  async screen(name) {
+    await keepPicture(this.page, `phone-portrait-${name}`);
+    return super.screen();
+  }
   async press(token) {
     const name = padName(token);
     const button = await this.page.$(`::-p-aria([name="${name}"][role="button"])`);
@@ -77,6 +87,7 @@ export async function phoneTests(browser, site) {
     check(/PLAYER ONE IS VICTORIOUS/.test(shots.victory.text), "phone by taps: the king is taken, player one wins");
     await player.page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
     checkLayout(await layout(player.page), "phone, landscape");
+    await keepPicture(player.page, "phone-landscape-menu");
     check(player.errors.length === 0, `phone: no console errors (${player.errors.join("; ")})`);
     await context.close();
   }

@@ -10,6 +10,7 @@ import { hostingTests } from "./hosting.mjs";
 import { onlineTests } from "./online.mjs";
 import { phoneTests } from "./phone.mjs";
 import { recordsTests } from "./records.mjs";
+import { updateTests } from "./update.mjs";
 
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 
@@ -190,6 +191,7 @@ async function main() {
     await phoneTests(browser, site);
     await recordsTests(browser, site);
     await hostingTests(browser, site);
+    await updateTests(browser);
     await onlineTests(browser, site);
   } finally {
     await browser.close();

@@ -57,14 +57,21 @@ class Run:
 
     def measure(self, label, seconds):
         pid = self.proc.pid
+        # The X server's work for the window too (RF_MEASURE_XVFB_PID, set by measure.sh): in a
+        # browser the compositor that does it is among the browser's own processes.
+        xvfb = int(os.environ.get("RF_MEASURE_XVFB_PID", "0"))
         c0, s0, t0 = task_sum(pid, "cpu"), task_sum(pid, "sw"), time.time()
+        x0 = task_sum(xvfb, "cpu") if xvfb else 0
         time.sleep(seconds)
         c1, s1, t1 = task_sum(pid, "cpu"), task_sum(pid, "sw"), time.time()
+        x1 = task_sum(xvfb, "cpu") if xvfb else 0
         p = [x for x in self.presents() if t0 <= x < t1]
         gaps = [b - a for a, b in zip(p, p[1:])]
         r = {"screen": label, "seconds": round(t1 - t0, 2), "cpu_percent": round(100 * (c1 - c0) / 1e9 / (t1 - t0), 3),
              "wakeups_per_s": round((s1 - s0) / (t1 - t0), 1), "presents_per_s": round(len(p) / (t1 - t0), 1),
              "rss_mib": round(status(pid, "VmRSS") / 1024, 1), "threads": len(glob.glob(f"/proc/{pid}/task/*"))}
+        if xvfb:
+            r["x_server_cpu_percent"] = round(100 * (x1 - x0) / 1e9 / (t1 - t0), 3)
         if len(gaps) > 5:
             gaps.sort()
             r["gap_ms_p5_p50_p95"] = [round(1000 * gaps[int(len(gaps) * q)], 2) for q in (0.05, 0.5, 0.95)]

@@ -18,9 +18,10 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb' EXIT
 sleep 1
-export DISPLAY=$display RF_MEASURE_OUT=$out RF_DATA=$build/data
+export DISPLAY=$display RF_MEASURE_OUT=$out RF_DATA=$build/data RF_MEASURE_XVFB_PID=$xvfb
 if [ "$RF_MEASURE" = intro ]; then
-  exec python3 "$here/scenario.py" intro "$bin/rumblefort" intro
+  python3 "$here/scenario.py" intro "$bin/rumblefort" intro
+  exit
 fi
 python3 "$here/firstframe.py" "$bin/rumblefort" first
 python3 "$here/scenario.py" game "$bin/rumblefort" game

@@ -94,8 +94,12 @@ def intro(binary, tag, secs=6):
         r = Run(binary, play_dir, f"{out}/presents{run}.log")
         time.sleep(6); res.append(r.measure("intro", secs))
         r.end()
-    cpu = sorted(x["cpu_percent"] for x in res)
-    summary = {"intro_cpu_percent": {"median": cpu[len(cpu) // 2], "min": cpu[0], "max": cpu[-1], "runs": len(cpu)}}
+    def spread(values):
+        values = sorted(values)
+        return {"median": values[len(values) // 2], "min": values[0], "max": values[-1], "runs": len(values)}
+    summary = {"intro_cpu_percent": spread(x["cpu_percent"] for x in res)}
+    if all("x_server_cpu_percent" in x for x in res):
+        summary["with_x_server_cpu_percent"] = spread(x["cpu_percent"] + x["x_server_cpu_percent"] for x in res)
     print(json.dumps(summary))
     json.dump(res + [summary], open(out + "/results.json", "w"), indent=1)
 

@@ -159,10 +159,14 @@ def main():
     site.put("manifest.webmanifest", json.dumps(manifest, indent=2).encode(), False)
 
     # The service worker keeps one cache per version of the whole site: a new version is cached
-    # in full beside the old one before it takes over.
-    cached = ["./"] + sorted(site.files)
-    version = content_hash("\n".join(cached).encode() + b"".join(read(tmp, f) for f in site.files))
-    worker = fill(read(a.pages, "sw.js").decode(), {"version": version, "files": json.dumps(cached, indent=1)})
+    # in full beside the old one before it takes over. It knows every file's SHA-256, so a host
+    # serving a file of another version fails the install instead of going into the cache. The
+    # version covers the worker's own code too: a changed worker never fills the cache in use.
+    digests = {name: hashlib.sha256(read(tmp, name)).hexdigest() for name in sorted(site.files)}
+    cached = {"./": digests["index.html"], **digests}
+    template = read(a.pages, "sw.js").decode()
+    version = content_hash(template.encode() + json.dumps(cached).encode())
+    worker = fill(template, {"version": version, "files": json.dumps(cached, indent=1)})
     site.put("sw.js", worker.encode(), False)
 
     for name in site.files:
