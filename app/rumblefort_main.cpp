@@ -56,11 +56,17 @@ int main(int argc, char** argv) {
                 if (auto m = svc::pageNextMessage(online::kLargestMessage)) a = online::Arrived{m->first, m->second};
                 return a;
             };
+            // What the seat drew before it waits (the friend's absence) shows: in lockstep no
+            // keyboard poll presents it.
+            const auto wait = [&services](double seconds) {
+                services.backend().showScreen(services.screen());
+                return svc::pageWaitForMessage(seconds);
+            };
             try {
                 link = std::make_unique<online::PageLink>(
                     online::seatSetupOf({options.host, options.roomCode, options.server}),
                     online::MessagePort{svc::pageClientId, svc::pageConnect, svc::pageConnectionState,
-                                        svc::pagePublish, next, svc::pageWaitForMessage, svc::pageWallSeconds,
+                                        svc::pagePublish, next, wait, svc::pageWallSeconds,
                                         svc::pageFetchAgain});
             } catch (const online::SeatRefused& e) {
                 throw svc::FatalError(e.what());

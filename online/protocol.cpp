@@ -31,6 +31,13 @@ bool number(std::string_view w, int low, int high, int& out) {
     return true;
 }
 
+// A nonce is the sender's own: a word of letters and digits, nothing that could show as anything else.
+bool lettersAndDigits(std::string_view w) {
+    for (const char c : w)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string roomTopic(std::string_view code) { return std::string(kTopicRoot) + std::string(code); }
@@ -147,7 +154,8 @@ Reading readMessage(std::string_view code, std::string_view topic, std::string_v
             return fail("ply " + std::to_string(p.ply) + " on the topic of another");
         r.message.body = p;
     } else if (kind == "sync") {
-        if (!expect("sync", 3) || w[2].empty() || w[2].size() > 16) return fail("malformed sync");
+        if (!expect("sync", 3) || w[2].empty() || w[2].size() > 16 || !lettersAndDigits(w[2]))
+            return fail("malformed sync");
         r.message.body = Sync{std::string(w[2])};
     } else {
         return fail("no such message");

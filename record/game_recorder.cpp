@@ -181,7 +181,7 @@ void GameRecorder::write(Game& g) {
     if (!settings_.keepFiles || fileName_.empty()) return;
     const std::string text = formatGameRecord(record_);
     try {
-        g.svc.saveFiles({{fileName_, kChannel}}, [&] { g.svc.writeText(kChannel, text); });
+        g.svc.saveFilesAtNoCost({{fileName_, kChannel}}, [&] { g.svc.writeText(kChannel, text); });
     } catch (const svc::ServiceError& e) {
         // The game goes on; the file keeps what its last good save wrote. Said once a game.
         if (!std::exchange(failureReported_, true)) g.svc.printError(std::string("game record: ") + e.what());

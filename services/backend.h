@@ -61,6 +61,10 @@ public:
     // that never sleeps.
     virtual void wake() {}
 
+    // The program is about to wait outside the keyboard's polls (an online seat that waits for the
+    // other in lockstep): a live display shows the screen as it stands, its notices with it.
+    virtual void showScreen(const Screen& screen) { (void)screen; }
+
     // Time of day in seconds at which the emulated clock starts.
     virtual double startTimeOfDay() const = 0;
 };

@@ -35,6 +35,7 @@ Services::Services(Backend& backend) : backend_(backend) {
 }
 
 void Services::charge(double seconds) {
+    if (freeOfCost_ > 0) return;
     elapsed_ += seconds;
     sinceAdvance_ += seconds;
     // The backend sees the screen of every refresh: it hears of the clock as soon as one passes.
@@ -266,6 +267,17 @@ void Services::saveFiles(const std::vector<SaveFile>& files, const std::function
     } catch (const ServiceError& e) {
         throw SaveError(e.subject(), e.problem(), SaveOutcome::NotOnDisk);
     }
+}
+
+void Services::saveFilesAtNoCost(const std::vector<SaveFile>& files, const std::function<void()>& write) {
+    ++freeOfCost_;
+    try {
+        saveFiles(files, write);
+    } catch (...) {
+        --freeOfCost_;
+        throw;
+    }
+    --freeOfCost_;
 }
 
 void Services::completeInterruptedSaves(const std::vector<std::string>& dataFiles) {

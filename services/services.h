@@ -71,6 +71,10 @@ public:
     // for during the save (the window closed) comes at the first keyboard poll after it.
     // Throws SaveError.
     void saveFiles(const std::vector<SaveFile>& files, const std::function<void()>& write);
+    // The same save at no cost to the clock, for files the period program never kept (the game
+    // files): the period's clock, and so every turn's time, runs the same whether or not a build
+    // or a run keeps them (the browser does not, a watched game does not, a full disk fails early).
+    void saveFilesAtNoCost(const std::vector<SaveFile>& files, const std::function<void()>& write);
     // Reads the first `count` numbers of `name` as a channel would, on a channel of its own and at
     // no cost to the clock: a save that must see what the file holds now leaves the program's
     // timing as it was. Throws ServiceError.
@@ -158,6 +162,7 @@ private:
     bool endPending_ = false;
     int endStatus_ = 0;
     bool endHeld() const { return endHolds_ > 0 || files_.anyOpenForWriting(); }
+    int freeOfCost_ = 0;               // while above 0 (a save at no cost runs) nothing is charged to the clock
     void advanceBackend(bool atPoll);  // reports the clock to the backend, which may end the program
     void charge(
         double seconds);  // adds to the clock; calls backend.advance every millisecond and when a refresh passes

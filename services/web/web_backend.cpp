@@ -402,6 +402,10 @@ void WebBackend::showFatal(const std::string& message, Screen& screen) {
     rf_set_waiting(0, nullptr);
 }
 
+void WebBackend::showScreen(const Screen& screen) {
+    if (impl_->presented.differs(screen)) impl_->present(screen, impl_->wallSeconds());
+}
+
 void WebBackend::filesSaved(const std::vector<std::string>& names) {
     const std::string failure = storeFiles(names);
     if (!failure.empty())

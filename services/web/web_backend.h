@@ -36,6 +36,7 @@ public:
     double startTimeOfDay() const override { return startTimeOfDay_; }
     // Writes the folder through to the browser's storage; throws ServiceError when it refuses.
     void filesSaved(const std::vector<std::string>& names) override;
+    void showScreen(const Screen& screen) override;
 
 private:
     struct Impl;

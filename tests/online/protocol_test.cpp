@@ -127,6 +127,7 @@ TEST(Messages, EverythingElseIsTurnedAwayWithAReason) {
         {topic(kHost, "presence"), "rf1 gone"},
         {topic(kHost, "ready"), "rf1 ready 0"},
         {topic(kHost, "sync"), "rf1 sync " + std::string(17, 'a')},
+        {topic(kHost, "sync"), std::string("rf1 sync \0\x1b[2J", 14)},  // control characters
         {topic(kHost, "chat"), "rf1 hello"},
         {topic("rf-XYZ", "ready"), "rf1 ready 1"},                      // not a client id of the game
         {topic("rf-00000000000000A1", "ready"), "rf1 ready 1"},         // upper case

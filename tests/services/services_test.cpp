@@ -107,6 +107,26 @@ TEST(Services, FileOperationsCostWhatTheTableSays) {
     std::filesystem::remove_all(dir);
 }
 
+// A save charges its opening, completed file and rename and the text written; the game files' save
+// charges nothing, whether it succeeds or fails, so that keeping them never moves the period clock.
+TEST(Services, ASaveAtNoCostLeavesTheClockAsItWas) {
+    const rftest::ScratchFolder folder;
+    const std::string name = (folder.path() / "g.pgn").string();
+    const std::string unwritable = (folder.path() / "none" / "g.pgn").string();
+    using namespace costs;
+    ScriptedBackend b = keyboard();
+    Services s(b);
+    s.saveFiles({{name, 1}}, [&] { s.writeText(1, "1. e4\n"); });
+    EXPECT_NEAR(s.emulatedSeconds(), 4 * kCallOverhead + 3 * kFileOpenClose + kNumberWritten, 1e-9);
+    const double before = s.emulatedSeconds();
+    s.saveFilesAtNoCost({{name, 1}}, [&] { s.writeText(1, "1. d4\n"); });
+    EXPECT_EQ(rftest::readFile(name), "1. d4\n");
+    EXPECT_THROW(s.saveFilesAtNoCost({{unwritable, 1}}, [&] { s.writeText(1, "x\n"); }), SaveError);
+    EXPECT_EQ(s.emulatedSeconds(), before);
+    s.pollKey();  // charged again after the failed save
+    EXPECT_GT(s.emulatedSeconds(), before);
+}
+
 TEST(Services, BackendSeesTheScreenOfEveryRefreshAndHearsAtEveryPoll) {
     ScriptedBackend b = keyboard();
     std::vector<int> seenPixels;  // the colour of pixel (1, 1) at each advance
