@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
                 link = std::make_unique<online::PageLink>(
                     online::seatSetupOf({options.host, options.roomCode, options.server}),
                     online::MessagePort{svc::pageClientId, svc::pageConnect, svc::pageConnectionState,
-                                        svc::pagePublish, next, wait, svc::pageWallSeconds});
+                                        svc::pagePublish, next, wait, svc::pageWallSeconds,
+                                        svc::pageFetchAgain});
             } catch (const online::SeatRefused& e) {
                 throw svc::FatalError(e.what());
             }

@@ -3,9 +3,11 @@
 #include <mosquitto.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 namespace online {
 
@@ -156,21 +158,58 @@ void MqttLink::publishAll() {
     for (const Body& b : book_->seatMessages()) publish(b);
 }
 
-void MqttLink::sync(std::unique_lock<std::mutex>& lock, const std::string& what) {
-    const std::string nonce = randomHex(12);
-    publish(Sync{nonce});
-    if (!news_.wait_for(lock, std::chrono::duration<double>(setup_.connectSeconds),
-                        [&] { return book_->synced(nonce); }))
-        throw SeatRefused("online: the broker at " + setup_.server + " did not answer " + what);
+void MqttLink::fetchAgain() {
+    if (connected_) fetch(book_->fetchAgain(setup_.code, wallNow()));
+}
+
+void MqttLink::fetch(const std::vector<std::string>& filters) {
+    if (filters.empty()) return;
+    std::vector<char*> names;
+    for (const std::string& f : filters) {
+        names.push_back(const_cast<char*>(f.c_str()));
+        sent_ += 2 * static_cast<long long>(f.size());
+    }
+    // A new subscription brings the retained messages it matches; the room's own goes on alone.
+    const int n = static_cast<int>(names.size());
+    mosquitto_subscribe_multiple(mosq_, nullptr, n, names.data(), 1, 0, nullptr);
+    mosquitto_unsubscribe_multiple(mosq_, nullptr, n, names.data(), nullptr);
+}
+
+void MqttLink::sync(std::unique_lock<std::mutex>& lock, const std::string& what,
+                    const std::function<std::vector<std::string>()>& missing) {
+    // A sync the broker dropped never comes: another, with a new nonce, after a while; any of them
+    // coming back will do. One that comes back before what the seat awaits has: that again, and
+    // another sync.
+    std::vector<std::string> nonces;
+    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(setup_.connectSeconds));
+    const auto back = [&] {
+        return std::any_of(nonces.begin(), nonces.end(), [&](const std::string& n) { return book_->synced(n); });
+    };
+    while (Clock::now() < end) {
+        nonces.push_back(randomHex(12));
+        publish(Sync{nonces.back()});
+        const Clock::time_point again = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                           std::chrono::duration<double>(kSyncAgainSeconds));
+        if (!news_.wait_until(lock, std::min(again, end), back)) continue;
+        const std::vector<std::string> awaited = missing ? missing() : std::vector<std::string>{};
+        if (awaited.empty()) return;
+        fetch(awaited);
+        nonces.clear();
+    }
+    throw SeatRefused("online: the broker at " + setup_.server + " did not answer " + what);
 }
 
 void MqttLink::claimSeat(std::unique_lock<std::mutex>& lock) {
-    // Every message the broker keeps for the room has come once this seat's sync comes back.
+    // Every message the broker keeps for the room has come once this seat's sync comes back, but
+    // those it dropped: the claims and presences, which decide the sides, are fetched once more.
+    sync(lock, "while reading the room");
+    fetch(everyClaimAndPresence(setup_.code));
     sync(lock, "while reading the room");
     const std::string taken = sideTakenMessage(setup_);
     book_->beginClaim(taken);
     publishAll();
-    sync(lock, "after the seat was claimed");
+    sync(lock, "after the seat was claimed", [this] { return book_->echoesMissing(setup_.code); });
     book_->endClaim(taken);
 }
 
@@ -186,7 +225,9 @@ void MqttLink::sendReady(int game) {
 
 bool MqttLink::friendReady(int game) {
     std::lock_guard lock(mutex_);
-    return book_->friendReady(game);
+    const bool ready = book_->friendReady(game);
+    fetchAgain();
+    return ready;
 }
 
 int MqttLink::knownPlies(int game) {
@@ -196,7 +237,9 @@ int MqttLink::knownPlies(int game) {
 
 std::optional<rf::LinkedMove> MqttLink::move(int game, int ply) {
     std::lock_guard lock(mutex_);
-    return book_->move(game, ply);
+    std::optional<rf::LinkedMove> m = book_->move(game, ply);
+    fetchAgain();
+    return m;
 }
 
 void MqttLink::sendMove(int game, int ply, const rf::LinkedMove& m) {
@@ -206,6 +249,7 @@ void MqttLink::sendMove(int game, int ply, const rf::LinkedMove& m) {
 
 rf::FriendState MqttLink::friendState() {
     std::lock_guard lock(mutex_);
+    fetchAgain();
     return book_->friendState(wallNow());
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/seat_link.h"
 #include "online/seat_book.h"
@@ -75,7 +76,12 @@ private:
     void arrived(const std::string& topic, const std::string& payload);
     void publish(const Body& body);  // with the mutex held
     void publishAll();               // with the mutex held: the seat's messages, again
-    void sync(std::unique_lock<std::mutex>& lock, const std::string& what);
+    // With the mutex held: the retained messages the seat waits for, when due; those of `filters`.
+    void fetchAgain();
+    void fetch(const std::vector<std::string>& filters);
+    // Until a sync comes back with nothing of `missing` missing (each try fetches those again).
+    void sync(std::unique_lock<std::mutex>& lock, const std::string& what,
+              const std::function<std::vector<std::string>()>& missing = {});
     void claimSeat(std::unique_lock<std::mutex>& lock);
 };
 

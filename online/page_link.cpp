@@ -1,5 +1,6 @@
 #include "online/page_link.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "online/server_url.h"
@@ -20,11 +21,14 @@ PageLink::PageLink(const SeatSetup& setup, MessagePort port) : setup_(setup), po
         throw SeatRefused("online: no answer from the broker at " + setup_.server + " within " +
                           std::to_string(static_cast<int>(setup_.connectSeconds)) + " s");
     book_.emplace(setup_.side, client_);
-    // Every message the broker keeps for the room has come once this seat's sync comes back.
+    // Every message the broker keeps for the room has come once this seat's sync comes back, but
+    // those it dropped: the claims and presences, which decide the sides, are fetched once more.
+    sync("while reading the room");
+    fetch(everyClaimAndPresence(setup_.code));
     sync("while reading the room");
     book_->beginClaim(sideTakenMessage(setup_));
     publishAll();
-    sync("after the seat was claimed");
+    sync("after the seat was claimed", [this] { return book_->echoesMissing(setup_.code); });
     book_->endClaim(sideTakenMessage(setup_));
 }
 
@@ -41,14 +45,32 @@ void PageLink::publish(const Body& body) {
     port_.publish(topicOf(setup_.code, client_, body), textOf(body), !std::holds_alternative<Sync>(body));
 }
 
-void PageLink::sync(const std::string& what) {
-    // Part of the (random) client id and a count make the nonce this run's own (at most 16 characters).
-    const std::string nonce = client_.substr(11) + std::to_string(++syncs_);
-    publish(Sync{nonce});
+void PageLink::fetch(const std::vector<std::string>& filters) {
+    if (!filters.empty() && port_.state() > 0 && port_.fetchAgain) port_.fetchAgain(filters);
+}
+
+void PageLink::sync(const std::string& what, const std::function<std::vector<std::string>()>& missing) {
+    // A sync the broker dropped never comes: another, with a new nonce, after a while; any of them
+    // coming back will do. One that comes back before what the seat awaits has: that again, and
+    // another sync.
+    std::vector<std::string> nonces;
+    const auto back = [&] {
+        return std::any_of(nonces.begin(), nonces.end(), [&](const std::string& n) { return book_->synced(n); });
+    };
     double waited = 0;
-    for (readArrived(); !book_->synced(nonce) && waited < setup_.connectSeconds; readArrived())
-        waited += port_.wait(setup_.connectSeconds - waited);
-    if (!book_->synced(nonce)) throw SeatRefused("online: the broker at " + setup_.server + " did not answer " + what);
+    while (waited < setup_.connectSeconds) {
+        // Part of the (random) client id and a count make the nonce this run's own (at most 16 characters).
+        nonces.push_back(client_.substr(11) + std::to_string(++syncs_));
+        publish(Sync{nonces.back()});
+        const double again = std::min(waited + kSyncAgainSeconds, setup_.connectSeconds);
+        for (readArrived(); !back() && waited < again; readArrived()) waited += port_.wait(again - waited);
+        if (!back()) continue;
+        const std::vector<std::string> awaited = missing ? missing() : std::vector<std::string>{};
+        if (awaited.empty()) return;
+        fetch(awaited);
+        nonces.clear();
+    }
+    throw SeatRefused("online: the broker at " + setup_.server + " did not answer " + what);
 }
 
 void PageLink::readArrived() {
@@ -57,6 +79,7 @@ void PageLink::readArrived() {
     while (const std::optional<Arrived> a = port_.next())
         if (const std::optional<std::string> why = book_->take(setup_.code, a->topic, a->payload, port_.wallNow()))
             std::cerr << "rumblefort: online: ignored a message on " << quoted(a->topic) << ": " << *why << std::endl;
+    fetch(book_->fetchAgain(setup_.code, port_.wallNow()));
 }
 
 int PageLink::gameToJoin(int lastGame) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/seat_link.h"
 #include "online/seat_book.h"
@@ -31,6 +32,8 @@ struct MessagePort {
     std::function<std::optional<Arrived>()> next;  // the next message that came, none when none
     std::function<double(double seconds)> wait;    // until a message comes; the wall seconds waited
     std::function<double()> wallNow;               // wall seconds
+    // Subscribes to the filters and leaves them at once: their retained messages come again.
+    std::function<void(const std::vector<std::string>& filters)> fetchAgain;
 };
 
 class PageLink : public rf::SeatLink {
@@ -60,9 +63,11 @@ private:
     int connects_ = 0;  // the connections the seat's messages were said on
 
     void publishAll();   // the seat's claim, plies, ready and presence
-    void readArrived();  // takes in every message that came
+    void readArrived();  // takes in every message that came, and fetches again what is due
     void publish(const Body& body);
-    void sync(const std::string& what);
+    void fetch(const std::vector<std::string>& filters);  // their retained messages, again
+    // Until a sync comes back with nothing of `missing` missing (each try fetches those again).
+    void sync(const std::string& what, const std::function<std::vector<std::string>()>& missing = {});
 };
 
 }  // namespace online

@@ -19,6 +19,8 @@ public:
 inline constexpr double kComebackSeconds = 300;
 // How long the start waits for the broker's answers.
 inline constexpr double kConnectSeconds = 5;
+// A sync not back after this long is sent again (the broker may have dropped it).
+inline constexpr double kSyncAgainSeconds = 0.5;
 
 struct SeatSetup {
     std::string code;  // the room, as normalRoomCode writes it

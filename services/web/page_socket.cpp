@@ -13,6 +13,9 @@ EM_JS(void, rf_online_connect, (const char* url, const char* willTopic, const ch
 EM_JS(int, rf_online_state, (), { return Module.rfOnline.state; });
 EM_JS(void, rf_online_publish, (const char* topic, const char* text, int retained),
       { Module.rfOnline.publish(UTF8ToString(topic), UTF8ToString(text), !!retained); });
+// `filters` one a line.
+EM_JS(void, rf_online_fetch_again, (const char* filters),
+      { Module.rfOnline.fetchAgain(UTF8ToString(filters).split("\n")); });
 // Copies the next message's topic (at most topicSize - 1 bytes) and payload (at most payloadSize
 // bytes) and returns the payload's whole length; -1 when no message waits.
 EM_JS(int, rf_online_next, (char* topic, int topicSize, unsigned char* payload, int payloadSize), {
@@ -56,6 +59,12 @@ int pageConnectionState() { return rf_online_state(); }
 
 void pagePublish(const std::string& topic, const std::string& text, bool retained) {
     rf_online_publish(topic.c_str(), text.c_str(), retained ? 1 : 0);
+}
+
+void pageFetchAgain(const std::vector<std::string>& filters) {
+    std::string lines;
+    for (const std::string& f : filters) lines += (lines.empty() ? "" : "\n") + f;
+    rf_online_fetch_again(lines.c_str());
 }
 
 std::optional<std::pair<std::string, std::string>> pageNextMessage(size_t largest) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace svc {
 
@@ -13,6 +14,8 @@ void pageConnect(const std::string& url, const std::string& willTopic, const std
                  const std::string& subscription);
 int pageConnectionState();  // -1 failed for good, 0 connecting, else how many times it connected
 void pagePublish(const std::string& topic, const std::string& text, bool retained);
+// Subscribes to the topic filters and leaves them at once: their retained messages come again.
+void pageFetchAgain(const std::vector<std::string>& filters);
 // The next message that came: its topic and its payload, cut after `largest` bytes (a longer one
 // keeps one byte more, a zero, so that it is turned away whole).
 std::optional<std::pair<std::string, std::string>> pageNextMessage(size_t largest);

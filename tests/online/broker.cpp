@@ -54,6 +54,15 @@ pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& d
 
 int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
+// The configuration with the value of `setting` (a line "setting VALUE") set to `value`.
+std::string withSetting(std::string conf, const std::string& setting, int value) {
+    const size_t at = conf.find("\n" + setting + " ");
+    if (at == std::string::npos) throw std::runtime_error("the broker's configuration has no " + setting);
+    const size_t from = at + setting.size() + 2;
+    conf.replace(from, conf.find('\n', from) - from, std::to_string(value));
+    return conf;
+}
+
 }  // namespace
 
 int freePort() {
@@ -68,13 +77,16 @@ int freePort() {
     return ntohs(a.sin_port);
 }
 
-Broker::Broker(const std::filesystem::path& folder) : folder_(folder), port_(freePort()), wsPort_(freePort()) {
+Broker::Broker(const std::filesystem::path& folder, BrokerLimits limits)
+    : folder_(folder), port_(freePort()), wsPort_(freePort()) {
     const std::filesystem::path online = std::filesystem::path(RF_TEST_SOURCE_DIR).parent_path() / "online";
     std::string conf = readFile(online / "broker.conf.in");
     conf = replaced(conf, "@TCP_PORT@", std::to_string(port_));
     conf = replaced(conf, "@WS_PORT@", std::to_string(wsPort_));
     conf = replaced(conf, "@ADDRESS@", "127.0.0.1");
     conf = replaced(conf, "@ACL_FILE@", (online / "broker.acl").string());
+    if (limits.inflight > 0) conf = withSetting(conf, "max_inflight_messages", limits.inflight);
+    if (limits.queued > 0) conf = withSetting(conf, "max_queued_messages", limits.queued);
     // The native tests need no WebSocket listener, and mosquitto 2.0.11 would open it on every
     // interface: the broker of these tests listens on 127.0.0.1 only.
     if (const size_t ws = conf.find("# MQTT over WebSockets"); ws != std::string::npos) conf.erase(ws);
@@ -185,6 +197,11 @@ void MqttClient::subscribe(const std::string& pattern) {
     std::lock_guard lock(mutex_);
     subscriptions_.push_back(pattern);
     mosquitto_subscribe(mosq_, nullptr, pattern.c_str(), 1);
+}
+
+void MqttClient::fetchAgain(const std::string& pattern) {
+    mosquitto_subscribe(mosq_, nullptr, pattern.c_str(), 1);
+    mosquitto_unsubscribe(mosq_, nullptr, pattern.c_str());
 }
 
 bool MqttClient::waitFor(const std::string& topic, const std::string& text, double seconds) {

@@ -18,9 +18,16 @@ namespace rftest {
 // A port of 127.0.0.1 that nothing listens on right now.
 int freePort();
 
+// What the broker holds for each client: as the game's configuration says (zeros), or fewer, so
+// that it drops messages for a seat that reads slowly at once.
+struct BrokerLimits {
+    int inflight = 0, queued = 0;
+};
+
 class Broker {
 public:
-    explicit Broker(const std::filesystem::path& folder);  // starts it; the configuration goes in `folder`
+    // Starts it; the configuration goes in `folder`.
+    explicit Broker(const std::filesystem::path& folder, BrokerLimits limits = {});
     ~Broker();
     void stop();
     void start();  // again, on the same ports
@@ -56,6 +63,9 @@ public:
     ~MqttClient();
     void publish(const std::string& topic, const std::string& text, bool retained = true);
     void subscribe(const std::string& pattern);
+    // Subscribes to `pattern` and leaves it at once: its retained messages come again (the broker
+    // drops what it cannot hand a client that reads slowly).
+    void fetchAgain(const std::string& pattern);
     // Waits until a message on `topic` with text `text` has come (true), for up to `seconds`.
     bool waitFor(const std::string& topic, const std::string& text, double seconds);
     // Waits until `seen` holds for a message that came, for up to `seconds`.

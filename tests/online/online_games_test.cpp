@@ -194,14 +194,20 @@ public:
         publish(online::Ply{1, ply, m.from.row, m.from.col, m.to.row, m.to.col,
                             m.promotion ? m.promotion[0] - '0' + 1 : 0});
     }
-    // Waits for the other seat's message of kind `kind` ("ready", "ply/3", "presence") with `text`.
+    // Waits for the other seat's message of kind `kind` ("/ready", "/ply/3", "/presence") with
+    // `text`, fetching the kind's retained messages again now and then, as a seat does.
     bool heard(const std::string& kind, const std::string& text, double seconds = 20) {
-        return client_.waitUntil(
-            [&](const std::string& t, const std::string& x) {
-                return x == text && t.size() > kind.size() &&
-                       t.compare(t.size() - kind.size(), kind.size(), kind) == 0 && t.find(kId) == std::string::npos;
-            },
-            seconds);
+        const auto seen = [&](const std::string& t, const std::string& x) {
+            return x == text && t.size() > kind.size() && t.compare(t.size() - kind.size(), kind.size(), kind) == 0 &&
+                   t.find(kId) == std::string::npos;
+        };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0) return false;
+            if (client_.waitUntil(seen, std::min(left, 2.0))) return true;
+            client_.fetchAgain(online::roomTopic(code_) + "/+" + kind);
+        }
     }
     bool heardPly(int ply, const Move& m) {
         const online::Ply p{
@@ -239,43 +245,58 @@ void playFriendSide(Friend& f, const std::vector<Move>& moves, size_t from = 0) 
 
 TEST_F(OnlineGames, AStrangerFloodingTheRoomChangesNothing) {
     const Scripts s = scriptsOf(kPromotionGame);
-    const SeatRun one(folder.path(), "one", s.oneKeyboard), host(folder.path(), "host", s.seat[1]);
+    const SeatRun one(folder.path(), "one", s.oneKeyboard);
     ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
-    Friend f(broker.port(), kCode);
-    std::atomic<bool> done = false;
-    // Everything a stranger who knows the code can send: garbage, oversized, replays of the
-    // friend's messages under its own name and under the friend's, claims, plies of every number.
-    std::thread stranger([&] {
-        const std::string id = "rf-0000000000000bad";
-        MqttClient c(broker.port(), id);
-        c.subscribe(online::roomTopic(kCode) + "/#");
-        const std::string mine = online::clientTopic(kCode, id), friends = online::clientTopic(kCode, Friend::kId);
-        for (int round = 0; !done; ++round) {
-            for (const auto& [t, x] : c.received()) {
-                if (t.find(Friend::kId) == std::string::npos) continue;
-                c.publish(mine + t.substr(friends.size()), x);  // the friend's words as its own
-                c.publish(t, x);                                // and in its name (the broker drops them)
+    const struct {
+        const char* name;
+        rftest::BrokerLimits limits;
+    } brokers[] = {
+        {"the game's broker", {}},
+        // It drops much of what it has for a seat: the seats fetch it again.
+        {"a broker that holds 2 messages in flight and 3 queued per client", {2, 3}},
+    };
+    for (const auto& b : brokers) {
+        SCOPED_TRACE(b.name);
+        const fs::path base = folder.path() / (b.limits.queued > 0 ? "tight" : "game's");
+        fs::create_directories(base / "broker");
+        Broker flooded(base / "broker", b.limits);
+        const SeatRun host(base, "host", s.seat[1]);
+        Friend f(flooded.port(), kCode);
+        std::atomic<bool> done = false;
+        // Everything a stranger who knows the code can send: garbage, oversized, replays of the
+        // friend's messages under its own name and under the friend's, claims, plies of every number.
+        std::thread stranger([&] {
+            const std::string id = "rf-0000000000000bad";
+            MqttClient c(flooded.port(), id);
+            c.subscribe(online::roomTopic(kCode) + "/#");
+            const std::string mine = online::clientTopic(kCode, id), friends = online::clientTopic(kCode, Friend::kId);
+            for (int round = 0; !done; ++round) {
+                for (const auto& [t, x] : c.received()) {
+                    if (t.find(Friend::kId) == std::string::npos) continue;
+                    c.publish(mine + t.substr(friends.size()), x);  // the friend's words as its own
+                    c.publish(t, x);                                // and in its name (the broker drops them)
+                }
+                c.publish(mine + "/claim", "rf1 claim 2 " + std::to_string(round % 9000 + 1));
+                c.publish(mine + "/presence", "rf1 here");
+                c.publish(mine + "/ply/" + std::to_string(round % 20 + 1),
+                          "rf1 ply 1 " + std::to_string(round % 20 + 1) + " 7 1 5 1 0");
+                c.publish(mine + "/ready", "rf1 ready " + std::to_string(round + 1));
+                c.publish(friends + "/ply/2", "rf1 ply 1 2 7 8 5 8 0");
+                c.publish(mine + "/ply/3", std::string(500, 'x'));
+                c.publish(mine + "/sync", std::string("rf1 \0\x1b[2J", 10), false);
+                c.publish(online::roomTopic(kCode) + "/nonsense", "rf1 ply");
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            c.publish(mine + "/claim", "rf1 claim 2 " + std::to_string(round % 9000 + 1));
-            c.publish(mine + "/presence", "rf1 here");
-            c.publish(mine + "/ply/" + std::to_string(round % 20 + 1),
-                      "rf1 ply 1 " + std::to_string(round % 20 + 1) + " 7 1 5 1 0");
-            c.publish(mine + "/ready", "rf1 ready " + std::to_string(round + 1));
-            c.publish(friends + "/ply/2", "rf1 ply 1 2 7 8 5 8 0");
-            c.publish(mine + "/ply/3", std::string(500, 'x'));
-            c.publish(mine + "/sync", std::string("rf1 \0\x1b[2J", 10), false);
-            c.publish(online::roomTopic(kCode) + "/nonsense", "rf1 ply");
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
-    Child hostRun(host.args({"--host", kCode, "--server", broker.url()}), host.dir);
-    playFriendSide(f, kPromotionGame);
-    const int status = hostRun.wait(kRunBound);
-    done = true;
-    stranger.join();
-    EXPECT_EQ(3, status) << host.file("err.txt");
-    expectSameAsOneKeyboard(host, one);
-    EXPECT_NE(host.file("err.txt").find("online: ignored a message"), std::string::npos) << host.file("err.txt");
+        });
+        Child hostRun(host.args({"--host", kCode, "--server", flooded.url()}), host.dir);
+        playFriendSide(f, kPromotionGame);
+        const int status = hostRun.wait(kRunBound);
+        done = true;
+        stranger.join();
+        EXPECT_EQ(3, status) << host.file("err.txt");
+        expectSameAsOneKeyboard(host, one);
+        EXPECT_NE(host.file("err.txt").find("online: ignored a message"), std::string::npos) << host.file("err.txt");
+    }
 }
 
 TEST_F(OnlineGames, ABrokerRestartedMidGameLosesNothing) {

@@ -59,5 +59,12 @@ Module.rfOnline = (function () {
   link.publish = function (topic, text, retained) {
     if (link.client) link.client.publish(topic, text, { qos: 1, retain: retained });
   };
+  // A new subscription brings the retained messages it matches (the broker may have dropped
+  // them); left at once, so that the room's own subscription alone carries what comes next.
+  link.fetchAgain = function (filters) {
+    if (!link.client || !link.client.connected) return;
+    link.client.subscribe(filters, { qos: 1 });
+    link.client.unsubscribe(filters);
+  };
   return link;
 })();
