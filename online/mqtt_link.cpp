@@ -138,7 +138,7 @@ void MqttLink::connected(int rc) {
 void MqttLink::arrived(const std::string& topic, const std::string& payload) {
     std::lock_guard lock(mutex_);
     if (const std::optional<std::string> why = book_->take(setup_.code, topic, payload, wallNow())) {
-        std::cerr << "rumblefort: online: ignored a message on " << quoted(topic) << ": " << *why << std::endl;
+        ignored_.note(topic, *why, wallNow());
         return;
     }
     ++newsCount_;

@@ -5,6 +5,7 @@
 // comes back, or a broker that restarts, finds the game where it stood.
 #include <condition_variable>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "game/seat_link.h"
+#include "online/ignored_log.h"
 #include "online/seat_book.h"
 #include "online/seat_setup.h"
 #include "online/server_url.h"
@@ -68,6 +70,7 @@ private:
     bool leftSent_ = false;
     long long sent_ = 0, received_ = 0;
     std::function<void()> onNews_;
+    IgnoredLog ignored_{std::cerr};
 
     static void onConnect(mosquitto* m, void* self, int rc);
     static void onMessage(mosquitto* m, void* self, const mosquitto_message* msg);

@@ -78,7 +78,7 @@ void PageLink::readArrived() {
     if (book_->claimed() && port_.state() > connects_) publishAll();
     while (const std::optional<Arrived> a = port_.next())
         if (const std::optional<std::string> why = book_->take(setup_.code, a->topic, a->payload, port_.wallNow()))
-            std::cerr << "rumblefort: online: ignored a message on " << quoted(a->topic) << ": " << *why << std::endl;
+            ignored_.note(a->topic, *why, port_.wallNow());
     fetch(book_->fetchAgain(setup_.code, port_.wallNow()));
 }
 

@@ -4,11 +4,13 @@
 // programs do, keeps them in a SeatBook, claims the seat and answers the game's SeatLink. The
 // page runs one thread: waits sleep in the page until a message or the time is up.
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/seat_link.h"
+#include "online/ignored_log.h"
 #include "online/seat_book.h"
 #include "online/seat_setup.h"
 
@@ -61,6 +63,7 @@ private:
     std::optional<SeatBook> book_;  // from the connection on
     int syncs_ = 0;
     int connects_ = 0;  // the connections the seat's messages were said on
+    IgnoredLog ignored_{std::cerr};
 
     void publishAll();   // the seat's claim, plies, ready and presence
     void readArrived();  // takes in every message that came, and fetches again what is due
