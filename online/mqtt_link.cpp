@@ -9,6 +9,8 @@
 #include <iostream>
 #include <vector>
 
+#include "online/server_list.h"
+
 namespace online {
 
 namespace {
@@ -35,8 +37,9 @@ double wallNow() { return std::chrono::duration<double>(Clock::now().time_since_
 
 }  // namespace
 
-MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup), url_(parseServerUrl(setup.server)) {
-    if (url_.webSocket())
+MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup) {
+    const std::vector<ServerUrl> servers = parseServerList(setup.server);
+    if (std::any_of(servers.begin(), servers.end(), [](const ServerUrl& u) { return u.webSocket(); }))
         throw SeatRefused("online: " + setup.server +
                           ": the program talks MQTT over TCP (mqtt:// or mqtts://); ws:// and wss:// are for the "
                           "browser page");
@@ -50,29 +53,31 @@ MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup), url_(parseServerUrl(
     const std::string will = topicOf(setup_.code, client_, Presence::Away);
     const std::string away = textOf(Presence::Away);
     mosquitto_will_set(mosq_, will.c_str(), static_cast<int>(away.size()), away.data(), 1, true);
-    if (url_.tls()) {
+    if (servers.front().tls()) {
         if (mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS)
             throw SeatRefused("online: " + setup.server + ": cannot set up TLS");
     }
     mosquitto_connect_callback_set(mosq_, &MqttLink::onConnect);
     mosquitto_message_callback_set(mosq_, &MqttLink::onMessage);
     mosquitto_publish_callback_set(mosq_, &MqttLink::onPublish);
-    mosquitto_reconnect_delay_set(mosq_, 1, 4, true);
+    loop_.emplace(mosq_, ServerRotation(servers), 20, setup_.connectSeconds);
     const auto cleanUp = [this] {
         mosquitto_disconnect(mosq_);
-        mosquitto_loop_stop(mosq_, true);
+        loop_->stop();
         mosquitto_destroy(mosq_);
         mosq_ = nullptr;
         mosquitto_lib_cleanup();
     };
     try {
-        const int rc = mosquitto_connect_async(mosq_, url_.host.c_str(), url_.port, 20);
-        if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_ERRNO)
-            throw SeatRefused("online: cannot reach the broker at " + setup.server + ": " + mosquitto_strerror(rc));
-        mosquitto_loop_start(mosq_);
+        loop_->start();
         std::unique_lock lock(mutex_);
-        if (!news_.wait_for(lock, std::chrono::duration<double>(setup_.connectSeconds), [this] { return connected_; }))
-            throw SeatRefused("online: no answer from the broker at " + setup.server + " within " +
+        // Every broker of the list has its try, and the start its time, before the seat gives up.
+        const Clock::time_point start = Clock::now();
+        while (!connected_ && !(loop_->allFailed() && secondsSince(start) >= setup_.connectSeconds))
+            news_.wait_for(lock, std::chrono::milliseconds(50));
+        if (!connected_)
+            throw SeatRefused("online: no answer from the broker" + std::string(servers.size() > 1 ? "s" : "") +
+                              " at " + setup.server + " within " +
                               std::to_string(static_cast<int>(setup_.connectSeconds)) +
                               " s (is it running? `make serve-online` starts one)");
         claimSeat(lock);
@@ -96,7 +101,7 @@ MqttLink::~MqttLink() {
         }
     }
     mosquitto_disconnect(mosq_);
-    mosquitto_loop_stop(mosq_, false);
+    loop_->stop();
     mosquitto_destroy(mosq_);
     mosquitto_lib_cleanup();
 }
@@ -119,6 +124,7 @@ void MqttLink::onMessage(mosquitto*, void* self, const mosquitto_message* msg) {
     link->arrived(topic, length > kLargestMessage ? payload + std::string(1, '\0') : payload);
     std::lock_guard lock(link->mutex_);
     link->received_ += static_cast<long long>(topic.size() + length);
+    if (msg->retain) link->echoes_.stored(topic, payload);
 }
 
 void MqttLink::connected(int rc) {
@@ -129,7 +135,11 @@ void MqttLink::connected(int rc) {
         return;
     }
     connected_ = true;
-    mosquitto_subscribe(mosq_, nullptr, (roomTopic(setup_.code) + "/#").c_str(), 1);
+    loop_->answered();
+    // At QoS 0: on nats-server a QoS 1 subscription is a JetStream consumer, made through the
+    // cluster's leaders, which a lost node leaves unmade for a while; a message the broker drops
+    // for the seat is fetched again all the same.
+    mosquitto_subscribe(mosq_, nullptr, (roomTopic(setup_.code) + "/#").c_str(), 0);
     // After a broker that restarted has forgotten them: this seat's messages again.
     if (book_->claimed()) publishAll();
     news_.notify_all();
@@ -152,6 +162,7 @@ void MqttLink::publish(const Body& body) {
     const bool retained = !std::holds_alternative<Sync>(body);
     mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(text.size()), text.data(), 1, retained);
     sent_ += static_cast<long long>(topic.size() + text.size());
+    if (retained) echoes_.sent(topic, text, wallNow());
 }
 
 void MqttLink::publishAll() {
@@ -159,7 +170,14 @@ void MqttLink::publishAll() {
 }
 
 void MqttLink::fetchAgain() {
-    if (connected_) fetch(book_->fetchAgain(setup_.code, wallNow()));
+    if (!connected_) return;
+    fetch(book_->fetchAgain(setup_.code, wallNow()));
+    const EchoWatch::Due own = echoes_.due(wallNow());
+    for (const auto& [topic, text] : own.sendAgain) {
+        mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(text.size()), text.data(), 1, true);
+        sent_ += static_cast<long long>(topic.size() + text.size());
+    }
+    fetch(own.fetch);
 }
 
 void MqttLink::fetch(const std::vector<std::string>& filters) {
@@ -171,7 +189,7 @@ void MqttLink::fetch(const std::vector<std::string>& filters) {
     }
     // A new subscription brings the retained messages it matches; the room's own goes on alone.
     const int n = static_cast<int>(names.size());
-    mosquitto_subscribe_multiple(mosq_, nullptr, n, names.data(), 1, 0, nullptr);
+    mosquitto_subscribe_multiple(mosq_, nullptr, n, names.data(), 0, 0, nullptr);
     mosquitto_unsubscribe_multiple(mosq_, nullptr, n, names.data(), nullptr);
 }
 

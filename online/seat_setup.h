@@ -25,7 +25,7 @@ inline constexpr double kSyncAgainSeconds = 0.5;
 struct SeatSetup {
     std::string code;  // the room, as normalRoomCode writes it
     int side = 1;
-    std::string server;  // the URL as given, for messages
+    std::string server;  // the URL, or the comma-separated list of URLs, without spaces
     double connectSeconds = kConnectSeconds;
 };
 

@@ -67,6 +67,7 @@ ServerUrl parseServerUrl(std::string_view text) {
     for (const char c : host)
         if (!hostCharacter(c) && c != ':') throw bad("the host has a character a host name cannot have");
     url.host = std::string(host);
+    url.text = std::string(text);
     return url;
 }
 

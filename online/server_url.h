@@ -13,6 +13,7 @@ struct ServerUrl {
     std::string host;
     int port = 1883;
     std::string path;  // WebSockets only: "/" when none is given
+    std::string text;  // the URL as given, for messages
 
     bool tls() const { return scheme == Scheme::Mqtts || scheme == Scheme::Wss; }
     bool webSocket() const { return scheme == Scheme::Ws || scheme == Scheme::Wss; }

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "broker.h"
+#include "cluster.h"
 #include "online/protocol.h"
 #include "scratch_folder.h"
 
@@ -197,7 +199,7 @@ public:
         : code_(code),
           client_(port, kId, online::topicOf(code, kId, online::Presence::Away),
                   online::textOf(online::Presence::Away)) {
-        client_.subscribe(online::roomTopic(code) + "/#");
+        client_.subscribe(online::roomTopic(code) + "/#", 0);
         sayHere();
     }
     // Claim, presence and ready again (a broker that restarted has forgotten them).
@@ -214,10 +216,7 @@ public:
     // Waits for the other seat's message of kind `kind` ("/ready", "/ply/3", "/presence") with
     // `text`, fetching the kind's retained messages again now and then, as a seat does.
     bool heard(const std::string& kind, const std::string& text, double seconds = 20) {
-        const auto seen = [&](const std::string& t, const std::string& x) {
-            return x == text && t.size() > kind.size() && t.compare(t.size() - kind.size(), kind.size(), kind) == 0 &&
-                   t.find(kId) == std::string::npos;
-        };
+        const auto seen = [&](const std::string& t, const std::string& x) { return fromOther(t, x, kind, text); };
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         for (;;) {
             const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
@@ -225,6 +224,15 @@ public:
             if (client_.waitUntil(seen, std::min(left, 2.0))) return true;
             client_.fetchAgain(online::roomTopic(code_) + "/+" + kind);
         }
+    }
+    // How many times the other seat's `text` on `kind` has come so far.
+    int timesHeard(const std::string& kind, const std::string& text) {
+        return client_.count([&](const std::string& t, const std::string& x) { return fromOther(t, x, kind, text); });
+    }
+    // Waits until it has come `times` times in all.
+    bool heardTimes(const std::string& kind, const std::string& text, int times, double seconds = 30) {
+        return client_.waitUntilCount(
+            [&](const std::string& t, const std::string& x) { return fromOther(t, x, kind, text); }, times, seconds);
     }
     bool heardPly(int ply, const Move& m) {
         const online::Ply p{
@@ -236,6 +244,11 @@ public:
 private:
     std::string code_;
     MqttClient client_;
+    static bool fromOther(const std::string& t, const std::string& x, const std::string& kind,
+                          const std::string& text) {
+        return x == text && t.size() > kind.size() && t.compare(t.size() - kind.size(), kind.size(), kind) == 0 &&
+               t.find(kId) == std::string::npos;
+    }
 };
 
 // The game begins: the host chooses "1", then the friend; the host's first ply comes.
@@ -400,6 +413,83 @@ TEST_F(OnlineGames, ABrokerOutOfReachOrABadAddressEndsTheStartWithAMessage) {
         EXPECT_EQ(1, run.wait(kRunBound)) << c.message;
         EXPECT_NE(r.file("err.txt").find(c.message), std::string::npos) << r.file("err.txt");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Games on a three-node nats-server cluster: each seat is given every node, its own first.
+class ClusterGames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!rftest::Cluster::installed())
+            GTEST_SKIP() << rftest::Cluster::kServer << " is missing (`make deps` installs nats-server)";
+        fs::create_directories(folder.path() / "cluster");
+        cluster.emplace(folder.path() / "cluster");
+    }
+    rftest::ScratchFolder folder;
+    std::optional<rftest::Cluster> cluster;
+};
+
+TEST_F(ClusterGames, TwoSeatsOnTwoNodesPlayAWholeGameAsAtOneKeyboard) {
+    const Scripts s = scriptsOf(kPromotionGame);
+    const SeatRun one(folder.path(), "one", s.oneKeyboard), host(folder.path(), "host", s.seat[1]),
+        guest(folder.path(), "guest", s.seat[2]);
+    Child hostRun(host.args({"--host", kCode, "--server", cluster->list(1)}), host.dir);
+    Child guestRun(guest.args({"--join", kCode, "--server", cluster->list(2)}), guest.dir);
+    EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt") << cluster->logs();
+    EXPECT_EQ(3, guestRun.wait(kRunBound)) << guest.file("err.txt");
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    EXPECT_NE(host.file("out.txt").find("--server " + cluster->list(1)), std::string::npos) << host.file("out.txt");
+    expectSameAsOneKeyboard(host, one);
+    expectSameAsOneKeyboard(guest, one);
+}
+
+TEST_F(ClusterGames, ASeatWhoseNodeIsKilledMidGameMovesToAnotherAndTheGameGoesOn) {
+    const Scripts s = scriptsOf(kPromotionGame);
+    const SeatRun one(folder.path(), "one", s.oneKeyboard), host(folder.path(), "host", s.seat[1]);
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    Friend f(cluster->port(2), kCode);
+    Child hostRun(host.args({"--host", kCode, "--server", cluster->list(1)}), host.dir);
+    ASSERT_TRUE(beginGame(f, kPromotionGame[0]));
+    f.play(2, kPromotionGame[1]);
+    ASSERT_TRUE(f.heardPly(3, kPromotionGame[2]));
+    cluster->kill(1);  // the host's node, as a machine lost
+    playFriendSide(f, kPromotionGame, 3);
+    EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt") << cluster->logs();
+    EXPECT_NE(host.file("err.txt").find("trying " + cluster->url(2)), std::string::npos) << host.file("err.txt");
+    expectSameAsOneKeyboard(host, one, true);
+}
+
+TEST_F(ClusterGames, AKilledNodeStartedAgainHoldsTheGameForASeatOnIt) {
+    const std::vector<Move> moves = {{{2, 8}, {3, 8}}, {{7, 1}, {6, 1}}, {{1, 2}, {8, 5}}};
+    const Scripts s = scriptsOf(moves);
+    const SeatRun one(folder.path(), "one", s.oneKeyboard);
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    // The host plays ply 1 on node 1; node 1 is lost and the host moves to another node, where its
+    // program is lost too (its will says so there); the friend plays on while node 1 is down.
+    const SeatRun first(folder.path(), "first", scriptsOf({moves[0]}).seat[1] + "wait 3600 \"k\"\n");
+    Friend f(cluster->port(2), kCode);
+    Child firstRun(first.args({"--host", kCode, "--server", cluster->list(1)}), first.dir);
+    ASSERT_TRUE(beginGame(f, moves[0]));
+    const int heres = f.timesHeard("/presence", "rf1 here");
+    cluster->kill(1);
+    ASSERT_TRUE(f.heardTimes("/presence", "rf1 here", heres + 1))
+        << first.file("err.txt") << cluster->logs();  // from its new node
+    firstRun.kill();
+    EXPECT_EQ(128 + 9, firstRun.wait(kRunBound));
+    ASSERT_TRUE(f.heard("/presence", "rf1 away"));
+    f.play(2, moves[1]);
+    // Started again, node 1 holds the game: a seat on it alone walks both plies and plays on.
+    cluster->start(1);
+    const SeatRun again(folder.path(), "again",
+                        "\"x\" up down left right enter \"1\" up up up up up right enter down down down down down down "
+                        "down right right right enter \"k\" snap stats \"k\"\n");
+    Child againRun(again.args({"--host", kCode, "--server", cluster->url(1)}), again.dir);
+    EXPECT_TRUE(f.heardPly(3, moves[2]));
+    EXPECT_EQ(3, againRun.wait(kRunBound)) << again.file("err.txt") << cluster->logs();
+    EXPECT_EQ(recordsBesideTimes(one), recordsBesideTimes(again));
 }
 
 }  // namespace
