@@ -12,6 +12,12 @@ constexpr double kFirstPause = 1, kLongestPause = 8;
 
 void EchoWatch::sent(const std::string& topic, const std::string& text, double now) {
     awaited_[topic] = Awaited{text, now + kFirstPause, kFirstPause, false};
+    last_[topic] = text;
+}
+
+bool EchoWatch::own(const std::string& topic, const std::string& text) const {
+    const auto it = last_.find(topic);
+    return it != last_.end() && it->second == text;
 }
 
 void EchoWatch::stored(const std::string& topic, const std::string& text) {

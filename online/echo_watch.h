@@ -16,6 +16,9 @@ public:
     void sent(const std::string& topic, const std::string& text, double now);
     // A retained copy came (the store has it), not a live delivery.
     void stored(const std::string& topic, const std::string& text);
+    // Whether `text` is what the seat last sent on `topic`: a copy of its own, fetched or sent
+    // again, which tells nothing and is not worth a line.
+    bool own(const std::string& topic, const std::string& text) const;
 
     struct Due {
         std::vector<std::string> fetch;                              // the topics to fetch now
@@ -29,7 +32,8 @@ private:
         double at = 0, pause = 0;  // looked at next at `at`; the pause after that
         bool fetched = false;      // fetched once already without coming back
     };
-    std::map<std::string, Awaited> awaited_;  // by topic: a seat's topics are few (claim, presence, ready, plies)
+    std::map<std::string, Awaited> awaited_;   // by topic: a seat's topics are few (claim, presence, ready, plies)
+    std::map<std::string, std::string> last_;  // what the seat last sent on each of its topics
 };
 
 }  // namespace online

@@ -62,7 +62,6 @@ MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup) {
     mosquitto_publish_callback_set(mosq_, &MqttLink::onPublish);
     loop_.emplace(mosq_, ServerRotation(servers), 20, setup_.connectSeconds);
     const auto cleanUp = [this] {
-        mosquitto_disconnect(mosq_);
         loop_->stop();
         mosquitto_destroy(mosq_);
         mosq_ = nullptr;
@@ -100,7 +99,6 @@ MqttLink::~MqttLink() {
             news_.wait_for(lock, std::chrono::seconds(2), [this] { return leftSent_ || !connected_; });
         }
     }
-    mosquitto_disconnect(mosq_);
     loop_->stop();
     mosquitto_destroy(mosq_);
     mosquitto_lib_cleanup();
@@ -148,7 +146,7 @@ void MqttLink::connected(int rc) {
 void MqttLink::arrived(const std::string& topic, const std::string& payload) {
     std::lock_guard lock(mutex_);
     if (const std::optional<std::string> why = book_->take(setup_.code, topic, payload, wallNow())) {
-        ignored_.note(topic, *why, wallNow());
+        if (!echoes_.own(topic, payload)) ignored_.note(topic, *why, wallNow());
         return;
     }
     ++newsCount_;

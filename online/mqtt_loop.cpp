@@ -36,7 +36,8 @@ void MqttLoop::answered() {
 }
 
 void MqttLoop::stop() {
-    stopping_ = true;
+    if (stopping_.exchange(true)) return;
+    mosquitto_disconnect(mosq_);
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
@@ -53,32 +54,33 @@ void MqttLoop::run() {
         answered_ = false;
         lock.unlock();
         // A refusal at once (nothing listens there) and a broken connection alike: the next one.
-        if (mosquitto_connect_async(mosq_, url.host.c_str(), url.port, keepalive_) == MOSQ_ERR_SUCCESS) serve();
+        int rc = mosquitto_connect_async(mosq_, url.host.c_str(), url.port, keepalive_);
+        if (rc == MOSQ_ERR_SUCCESS) rc = serve();
         lock.lock();
         if (stopping_) break;
         const bool lost = answered_;
         const double pause = servers_.failed();
         if (lost)
-            std::cerr << "rumblefort: online: the connection to the broker at " << url.text << " is lost; trying "
-                      << servers_.current().text << std::endl;
+            std::cerr << "rumblefort: online: the connection to the broker at " << url.text << " is lost ("
+                      << mosquitto_strerror(rc) << "); trying " << servers_.current().text << std::endl;
         wake_.wait_for(lock, seconds(pause), [this] { return stopping_.load(); });
     }
 }
 
-void MqttLoop::serve() {
+int MqttLoop::serve() {
     const Clock::time_point tried = Clock::now();
     Clock::time_point stopAsked{};
     for (;;) {
-        if (mosquitto_loop(mosq_, 100, 1) != MOSQ_ERR_SUCCESS) return;
+        if (const int rc = mosquitto_loop(mosq_, 100, 1); rc != MOSQ_ERR_SUCCESS) return rc;
         const Clock::time_point now = Clock::now();
         if (stopping_) {
             // The link's disconnect goes out, then the loop reports no connection; a second at most.
             if (stopAsked == Clock::time_point{}) stopAsked = now;
-            if (now - stopAsked > seconds(1)) return;
+            if (now - stopAsked > seconds(1)) return MOSQ_ERR_SUCCESS;
             continue;
         }
         std::lock_guard lock(mutex_);
-        if (!answered_ && now - tried > seconds(answerSeconds_)) return;
+        if (!answered_ && now - tried > seconds(answerSeconds_)) return MOSQ_ERR_TIMEOUT;
     }
 }
 

@@ -24,7 +24,8 @@ public:
     void start();
     // The broker accepted the connection (called from the handle's connect callback).
     void answered();
-    // Ends the thread, once a disconnect the link asked for has gone out (within a second).
+    // Disconnects (the broker sends no will) and ends the thread once that has gone out, within a
+    // second.
     void stop();
     // Every broker of the list tried without an answer since the start or the last answer.
     bool allFailed() const;
@@ -42,8 +43,8 @@ private:
 
     void run();
     // Runs the network loop on the current connection until it is lost, goes unanswered, or the
-    // loop stops.
-    void serve();
+    // loop stops; libmosquitto's reason.
+    int serve();
 };
 
 }  // namespace online

@@ -1,4 +1,6 @@
 // rf_online_figures: measures online play through a broker already running on 127.0.0.1:PORT.
+// PORT may be a comma-separated list (the nodes of a cluster): each game's host then connects to
+// one node and its guest to the next, the games spread over the nodes in turn.
 //   rf_online_figures PORT latency [PLIES]        the time from one seat's sendMove to the move
 //                                                  in the other seat's view (median, p99)
 //   rf_online_figures PORT load GAMES SECONDS     GAMES games at once, each seat answering the
@@ -25,11 +27,23 @@ struct Pair {
     std::unique_ptr<online::MqttLink> host, guest;
 };
 
-Pair openRoom(int port, const std::string& code) {
-    const std::string url = "mqtt://127.0.0.1:" + std::to_string(port);
+std::vector<int> portsOf(const std::string& text) {
+    std::vector<int> ports;
+    for (size_t from = 0; from <= text.size();) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        ports.push_back(std::atoi(text.substr(from, comma - from).c_str()));
+        from = comma + 1;
+    }
+    return ports;
+}
+
+std::string urlOf(int port) { return "mqtt://127.0.0.1:" + std::to_string(port); }
+
+// Game `n`'s room: its host on one of the ports, its guest on the next.
+Pair openRoom(const std::vector<int>& ports, size_t n, const std::string& code) {
     Pair p;
-    p.host = std::make_unique<online::MqttLink>(online::SeatSetup{code, 1, url, 20});
-    p.guest = std::make_unique<online::MqttLink>(online::SeatSetup{code, 2, url, 20});
+    p.host = std::make_unique<online::MqttLink>(online::SeatSetup{code, 1, urlOf(ports[n % ports.size()]), 20});
+    p.guest = std::make_unique<online::MqttLink>(online::SeatSetup{code, 2, urlOf(ports[(n + 1) % ports.size()]), 20});
     p.host->sendReady(1);
     p.guest->sendReady(1);
     return p;
@@ -78,7 +92,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: rf_online_figures PORT latency [PLIES] | PORT load GAMES SECONDS\n");
         return 2;
     }
-    const int port = std::atoi(argv[1]);
+    const std::vector<int> ports = portsOf(argv[1]);
     const std::string mode = argv[2];
     try {
         if (mode == "latency") {
@@ -87,7 +101,7 @@ int main(int argc, char** argv) {
             std::vector<double> ms;
             long long sent = 0, received = 0;
             {
-                Pair p = openRoom(port, online::newRoomCode());
+                Pair p = openRoom(ports, 0, online::newRoomCode());
                 for (int ply = 1; ply <= plies && ply <= online::kLargestPly; ++ply) ms.push_back(playOne(p, ply));
                 sent = p.host->bytesSent() + p.guest->bytesSent();
                 received = p.host->bytesReceived() + p.guest->bytesReceived();
@@ -103,8 +117,9 @@ int main(int argc, char** argv) {
             const int games = std::atoi(argv[3]);
             const double seconds = std::atof(argv[4]);
             std::vector<Pair> rooms;
-            for (int i = 0; i < games; ++i) rooms.push_back(openRoom(port, online::newRoomCode()));
-            std::printf("%d games open (%d clients)\n", games, 2 * games);
+            for (int i = 0; i < games; ++i) rooms.push_back(openRoom(ports, i, online::newRoomCode()));
+            std::printf("%d games open (%d clients on %zu broker%s)\n", games, 2 * games, ports.size(),
+                        ports.size() > 1 ? "s" : "");
             std::vector<std::vector<double>> perGame(rooms.size());
             std::vector<std::thread> players;
             std::atomic<int> failures = 0;
