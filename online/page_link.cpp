@@ -3,23 +3,26 @@
 #include <algorithm>
 #include <iostream>
 
-#include "online/server_url.h"
+#include "online/server_list.h"
 
 namespace online {
 
 PageLink::PageLink(const SeatSetup& setup, MessagePort port) : setup_(setup), port_(std::move(port)) {
-    if (!parseServerUrl(setup_.server).webSocket())
+    const std::vector<ServerUrl> servers = parseServerList(setup_.server);
+    if (!std::all_of(servers.begin(), servers.end(), [](const ServerUrl& u) { return u.webSocket(); }))
         throw SeatRefused("online: " + setup_.server +
                           ": the browser page talks MQTT over WebSockets (ws:// or wss://)");
     client_ = port_.clientId();
     if (!isClientId(client_)) throw SeatRefused("online: the page's connection has no client id of the game");
     port_.connect(setup_.server, topicOf(setup_.code, client_, Presence::Away), textOf(Presence::Away),
                   roomTopic(setup_.code) + "/#");
+    // The page tries the brokers of a list one after another: each has its time.
+    const double bound = setup_.connectSeconds * static_cast<double>(servers.size());
     double waited = 0;
-    while (port_.state() == 0 && waited < setup_.connectSeconds) waited += port_.wait(setup_.connectSeconds - waited);
+    while (port_.state() == 0 && waited < bound) waited += port_.wait(bound - waited);
     if (port_.state() <= 0)
-        throw SeatRefused("online: no answer from the broker at " + setup_.server + " within " +
-                          std::to_string(static_cast<int>(setup_.connectSeconds)) + " s");
+        throw SeatRefused("online: no answer from the broker" + std::string(servers.size() > 1 ? "s" : "") + " at " +
+                          setup_.server + " within " + std::to_string(static_cast<int>(bound)) + " s");
     book_.emplace(setup_.side, client_);
     // Every message the broker keeps for the room has come once this seat's sync comes back, but
     // those it dropped: the claims and presences, which decide the sides, are fetched once more.

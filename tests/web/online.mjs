@@ -365,15 +365,21 @@ export async function onlineTests(browser, site) {
     const player = new Player(await freshPage(browser));
     const said = [];
     player.page.on("console", (m) => said.push(m.text()));
-    await player.open(`${site}/rumblefort.html?clock=${clock}&lockstep=1&join=${code}&server=ws://127.0.0.1:${ws}`);
+    // The page is given a list of brokers whose first answers nothing: it plays through the next.
+    const down = await freePort();
+    await player.open(`${site}/rumblefort.html?clock=${clock}&lockstep=1&join=${code}&server=ws://127.0.0.1:${down},ws://127.0.0.1:${ws}`);
     const shots = await player.play(seat[2]);
     sameScreen(shots.ply1, native.ply1, "a friend game, the page's seat: the friend's move walked on the board");
     sameScreen(shots.ply2, native.ply2, "a friend game, the page's seat: the knight's jump and the winner line");
     sameScreen(shots.stats, native.stats, "a friend game, the page's seat: the statistics, turn times and all");
     const ended = await host;
     check(ended.status === 3, `a friend game: the native host played its keys to the end (status ${ended.status}; ${ended.said.trim()})`);
-    check(player.errors.length === 0 && !said.some((line) => /ignored a message/.test(line)),
-          `a friend game: no console errors and no message ignored (${player.errors.concat(said).join("; ")})`);
+    // The broker that is down is told of by the browser itself; nothing else may be.
+    const errors = player.errors.filter((line) => !line.includes(`127.0.0.1:${down}/`));
+    check(errors.length === 0 && !said.some((line) => /ignored a message/.test(line)),
+          `a friend game: no console errors and no message ignored (${errors.concat(said).join("; ")})`);
+    check(said.concat(player.errors).some((line) => line.includes(`127.0.0.1:${down}/`)),
+          "a friend game: the page tried the list's first broker, which is down, before the next");
     await player.page.close();
     await friendGameTests(browser, site, broker, folder);
   } finally {

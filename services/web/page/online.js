@@ -1,6 +1,8 @@
 // A friend game in the browser: ?host[=CODE] or ?join=CODE, with &server=ws://HOST:PORT or
-// wss://… (the broker's WebSocket listener). The program reads and judges every message; this
-// script only carries them, through mqtt's browser bundle (mqtt.min.js, loaded before this file).
+// wss://… (the broker's WebSocket listener), or a comma-separated list of them (the nodes of a
+// cluster: the first that answers, and the next whenever the connection is lost). The program
+// reads and judges every message; this script only carries them, through mqtt's browser bundle
+// (mqtt.min.js, loaded before this file).
 "use strict";
 
 // The program's --host/--join/--server from the address; none for a game at one keyboard.
@@ -38,15 +40,22 @@ Module.rfOnline = (function () {
     if (link.arrived) link.arrived();
     if (Module.rfWake) Module.rfWake();
   }
-  link.connect = function (url, willTopic, will, subscription) {
+  link.connect = function (list, willTopic, will, subscription) {
     if (typeof mqtt === "undefined") { link.state = -1; return; }
-    var client = mqtt.connect(url, {
+    var urls = list.split(",").map(function (u) { return u.trim(); });
+    var at = 0;
+    var client = mqtt.connect(urls[0], {
       clientId: link.clientId(), clean: true, protocolVersion: 4, reconnectPeriod: 2000, connectTimeout: 5000,
       will: { topic: willTopic, payload: will, qos: 1, retain: true },
+      // Every try goes to the broker of the list whose turn it is.
+      transformWsUrl: function () { return urls[at]; },
     });
     link.client = client;
+    client.on("close", function () { at = (at + 1) % urls.length; });
     client.on("connect", function () {
-      client.subscribe(subscription, { qos: 1 });
+      // At QoS 0, as the programs subscribe (on nats-server a QoS 1 subscription is a JetStream
+      // consumer, which a lost node leaves unmade for a while).
+      client.subscribe(subscription, { qos: 0 });
       link.state += 1;  // after a broken connection the program's seat says its messages again
       wake();
     });
@@ -63,7 +72,7 @@ Module.rfOnline = (function () {
   // them); left at once, so that the room's own subscription alone carries what comes next.
   link.fetchAgain = function (filters) {
     if (!link.client || !link.client.connected) return;
-    link.client.subscribe(filters, { qos: 1 });
+    link.client.subscribe(filters, { qos: 0 });
     link.client.unsubscribe(filters);
   };
   return link;
