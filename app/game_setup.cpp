@@ -106,7 +106,12 @@ GameSetup watchSetup(const Options& o) {
     setup.watch = true;
     // The game as it was played: a file that ends in a draw came to it by the rules, and one that
     // went on past a third repetition was played without them.
-    if (o.draws.value_or(game.record.result == "1/2-1/2")) setup.draws = std::make_unique<rf::DrawRules>();
+    const bool drawn = game.record.result == "1/2-1/2";
+    if (o.draws.value_or(drawn)) {
+        setup.draws = std::make_unique<rf::DrawRules>();
+        // A draw no rule made was agreed after the file's last move.
+        if (drawn) setup.draws->agreeAfter(static_cast<int>(game.record.moves.size()));
+    }
     return setup;
 }
 

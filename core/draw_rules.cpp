@@ -46,6 +46,7 @@ void DrawRules::begin(const DrawPosition& start) {
     for (const DrawPosition& p : std::exchange(resumedFrom_, {}))
         movePlayed(p, !history_.empty() && changedForGood(history_.back().position, p));
     movePlayed(start, !history_.empty() && changedForGood(history_.back().position, start));
+    movesPlayed_ = 0;
 }
 
 std::optional<DrawReason> DrawRules::movePlayed(const DrawPosition& now, bool irreversible) {
@@ -59,7 +60,9 @@ std::optional<DrawReason> DrawRules::turnPlayed(const GameState& s, int kind) {
     const DrawPosition now = drawPositionOf(s);
     if (!history_.empty() && history_.back().position == now) return std::nullopt;  // refused: no move
     const bool capture = !history_.empty() && pieceCount(now) < pieceCount(history_.back().position);
-    return movePlayed(now, kind == Pawn || capture);
+    if (const std::optional<DrawReason> rule = movePlayed(now, kind == Pawn || capture)) return rule;
+    if (++movesPlayed_ == agreedAfter_) return DrawReason::Agreed;
+    return std::nullopt;
 }
 
 void DrawRules::takenBack(const DrawPosition& now) {

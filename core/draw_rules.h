@@ -44,6 +44,9 @@ public:
     void continueFrom(std::vector<DrawPosition> earlier) { resumedFrom_ = std::move(earlier); }
     // A game begins at `start`.
     void begin(const DrawPosition& start);
+    // The games end in a draw agreed once `moves` moves have been played, unless a rule draws
+    // them first: a watched file that ended so.
+    void agreeAfter(int moves) { agreedAfter_ = moves; }
     // A move was played and `now` stands: `irreversible` when it captured or moved a pawn.
     // Returns the rule that draws the game, if one does.
     std::optional<DrawReason> movePlayed(const DrawPosition& now, bool irreversible);
@@ -64,6 +67,8 @@ private:
     };
     std::vector<Entry> history_;
     std::vector<DrawPosition> resumedFrom_;
+    int agreedAfter_ = 0;  // 0: no agreement foreseen
+    int movesPlayed_ = 0;  // since the game began
 };
 
 // The line a drawn game shows in the message rows.

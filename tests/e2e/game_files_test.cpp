@@ -178,10 +178,10 @@ TEST(GameFiles, ResumeSkipsDamagedFilesAndLinks) {
 
 namespace {
 
-// The keys of moves made by people, the cursor walking from (1, 1) at the game's start.
-std::string movesKeys(const std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>>& moves) {
+// The keys of moves made by people, the cursor walking from `at` ((1, 1) at a game's start).
+std::string movesKeys(const std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>>& moves,
+                      std::pair<int, int> at = {1, 1}) {
     std::string keys;
-    std::pair<int, int> at{1, 1};
     const auto walk = [&](std::pair<int, int> to) {
         for (; at.first < to.first; ++at.first) keys += "down ";
         for (; at.first > to.first; --at.first) keys += "up ";
@@ -237,6 +237,56 @@ TEST(GameFiles, ADrawIsTheDrawRulesOnlyAndLeavesTheRecordsAsTheyWere) {
             EXPECT_NE(game.find("[Result \"*\"]"), std::string::npos) << game;
         }
         EXPECT_EQ(f.text("data/records.sav"), records);
+    }
+}
+
+// The positions of a resumed game's file count: its start stood twice there, and the second move
+// after the resume brings it back a third time.
+TEST(GameFiles, AResumedGameCountsThePositionsOfItsFile) {
+    RunFolder f;
+    fs::create_directory(f.path("data/games"));
+    rftest::writeFile(
+        f.path("data/games/left.pgn"),
+        "[Variant \"rumblefort\"]\n[Result \"*\"]\n[SetUp \"1\"]\n[FEN \"7k/8/8/8/8/8/8/K7 w - - 0 1\"]\n\n"
+        "1. Ka1-b1 Kh8-g8 2. Kb1-a1 Kg8-h8 3. Ka1-b1 Kh8-g8 *\n");
+    ASSERT_EQ(
+        0, f.run("--resume --draws yes", std::string(kStart) + movesKeys({{{1, 2}, {1, 1}}, {{8, 7}, {8, 8}}}, {8, 7}) +
+                                             "snap after \"k\" \"5\"\n"))
+        << f.errors;
+    EXPECT_NE(f.text("after.txt").find("DRAW BY REPETITION"), std::string::npos) << f.text("after.txt");
+    EXPECT_NE(rftest::readFile(f.path("data/games/left.pgn")).find("4. Kb1-a1 Kg8-h8\n{draw by repetition} 1/2-1/2"),
+              std::string::npos)
+        << rftest::readFile(f.path("data/games/left.pgn"));
+}
+
+// A watched drawn game ends where it did, by the rule or by the agreement after its last move; a
+// game that went on past a repetition (people without the draw rules) is watched to its end.
+TEST(GameFiles, AWatchedDrawEndsAsTheGameDid) {
+    const std::string kings =
+        "[Variant \"rumblefort\"]\n[Result \"RESULT\"]\n[SetUp \"1\"]\n"
+        "[FEN \"7k/8/8/8/8/8/8/K7 w - - 0 1\"]\n\nMOVES RESULT\n";
+    const auto file = [&](const std::string& moves, const std::string& result) {
+        std::string text = kings;
+        text.replace(text.find("MOVES"), 5, moves);
+        for (size_t at; (at = text.find("RESULT")) != std::string::npos;) text.replace(at, 6, result);
+        return text;
+    };
+    const std::string shuffle = "1. Ka1-b1 Kh8-g8 2. Kb1-a1 Kg8-h8 3. Ka1-b1 Kh8-g8 4. Kb1-a1 Kg8-h8";
+    const struct {
+        const char* what;
+        std::string text;
+        int status;  // 0: the watch ended, 3: it waits at the file's end until the keys run out
+    } cases[] = {
+        {"by repetition", file(shuffle, "1/2-1/2"), 0},
+        {"agreed", file("1. Ka1-b1 Kh8-g8", "1/2-1/2"), 0},
+        {"not finished after a repetition", file(shuffle + " 5. Ka1-b1 Kh8-g8 6. Kb1-c2 Kg8-g7", "*"), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFolder f;
+        rftest::writeFile(f.path("watched.pgn"), c.text);
+        // The computer's hands press the key of the draw's line after 2 s: the watch then ends.
+        EXPECT_EQ(c.status, f.run("--watch watched.pgn", "wait 600\n")) << f.errors;
     }
 }
 
