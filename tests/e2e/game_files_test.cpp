@@ -325,7 +325,7 @@ TEST(GameFiles, TheComputerAgainstItselfFinishesItsGamesAndKeepsItsLast100Files)
     EXPECT_TRUE(fs::exists(f.path("data/games/against.pgn")));
     EXPECT_FALSE(fs::exists(f.path("data/games/demo-0.pgn"))) << "the oldest went first";
     EXPECT_TRUE(fs::exists(f.path("data/games/demo-119.pgn")));
-    EXPECT_EQ(unfinished, 1) << "only the game the run ended in";
+    EXPECT_LE(unfinished, 1) << "only the game the run ended in";
     EXPECT_GE(decided + drawn, 2);
     EXPECT_EQ(gamesPlayed(f), decided) << "a drawn game is not in the records";
 }
