@@ -89,9 +89,15 @@ std::string RecordFile::finish() {
     // recording is not whole, whatever the last flush says.
     bool ok = !std::ferror(out);
     int error = 0;  // unknown for a write that failed before
-    if (ok && std::fflush(out) != 0) ok = false, error = errno;
-    if (ok && ::fsync(::fileno(out)) != 0) ok = false, error = errno;
-    if (std::fclose(out) != 0 && ok) ok = false, error = errno;
+    const auto check = [&](bool done) {
+        if (ok && !done) {
+            ok = false;
+            error = errno;
+        }
+    };
+    check(std::fflush(out) == 0);
+    check(!ok || ::fsync(::fileno(out)) == 0);
+    check(std::fclose(out) == 0);
     if (!ok) {
         // A recording with keys missing would replay another run: the old FILE stays as it was.
         ::unlink(temporary_.c_str());
