@@ -111,16 +111,19 @@ TEST(Resume, TheNewestUnfinishedGameByName) {
     }
 }
 
-// However many files games/ holds, every name is looked at, and only the newest is read.
+// However many files games/ holds, every name is looked at and the newest by name is resumed,
+// even when the others were written after it; only it is read.
 TEST(Resume, EveryNameIsLookedAtHoweverManyFiles) {
     ScratchFolder dir(ScratchFolder::Enter);
     fs::create_directory(app::kGamesFolder);
-    for (int n = 1; n <= 10001; ++n)
-        writeFile(std::string(app::kGamesFolder) + "/2026-12-25-063000-" + std::to_string(n + 1) + ".pgn", "");
-    writeFile(std::string(app::kGamesFolder) + "/2026-12-25-063001.pgn", kUnfinished);
+    const std::string newest = std::string(app::kGamesFolder) + "/2026-12-25-063001.pgn";
+    writeFile(newest, kUnfinished);
+    fs::last_write_time(newest, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    for (int n = 2; n <= 10002; ++n)
+        writeFile(std::string(app::kGamesFolder) + "/2026-12-25-063000-" + std::to_string(n) + ".pgn", kUnfinished);
     std::vector<std::string> skipped;
-    EXPECT_EQ(app::lastUnfinishedGame(skipped).fileName, "games/2026-12-25-063001.pgn");
-    EXPECT_EQ(skipped.size(), 0u) << "none of the older files was read";
+    EXPECT_EQ(app::lastUnfinishedGame(skipped).fileName, newest);
+    EXPECT_EQ(skipped.size(), 0u);
 }
 
 // With nothing to resume, the message names the files passed over and why, the first few of them.
