@@ -29,7 +29,8 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
 }  // namespace
 
 std::FILE* createFreshFile(const std::string& path) {
-    ::unlink(path.c_str());
+    // An empty folder goes too (a tool links this file alone, without the save's steps).
+    if (::unlink(path.c_str()) != 0 && errno == EISDIR) ::rmdir(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     std::FILE* f = ::fdopen(fd, "wb");

@@ -16,8 +16,8 @@ void writeIndexedPng(const std::string& path, int width, int height, const std::
                      const Palette& palette, int transparentIndex = -1);
 
 // Opens a new file at `path` for writing, whatever stood under the name first (a leftover, a link,
-// a named pipe) removed without being followed or opened, so the open never waits; null with
-// errno set when it cannot.
+// a named pipe, an empty folder) removed without being followed or opened, so the open never
+// waits; null with errno set when it cannot.
 std::FILE* createFreshFile(const std::string& path);
 
 }  // namespace svc

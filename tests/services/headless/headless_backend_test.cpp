@@ -100,11 +100,11 @@ TEST(HeadlessBackend, SnapshotFilesHoldTheScreenAndTheTextGrid) {
     screen.locateText(25, 75);
     screen.printText("END", svc::PrintEnd::Stay);
     screen.setPixel(0, 0, 9);
-    // What stands under the temporary names is neither opened (a named pipe would wait for ever) nor followed.
+    // What stands under the temporary names is not opened (a named pipe would wait for ever) and
+    // does not stand in the way (an empty folder goes).
     ASSERT_EQ(::mkfifo(dir.file("hi.png.tmp").c_str(), 0644), 0);
-    std::filesystem::create_symlink(dir.file("elsewhere.txt"), dir.file("hi.txt.tmp"));
+    std::filesystem::create_directory(dir.file("hi.txt.tmp"));
     svc::writeSnapshot(screen, dir.str(), "hi");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere.txt")));
 
     const DecodedPng png = decodePng(dir.file("hi.png"));
     EXPECT_EQ(png.width, 640);
