@@ -22,7 +22,7 @@ function walk(cursor, to) {
 
 // Side 1 moves a pawn; side 2's knight jumps onto side 1's king. Each seat types its own moves
 // and the keys of the screens after the last; a snapshot follows each move.
-function scripts() {
+export function scripts() {
   const moves = [[[2, 8], [3, 8]], [[8, 2], [1, 5]]];
   const cursor = [1, 1];
   const start = [...controls, text("1")];
@@ -39,7 +39,7 @@ function scripts() {
   return { one, seat };
 }
 
-async function listening(port) {
+export async function listening(port) {
   for (let i = 0; i < 100; ++i) {
     const ok = await new Promise((resolve) => {
       const socket = net.connect(port, "127.0.0.1", () => { socket.end(); resolve(true); });
@@ -76,7 +76,7 @@ async function startBroker(folder, ports = {}) {
 }
 
 // The native seat as a process, bounded: it is killed if it has not ended after `seconds`.
-function runSeat(folder, tokens, args, seconds) {
+export function runSeat(folder, tokens, args, seconds) {
   fs.writeFileSync(path.join(folder, "keys.txt"), tokens.map(scriptToken).join(" ") + "\n");
   fs.mkdirSync(path.join(folder, "snaps"));
   const seat = spawn(path.join(nativeBuild, "bin", "rumblefort"),
@@ -91,7 +91,7 @@ function runSeat(folder, tokens, args, seconds) {
 
 // A page with storage of its own, as at a first visit: the data folder the native runs start from
 // (earlier pages of the tests leave records in theirs, which changes what a game's start costs).
-async function freshPage(browser) {
+export async function freshPage(browser) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.once("close", () => context.close().catch(() => {}));
