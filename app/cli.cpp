@@ -136,6 +136,8 @@ void applyOption(std::string_view name, const std::string& value, Options& o, Gi
         o.crt = value != "no";
     } else if (name == "--aids") {
         o.aids = value != "no";
+    } else if (name == "--quick") {
+        o.quick = value != "no";
     } else if (name == "--keys") {
         o.keysFile = value;
         given.keys = true;
@@ -277,8 +279,11 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "\n"
            "Options file: $XDG_CONFIG_HOME/rumblefort/options (by default ~/.config/rumblefort/options),\n"
            "read at every start, one option a line without the dashes: scale, fullscreen, renderer,\n"
-           "integer-scale, aspect, crt, aids (\"scale 4\", \"crt yes\"); # starts a comment line. The\n"
-           "command line wins. Keys and colours start afresh at every start.\n"
+           "integer-scale, aspect, crt, aids, quick (\"scale 4\", \"crt yes\"); # starts a comment line.\n"
+           "The command line wins. A quick start also takes \"keys UP DOWN LEFT RIGHT ENTER\" (key names\n"
+           "as in a key script, or single characters: \"keys up down left right enter\") and \"colours N N\"\n"
+           "(side 1, side 2); its key screen offers to write the keys line. Without --quick keys and\n"
+           "colours start afresh at every start.\n"
            "\n"
            "Data folder: the folder given with --data; else the working folder when it holds any of\n"
            "the data files (redking.fac ... blupawn.msk, the .end files, logo.fac, records.sav); else\n"

@@ -61,6 +61,10 @@ constexpr OptionRow kOptions[] = {
      "aids for new players: the squares the chosen piece may move to marked, a bolder cursor, \"press a key\" where a "
      "screen waits for one, the keys typed during the intro dropped",
      "A piece the cursor rests on for a second while a piece is chosen shows its squares too.", true},
+    {"--quick", "", "", Programs::GameOnly,
+     "a quick start: no intro, the logo for a moment, the keys and colours kept in the options file (asked when "
+     "there are none, and then offered to be kept there)",
+     "Kept keys the key screen would refuse (two the same, or Q) are refused the same way and asked again.", true},
     {"--renderer", "", "WHICH", Programs::Both,
      "software, accelerated or auto (the default: SDL_RENDER_DRIVER when set, else software where OpenGL would draw "
      "in software); not with --headless",

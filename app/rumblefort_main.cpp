@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/game_setup.h"
+#include "app/options_file.h"
 #include "app/run_program.h"
 #include "core/aids.h"
+#include "core/quick_start.h"
 #include "game/startup.h"
 #include "game/watch_game.h"
 #if RF_ONLINE
@@ -31,6 +33,25 @@ int main(int argc, char** argv) {
         game->computer = setup.computer.get();
         rf::Aids aids;
         if (options.aids) game->aids = &aids;
+        rf::QuickStart quick;
+        if (options.quick) {
+            if (options.keptKeys) {
+                const auto& k = *options.keptKeys;
+                quick.keptKeys = rf::KeyBindings{k[0], k[1], k[2], k[3], k[4]};
+            }
+            if (options.keptColours)
+                quick.keptColours = std::array<float, 2>{static_cast<float>((*options.keptColours)[0]),
+                                                         static_cast<float>((*options.keptColours)[1])};
+            if (options.optionsFile)
+                quick.keepKeys = [&services, file = *options.optionsFile](const rf::KeyBindings& b) -> std::string {
+                    const std::string problem =
+                        app::keepKeysInFile(file, {b.upKey, b.downKey, b.leftKey, b.rightKey, b.enterKey});
+                    if (problem.empty()) return "";
+                    services.printError("rumblefort: the keys were not kept: " + problem);
+                    return problem.substr(problem.rfind(": ") == std::string::npos ? 0 : problem.rfind(": ") + 2);
+                };
+            game->quick = &quick;
+        }
 #if RF_ONLINE
         // An online seat is claimed before the intro, and given up when the program ends.
         std::unique_ptr<online::MqttLink> link;
