@@ -1,5 +1,6 @@
 #include "game/turn.h"
 
+#include "core/aids.h"
 #include "core/cursor.h"
 #include "core/game_events.h"
 #include "core/key_wait.h"
@@ -39,9 +40,10 @@ void playTurn(Game& g) {
             v.locateText(2, 15);
             v.printText("Chose piece");
             key = pollKey(g, KeyWait::PieceChoice);
-            if (key == svc::keys::kBackspace && !isCursorKey(keys, key) && key != keys.enterKey && g.events &&
-                g.events->takeBack(g))
-                return;  // the turn of the side the take back leaves to move begins afresh
+            if (key == svc::keys::kBackspace && !isCursorKey(keys, key) && key != keys.enterKey) {
+                if (g.events && g.events->takeBack(g)) return;  // the turn of the side left to move begins afresh
+                if (g.aids && !(g.events && g.events->takesMovesBack())) g.aids->tell(g, kTakebacksOff);
+            }
         } while (!isCursorKey(keys, key) && key != keys.enterKey && key != "Q");
         moveCursor(g, key);
         if (key == "Q") v.endProgram();

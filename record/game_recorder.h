@@ -56,6 +56,7 @@ public:
     void targetChosen(Game& g) override;
     void turnPlayed(Game& g) override;
     bool takeBack(Game& g) override;
+    bool takesMovesBack() const override { return settings_.takebacks; }
     bool countsInRecords() const override { return settings_.keepFiles; }
 
     const GameRecord& record() const { return record_; }

@@ -1,6 +1,7 @@
 // A quick start (--quick) as a player sees it: the logo for a moment, then the keys and colours
 // the options file keeps, or the key questions when it keeps none (or keeps keys the key screen
 // refuses), and the offer to keep the keys given. Without --quick the file's keys are not used.
+// And what the aids (--aids) say on the screens that wait for a key.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -119,6 +120,36 @@ TEST(QuickStart, KeptColoursPaintTheBoard) {
     // The top-left pixels of square (1, 2) and (1, 1): side 1's colour and side 2's.
     EXPECT_EQ(board.pixels[static_cast<size_t>(21) * 320 + 62], 40);
     EXPECT_EQ(board.pixels[static_cast<size_t>(21) * 320 + 31], 2);
+}
+
+// With the aids the screens that take the next key say so, and Backspace in a run without take
+// backs says how to have them; without the aids every one of them is the period screen.
+TEST(QuickStart, TheAidsSayWhatTheScreensWaitFor) {
+    const std::string keys = "keys up down left right enter\n";
+    const struct {
+        std::string options, script, line, args;
+    } cases[] = {
+        {"", "wait 20 snap shown \"x\"", "press a key", ""},                             // the period logo, fading
+        {keys, "wait 3 \"2\" wait 1 enter snap shown \"x\"", "press a key", "--quick"},  // the colour preview
+        {keys, "wait 3 \"1\" wait 1 down down down down down down down enter snap shown \"x\"", "press a key",
+         "--quick"},  // "NOT YOUR TURN" on side 2's rook
+        {keys, "wait 3 \"1\" wait 1 backspace snap shown \"x\"", "to take back: start with --takebacks", "--quick"},
+        {keys, "wait 3 \"1\" wait 1 backspace snap shown \"x\"", "", "--quick --takebacks"},
+    };
+    for (const auto& c : cases) {
+        for (const bool aids : {true, false}) {
+            rftest::ScratchFolder folder;
+            rftest::copyDefaultDataFiles(folder.path());
+            const QuickRun run = runQuick(folder, c.options, c.script, c.args + (aids ? " --aids" : ""));
+            ASSERT_EQ(run.status, 3) << c.script << rftest::readFile(folder.path() / "err.txt");
+            const std::string shown = screen(folder, "shown");
+            EXPECT_EQ(shows(shown, "press a key") || shows(shown, "take back"), aids && !c.line.empty())
+                << c.script << " " << c.args << (aids ? " --aids\n" : "\n") << shown;
+            if (aids && !c.line.empty()) {
+                EXPECT_TRUE(shows(shown, c.line)) << c.script << "\n" << shown;
+            }
+        }
+    }
 }
 
 }  // namespace
