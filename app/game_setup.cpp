@@ -130,6 +130,7 @@ GameSetup setUpGames(const Options& o) {
     if (o.watchFile) return watchSetup(o);
     rf::RecorderSettings settings;
     settings.takebacks = o.takebacks;
+    settings.aids = o.aids;
     if (keepsGameFiles()) settings.newFile = newGameFile;
     std::optional<rf::ResumedGame> resumed;
     bool side1 = o.computerSide1, side2 = o.computerSide2;
@@ -138,6 +139,9 @@ GameSetup setUpGames(const Options& o) {
         std::vector<std::string> skipped;
         resumed = lastUnfinishedGame(skipped);
         for (const std::string& problem : skipped) std::fprintf(stderr, "rumblefort: skipped %s\n", problem.c_str());
+        // The game goes on with the options it was played with; the command line may add more.
+        settings.aids = settings.aids || resumed->game.record.aids;
+        settings.takebacks = settings.takebacks || resumed->game.record.takebacks;
         // Without --computer the game goes on with the seats it was played with.
         if (!side1 && !side2) {
             const auto level1 = computerLevel(resumed->game.record.sides[1]);
@@ -151,6 +155,7 @@ GameSetup setUpGames(const Options& o) {
     }
     settings.sideLabels = {"", sideLabel(side1, level), sideLabel(side2, level)};
     GameSetup setup;
+    setup.aids = settings.aids;
     if (side1 || side2) {
         setup.computer = std::make_unique<rf::ComputerPlayer>(rf::ComputerSeats{side1, side2, level});
         rf::ComputerPlayer* computer = setup.computer.get();

@@ -21,6 +21,7 @@ struct GameSetup {
     std::unique_ptr<rf::GameRecorder> recorder;
     std::unique_ptr<rf::ComputerPlayer> computer;  // none: people on both sides
     bool watch = false;                            // --watch: play the file, not the menu
+    bool aids = false;                             // --aids, or a resumed game played with them
 };
 
 GameSetup setUpGames(const Options& options);

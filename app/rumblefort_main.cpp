@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         game->events = setup.recorder.get();
         game->computer = setup.computer.get();
         rf::Aids aids;
-        if (options.aids) game->aids = &aids;
+        if (options.aids || setup.aids) game->aids = &aids;
         rf::QuickStart quick;
         if (options.quick) {
             if (options.keptKeys) {

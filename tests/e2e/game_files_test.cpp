@@ -159,6 +159,30 @@ TEST(GameFiles, APositionFileBeginsEveryGameOrIsRefusedWithItsProblem) {
     EXPECT_NE(f.errors.find("a folder"), std::string::npos) << f.errors;
 }
 
+// A game played with the aids and take backs is resumed with them, without naming them again, and
+// Backspace then takes back a move made before the resume.
+TEST(GameFiles, AResumedGameHasTheOptionsItWasPlayedWith) {
+    RunFolder f;
+    // The aids drop the keys typed before the logo: the keys come after it.
+    const std::string start = "wait 30 \"x\" up down left right enter \"1\"\n";
+    ASSERT_EQ(0, f.run("--aids --takebacks", start + "down right enter down down enter\n"
+                                                     "down down down right right right right right enter up up enter\n"
+                                                     "wait 2.5 \"Q\"\n"))
+        << f.errors;
+    ASSERT_EQ(f.games().size(), 1u);
+    const fs::path game = f.games().front();
+    EXPECT_NE(rftest::readFile(game).find("[Aids \"yes\"]\n[Takebacks \"yes\"]\n"), std::string::npos)
+        << rftest::readFile(game);
+
+    ASSERT_EQ(0, f.run("--resume",
+                       "wait 20 snap logo wait 10 \"x\" up down left right enter \"1\"\n"
+                       "wait 1 backspace wait 1 \"Q\"\n"))
+        << f.errors;
+    EXPECT_NE(f.text("logo.txt").find("press a key"), std::string::npos) << "the aids: " << f.text("logo.txt");
+    EXPECT_NE(rftest::readFile(game).find("1. b2-b4 {taken back: g7-g5} *"), std::string::npos)
+        << rftest::readFile(game);
+}
+
 // A damaged or linked file in games/ is passed over by --resume; the one before it goes on.
 TEST(GameFiles, ResumeSkipsDamagedFilesAndLinks) {
     RunFolder f;
