@@ -307,8 +307,10 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            " bytes (1 MiB); a UTF-8 byte-order mark at its start is skipped.\n" + computerScript +
            "\n"
            "Exit status: 0 ended normally or the window was closed; 1 a fatal failure, for example no\n"
-           "display, a missing data file or a data folder that cannot be created or written; 2 a bad\n"
-           "command line or key script, or a file it names that cannot be used; 3 the key script ran out.\n";
+           "display, a missing data file, a data folder that cannot be created or written, a broker\n"
+           "that does not answer; 2 a bad value given (the command line, the options file, a key\n"
+           "script, a file they name, a malformed room code or broker address), whenever it is found;\n"
+           "3 the key script ran out.\n";
 }
 
 }  // namespace app

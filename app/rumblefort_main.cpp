@@ -19,6 +19,17 @@
 #include "services/web/web_backend.h"
 #endif
 
+namespace {
+
+// A value of the command line that cannot be used, found once the program runs: one line on
+// standard error and exit status 2, as the parser's own refusals.
+[[noreturn]] void badRequest(svc::Services& services, const std::string& problem) {
+    services.printError("rumblefort: " + problem);
+    throw svc::ProgramEnd{2};
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     return app::runMain("rumblefort", argc, argv, [](svc::Services& services, const app::Options& options) {
         auto game = std::make_unique<rf::Game>(services);  // the state lives on the heap, not the stack
@@ -26,8 +37,7 @@ int main(int argc, char** argv) {
         try {
             setup = app::setUpGames(options);
         } catch (const app::GameSetupError& e) {
-            services.printError(std::string("rumblefort: ") + e.what());
-            throw svc::ProgramEnd{2};
+            badRequest(services, e.what());
         }
         game->events = setup.recorder.get();
         game->computer = setup.computer.get();
@@ -59,6 +69,8 @@ int main(int argc, char** argv) {
         if (options.host || options.join) {
             try {
                 link = online::claimSeat({options.host, options.roomCode, options.server});
+            } catch (const online::BadSeatRequest& e) {
+                badRequest(services, e.what());
             } catch (const online::SeatRefused& e) {
                 throw svc::FatalError(e.what());
             }
@@ -89,6 +101,8 @@ int main(int argc, char** argv) {
                     online::MessagePort{svc::pageClientId, svc::pageConnect, svc::pageConnectionState,
                                         svc::pagePublish, next, wait, svc::pageWallSeconds,
                                         svc::pageFetchAgain});
+            } catch (const online::BadSeatRequest& e) {
+                badRequest(services, e.what());
             } catch (const online::SeatRefused& e) {
                 throw svc::FatalError(e.what());
             }
