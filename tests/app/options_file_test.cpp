@@ -95,7 +95,7 @@ TEST(OptionsFile, TheCommandLineWins) {
          {"--headless"},
          {"--scale=2", "--crt=yes", "--aids=yes", "--headless"},
          "no renderer for a headless run"},
-        {"pixsmith", {}, {"--scale=2", "--crt=yes", "--renderer=software"}, "no aids for the editor"},
+        {"pixsmith", {}, {"--scale=2", "--crt=yes", "--renderer=software", "--aids=yes"}, "the editor has aids too"},
     };
     for (const auto& c : cases) {
         const Args got = app::withOptionsFile(c.program, file, c.args);
