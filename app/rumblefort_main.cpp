@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
                                                          static_cast<float>((*options.keptColours)[1])};
             if (options.optionsFile)
                 quick.keepKeys = [&services, file = *options.optionsFile](const rf::KeyBindings& b) -> std::string {
-                    const std::string problem =
+                    std::string problem =
                         app::keepKeysInFile(file, {b.upKey, b.downKey, b.leftKey, b.rightKey, b.enterKey});
+                    if (problem.empty()) problem = app::fileWritten(file);
                     if (problem.empty()) return "";
                     services.printError("rumblefort: the keys were not kept: " + problem);
                     return problem.substr(problem.rfind(": ") == std::string::npos ? 0 : problem.rfind(": ") + 2);

@@ -261,6 +261,8 @@ int runMain(const std::string& program, int argc, char** argv, const ProgramBody
 
 bool keepsGameFiles() { return true; }
 
+std::string fileWritten(const std::string&) { return ""; }
+
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
                 double clockSeconds) {
     svc::KeyScript script;
