@@ -23,8 +23,11 @@ constexpr const char* kDataFolder = "/rumblefort";  // both programs' pages shar
 // The page's options file, in its storage: it keeps the keys (and colours) of a quick start.
 constexpr const char* kOptionsFile = "/rumblefort/options";
 
-// Once the player has kept keys, the page starts as --quick does, with them.
+// The page starts as --quick does: the keys are asked, and offered to be kept, until they are
+// kept, and from then on used. A page in lockstep (the tests, held to native headless runs of the
+// period start) starts the period way until keys are kept.
 void useKeptSettings(const std::string& program, Options& options) {
+    options.quick = !svc::webOptionsFromPage(program).lockstep;
     KeptSettings kept;
     try {
         withOptionsFile(program, kOptionsFile, {}, &kept);

@@ -45,9 +45,9 @@ void offerToKeepKeys(Game& g) {
     if (!quick.keepKeys) return;
     g.svc.setTextColor(kOfferColour);
     printAt(g, 8, 3, "KEEP THESE KEYS FOR THE NEXT START?");
-    printAt(g, 10, 7, "Y = YES   ANY OTHER KEY = NO");
+    printAt(g, 10, 5, "Y OR 1 = YES, ANY OTHER KEY = NO");  // 1: a phone's pad has no Y
     const std::string answer = waitForKey(g);
-    if (answer != "y" && answer != "Y") {
+    if (answer != "y" && answer != "Y" && answer != "1") {
         g.svc.clearScreen();
         return;
     }

@@ -86,6 +86,7 @@ TEST(QuickStart, TheKeyScreenOffersToKeepTheKeysAndTheNextStartUsesThem) {
         {"", "\"y\"", "keys up down k x enter\n"},
         {"# mine\r\nscale 3\r\nkeys a a c d e\r\n", "\"Y\"", "# mine\r\nscale 3\r\nkeys up down k x enter\r\n"},
         {"aids yes\n", "\"n\"", "aids yes\n"},
+        {"keys a b c d d\n", "\"1\"", "keys up down k x enter\n"},
     };
     for (const auto& c : cases) {
         rftest::ScratchFolder folder;
@@ -94,7 +95,7 @@ TEST(QuickStart, TheKeyScreenOffersToKeepTheKeysAndTheNextStartUsesThem) {
         const QuickRun run = runQuick(folder, c.before, keys, "--quick");
         ASSERT_EQ(run.status, 3) << rftest::readFile(folder.path() / "err.txt");
         EXPECT_TRUE(shows(screen(folder, "offer"), "KEEP THESE KEYS FOR THE NEXT START?")) << screen(folder, "offer");
-        EXPECT_TRUE(shows(screen(folder, "offer"), "Y = YES   ANY OTHER KEY = NO"));
+        EXPECT_TRUE(shows(screen(folder, "offer"), "Y OR 1 = YES, ANY OTHER KEY = NO"));
         EXPECT_EQ(shows(screen(folder, "answered"), "KEPT IN THE OPTIONS FILE"), c.after != c.before)
             << screen(folder, "answered");
         EXPECT_EQ(run.options, c.after);
