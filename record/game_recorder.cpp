@@ -177,8 +177,8 @@ bool GameRecorder::takeBack(Game& g) {
 
 GameRecorder::TurnStart GameRecorder::snapshot(Game& g) {
     const GameState& s = g.state;
-    TurnStart t{s.pieceGrid, s.ownerGrid, s.currentColor, s.cursorRow,          s.cursorCol,
-                s.cursorX,   s.cursorY,   s.gameStats,    record_.moves.size(), {}};
+    TurnStart t{s.pieceGrid, s.ownerGrid, s.currentColor,       s.cursorRow, s.cursorCol, s.cursorX,
+                s.cursorY,   s.gameStats, record_.moves.size(), {},          std::nullopt};
     // The screen itself: a moved piece stands a pixel higher than the start draws it.
     t.board = g.svc.captureSprite(kBoardLeft, kBoardTop, kBoardRight, kBoardBottom);
     return t;

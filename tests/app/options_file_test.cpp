@@ -1,7 +1,6 @@
 #include "app/options_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -187,11 +186,14 @@ TEST(OptionsFile, KeptKeysAreWrittenAndReadBack) {
     const std::string file = dir.file("conf/rumblefort/options");  // its folder made when missing
     EXPECT_EQ(app::keepKeysInFile(file, keys), "");
     EXPECT_EQ(rftest::readFile(file), "keys up \"\"\" space k f10\n");
-    std::filesystem::create_directory(dir.file("locked"));
-    std::filesystem::permissions(dir.file("locked"),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::geteuid() != 0) EXPECT_NE(app::keepKeysInFile(dir.file("locked/options"), keys), "");
-    std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::owner_all);
+    // A file where its folder should be: not kept, and why.
+    std::ofstream(dir.file("plain")) << "x";
+    EXPECT_NE(app::keepKeysInFile(dir.file("plain/options"), keys).find(dir.file("plain")), std::string::npos);
+    // A kept file keeps its other lines; no temporary file is left.
+    std::ofstream(file) << "crt yes\nkeys a b c d e\n";
+    EXPECT_EQ(app::keepKeysInFile(file, keys), "");
+    EXPECT_EQ(rftest::readFile(file), "crt yes\nkeys up \"\"\" space k f10\n");
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
 // The window's icon is the menu entry's icon at its size, colour 0 transparent; its class is the
