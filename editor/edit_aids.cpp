@@ -15,10 +15,15 @@ bool isRedo(const std::string& k) { return k == "r" || k == "R" || k == std::str
 
 void EditAids::start(Editor& ed) {
     svc::Services& s = ed.svc;
+    // The period warning that the pointer is saved no longer holds: its rows say what does.
+    for (int row = kWarningFirstRow; row <= kWarningLastRow; ++row) {
+        s.locateText(row, 1);
+        s.printText(std::string(kWarningWidth, ' '), svc::PrintEnd::Stay);
+    }
     s.setTextColor(kAidsTextColour);
-    s.locateText(24, 3);
+    s.locateText(kUndoRow, kUndoColumn);
     s.printText(kUndoLine, svc::PrintEnd::Stay);
-    s.locateText(25, 3);
+    s.locateText(kPointerRow, kPointerColumn);
     s.printText(kPointerLine, svc::PrintEnd::Stay);
     show(ed);
 }

@@ -23,8 +23,13 @@ inline constexpr int kZoomBottom = kZoomTop + kPictureHeight * kZoomPitch - 2;  
 inline constexpr int kGridColour = 8;                                           // dark grey
 inline constexpr int kPointerFrameColour = 15;                                  // white
 inline constexpr int kAidsTextColour = 7;                                       // light grey
+// The help lines stand where the period panel warns that the pointer is saved (rows 20 to 23,
+// left of the colour strip); the rows below are the picture's notices.
+inline constexpr int kWarningFirstRow = 20, kWarningLastRow = 23, kWarningWidth = 29;
 inline constexpr const char* kUndoLine = "u undo   r redo";
+inline constexpr int kUndoRow = 21, kUndoColumn = 8;
 inline constexpr const char* kPointerLine = "the pointer is never saved";
+inline constexpr int kPointerRow = 22, kPointerColumn = 3;
 
 class EditAids {
 public:

@@ -5,6 +5,7 @@
 
 #include "editor/edit_aids.h"
 #include "editor/piece_table.h"
+#include "editor/unreadable_picture.h"
 
 namespace pix {
 
@@ -98,7 +99,7 @@ void savePictureAndMask(Editor& ed) {
     if (ed.aids) s.setPixel(st.pointerX, st.pointerY, st.underColor);
     try {
         // One save: both files are replaced, or neither.
-        s.saveFiles({{picture, 1}, {mask, 2}}, [&] {
+        s.saveFiles({pictureSaveFile(ed, picture, 1), {mask, 2}}, [&] {
             for (int i = 0; i < kPictureWidth; ++i)
                 for (int j = 0; j < kPictureHeight; ++j) {
                     const int v = s.readPixel(kEditLeft + i, kEditTop + j);
@@ -106,6 +107,7 @@ void savePictureAndMask(Editor& ed) {
                     s.writeNumber(2, static_cast<float>(v == 0 ? 255 : v));  // 255: transparent
                 }
         });
+        pictureSaved(ed);
     } catch (const svc::SaveError& e) {
         s.fail(e.subject() + " could not be saved (" + e.what() + "); " + outcomeOf(e.outcome(), picture, mask));
     }

@@ -92,8 +92,9 @@ TEST_F(EditAidsTest, TheMagnifiedViewShowsThePictureWithAGrid) {
     EXPECT_EQ(out.pixel(pix::kZoomLeft + 3 * 3 - 1, pix::kZoomTop + 2 * 3), pix::kPointerFrameColour);
     EXPECT_EQ(out.pixel(pix::kZoomLeft + 3 * 3 + 2, pix::kZoomTop + 2 * 3), pix::kPointerFrameColour);
     EXPECT_EQ(out.pixel(103, 62), 45) << "the real-size view shows the pointer in the drawing colour, as ever";
-    EXPECT_EQ(out.text(24, 3, 15), pix::kUndoLine);
-    EXPECT_EQ(out.text(25, 3, 26), pix::kPointerLine);
+    EXPECT_EQ(out.text(pix::kUndoRow, pix::kUndoColumn, 15), pix::kUndoLine);
+    EXPECT_EQ(out.text(pix::kPointerRow, pix::kPointerColumn, 26), pix::kPointerLine);
+    EXPECT_EQ(out.text(23, 1, 29), std::string(29, ' ')) << "the period warning, no longer true, is gone";
     EXPECT_EQ(out.text(4, 11, 11), "Color using") << "the view leaves the period panel whole";
 }
 
