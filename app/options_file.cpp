@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-
-#include <fstream>
 #include <sstream>
 
+#include "app/capped_file.h"
 #include "app/cli.h"
 #include "app/option_table.h"
+#include "services/byte_order_mark.h"
 #include "services/headless/key_script.h"
 
 namespace app {
@@ -67,7 +67,7 @@ namespace {
 // what follows the name; `fail` makes the error naming the file and the line.
 template <typename Each>
 void forEachLine(const std::string& text, const std::string& file, const Each& each) {
-    std::istringstream in(text);
+    std::istringstream in{std::string(svc::withoutByteOrderMark(text))};
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const auto fail = [&](const std::string& problem) {
@@ -158,18 +158,11 @@ namespace {
 
 // The text of the options file; none when it is missing. Throws OptionsFileError.
 std::optional<std::string> readOptionsText(const std::string& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return std::nullopt;
-    if (std::filesystem::is_directory(file, ec)) throw OptionsFileError(file + ": a folder, not an options file");
-    if (std::filesystem::file_size(file, ec) > kLargestOptionsFile)
-        throw OptionsFileError(file + ": larger than " + std::to_string(kLargestOptionsFile) + " bytes");
-    std::ifstream in(file, std::ios::binary);
-    std::string text(kLargestOptionsFile + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || (!in && !in.eof())) throw OptionsFileError(file + ": cannot be read: " + std::strerror(errno));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kLargestOptionsFile)
-        throw OptionsFileError(file + ": larger than " + std::to_string(kLargestOptionsFile) + " bytes");
+    std::string text, problem;
+    if (!readCappedFile(file, kLargestOptionsFile, "an options file", text, problem)) {
+        if (problem == "missing") return std::nullopt;
+        throw OptionsFileError(file + ": " + problem);
+    }
     return text;
 }
 
