@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
             for (int side : {1, 2}) setup.recorder->setSideLabel(side, rf::onlineSeatLabel(side, link->roomCode()));
             seat = std::make_unique<rf::OnlineSeat>(*link, options.headless);
             game->computer = seat.get();
+            aids.offersTakebacks = false;  // a friend online never takes moves back
         }
 #elif RF_PAGE_ONLINE
         // In the browser the page's script holds the connection (WebSockets); the seat reads its messages.
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
             // A page in lockstep (the tests) waits for the friend as a headless run does.
             seat = std::make_unique<rf::OnlineSeat>(*link, svc::webOptionsFromPage("rumblefort").lockstep);
             game->computer = seat.get();
+            aids.offersTakebacks = false;  // a friend online never takes moves back
         }
 #else
         if (options.host || options.join) throw svc::FatalError("--host and --join: this build plays at one machine");

@@ -34,6 +34,9 @@ public:
     void dropTypedKeys(Game& g);
     // A line of `text` in a blank text row until the next key of the piece choice.
     void tell(Game& g, const std::string& text);
+    // Whether Backspace without take backs says how to have them (not in a game against a friend
+    // online, which never takes them).
+    bool offersTakebacks = true;
 
     // The marks on the squares the piece on (row, col) may move to, and a frame on its own square.
     void markReach(Game& g, int row, int col);

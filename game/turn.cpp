@@ -42,7 +42,8 @@ void playTurn(Game& g) {
             key = pollKey(g, KeyWait::PieceChoice);
             if (key == svc::keys::kBackspace && !isCursorKey(keys, key) && key != keys.enterKey) {
                 if (g.events && g.events->takeBack(g)) return;  // the turn of the side left to move begins afresh
-                if (g.aids && !(g.events && g.events->takesMovesBack())) g.aids->tell(g, kTakebacksOff);
+                if (g.aids && g.aids->offersTakebacks && !(g.events && g.events->takesMovesBack()))
+                    g.aids->tell(g, kTakebacksOff);
             }
         } while (!isCursorKey(keys, key) && key != keys.enterKey && key != "Q");
         moveCursor(g, key);
