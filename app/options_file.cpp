@@ -18,9 +18,10 @@
 namespace app {
 namespace {
 
-// The options a player keeps from run to run: how the window looks, and the aids.
-constexpr const char* kFileOptions[] = {"scale",  "fullscreen", "renderer", "integer-scale",
-                                        "aspect", "crt",        "aids",     "quick"};
+// The options a player keeps from run to run: how the window looks, the aids, the draw rules,
+// whether every game file of the computer against itself is kept, and the quick start.
+constexpr const char* kFileOptions[] = {"scale", "fullscreen", "renderer", "integer-scale",  "aspect",
+                                        "crt",   "aids",       "draws",    "keep-all-games", "quick"};
 // What a quick start keeps: not options of the command line.
 constexpr const char* kKeysLine = "keys";
 constexpr const char* kColoursLine = "colours";

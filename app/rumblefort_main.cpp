@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         }
         game->events = setup.recorder.get();
         game->computer = setup.computer.get();
+        game->draws = setup.draws.get();
         rf::Aids aids;
         if (options.aids || setup.aids) game->aids = &aids;
         rf::QuickStart quick;

@@ -29,9 +29,10 @@ struct StartChoice {
 struct RecorderSettings {
     std::array<std::string, 3> sideLabels{"", "person", "person"};  // [Side1], [Side2]
     StartChoice start;
-    bool takebacks = false;  // Backspace at the piece choice takes the last move back
-    bool aids = false;       // the game is played with the aids (kept in its file)
-    bool keepFiles = true;   // false: nothing is written (a game file being watched)
+    bool takebacks = false;     // Backspace at the piece choice takes the last move back
+    bool aids = false;          // the game is played with the aids (kept in its file)
+    std::optional<bool> draws;  // the --draws given, kept in the file (none: the rule of its seats)
+    bool keepFiles = true;      // false: nothing is written (a game file being watched)
     std::function<NewGameFile()> newFile;
     // The sides the computer plays: a take back goes back over its reply to the person's move.
     std::function<bool(int side)> computerPlays;
@@ -57,6 +58,7 @@ public:
     void turnBegins(Game& g) override;
     void targetChosen(Game& g) override;
     void turnPlayed(Game& g) override;
+    void gameDrawn(Game& g, DrawReason reason) override;
     bool takeBack(Game& g) override;
     bool takesMovesBack() const override { return settings_.takebacks; }
     bool countsInRecords() const override { return settings_.keepFiles; }
