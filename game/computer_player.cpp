@@ -1,5 +1,6 @@
 #include "game/computer_player.h"
 
+#include <memory>
 #include <utility>
 
 #include "core/side_to_move.h"
@@ -12,8 +13,13 @@ Square cursorSquare(const GameState& s) { return {svc::roundToInt(s.cursorRow), 
 
 }  // namespace
 
-ComputerPlayer::ComputerPlayer(ComputerSeats seats, MoveChooser chooser)
-    : seats_(seats), chooser_(std::move(chooser)) {}
+ComputerPlayer::ComputerPlayer(ComputerSeats seats, MoveChooser chooser) : seats_(seats), chooser_(std::move(chooser)) {
+    if (chooser_) return;
+    auto memory = std::make_shared<engine::SearchMemory>();
+    memory->buildFourPieceEndings(true);  // once in a run, while the window goes on
+    chooser_ = [memory](const GameState& s, std::span<const engine::Position> earlier, int level,
+                        const std::function<void()>& poll) { return engineMove(*memory, s, earlier, level, poll); };
+}
 
 std::string ComputerPlayer::poll(Game& g, KeyWait wait) {
     switch (wait) {

@@ -11,6 +11,7 @@
 
 #include "core/key_wait.h"
 #include "engine/position.h"
+#include "engine/search_memory.h"
 #include "game/cursor_walk.h"
 
 namespace rf {
@@ -37,6 +38,11 @@ using MoveChooser = std::function<std::optional<ChosenMove>(
 // own list where the engine cannot see the board as the game does (both sides in one colour).
 std::optional<ChosenMove> engineMove(const GameState& s, std::span<const engine::Position> earlier, int level,
                                      const std::function<void()>& poll);
+// The same with the engine's memory kept from move to move: its tables are not set up afresh at
+// every move, and an ending table is built once in a game.
+std::optional<ChosenMove> engineMove(engine::SearchMemory& memory, const GameState& s,
+                                     std::span<const engine::Position> earlier, int level,
+                                     const std::function<void()>& poll);
 
 // The board as the engine sees it, the side to move read as the game reads it; none when both
 // sides have one colour, where every piece counts as the mover's.
@@ -52,7 +58,8 @@ inline constexpr double kThinkSecondsPerPoll = 1e-3;
 
 class ComputerPlayer : public PollAnswerer {
 public:
-    explicit ComputerPlayer(ComputerSeats seats, MoveChooser chooser = engineMove);
+    // Without a chooser: the engine's, with a memory of its own for this player.
+    explicit ComputerPlayer(ComputerSeats seats, MoveChooser chooser = {});
 
     // One keyboard poll of the game (see KeyWait). On the computer's own turn and promotion the
     // keyboard is only looked at: a "Q" waiting there ends the program, any other key stays for

@@ -59,8 +59,9 @@ TEST(PerftTool, PrintsEveryDepthFromTheStart) {
             r.lines[depth - 1]);
 }
 
-TEST(PerftTool, DivideAddsUpAndCountsAKingCaptureOnce) {
-    // Side 2's rook takes the king along row 1; everything else plays on.
+TEST(PerftTool, DivideAddsUpAndAKingCaptureEndsItsLine) {
+    // Side 2's rook takes the king along row 1; everything else plays on. At depth 2 the capture
+    // heads no sequence of two moves.
     const char* text = "R...K..r\nPPP..PPP\n..N.....\n........\n...b....\n........\nppp..ppp\n....k...\n2\n";
     const PositionFile file(text);
     const ToolRun r = run("rf_perft' 2 '" + file.path() + "' --divide");
@@ -74,7 +75,7 @@ TEST(PerftTool, DivideAddsUpAndCountsAKingCaptureOnce) {
         sum += std::stoull(m[3]);
         if (m[1] == "r1c8-r1c5") {
             kingCaptureSeen = true;
-            EXPECT_EQ("1", m[3].str());
+            EXPECT_EQ("0", m[3].str());
         }
     }
     EXPECT_TRUE(kingCaptureSeen);
