@@ -18,14 +18,20 @@ constexpr int kLongest = 254;
 constexpr uint8_t kDrawExit = 255;
 constexpr size_t kPollEvery = 1 << 16;
 
+// A placement while solving, its three bytes side by side: a move taken back reads them with one
+// trip to memory, which is what the solving waits on.
+struct Cell {
+    uint8_t value = 0;
+    uint8_t movesLeft = 0;  // moves within the ending not yet known to lose
+    uint8_t exit = 0;
+};
+
 struct Solving {
     const EndingMaterial& material;
     const EndingTables& built;
     const std::function<void()>& poll;
     size_t pieces;
-    std::vector<uint8_t> values;
-    std::vector<uint8_t> movesLeft;  // moves within the ending not yet known to lose
-    std::vector<uint8_t> exits;
+    std::vector<Cell> cells;
     std::vector<std::vector<uint32_t>> byExit;  // placements by their exit's distance
     size_t work = 0;
 
@@ -71,12 +77,12 @@ struct Solving {
     // The first look at every placement: the king taken at once, the ways out of the ending, and
     // the moves that stay in it.
     void firstLook(std::vector<uint32_t>& wins) {
-        const size_t count = values.size();
+        const size_t count = cells.size();
         for (size_t index = 0; index < count; ++index) {
             tick();
             const Placement p = placementAt(index, pieces);
             if (!valid(p)) {
-                values[index] = kNoPlacement;
+                cells[index].value = kNoPlacement;
                 continue;
             }
             Board b(positionOf(p));
@@ -104,13 +110,13 @@ struct Solving {
                 }
             }
             if (takesKing) {
-                values[index] = 1;
+                cells[index].value = 1;
                 wins.push_back(static_cast<uint32_t>(index));
                 continue;
             }
-            movesLeft[index] = static_cast<uint8_t>(stay);
+            cells[index].movesLeft = static_cast<uint8_t>(stay);
             const int exit = winThrough <= kLongest ? winThrough : drawThrough ? kDrawExit : lossFloor;
-            exits[index] = static_cast<uint8_t>(exit);
+            cells[index].exit = static_cast<uint8_t>(exit);
             if (exit != kDrawExit && exit > 0)
                 byExit[static_cast<size_t>(exit)].push_back(static_cast<uint32_t>(index));
         }
@@ -164,24 +170,26 @@ struct Solving {
             for (uint32_t done : decided) {
                 tick();
                 predecessors(done, [&](size_t before) {
-                    if (values[before] != 0) return;
+                    Cell& c = cells[before];
+                    if (c.value != 0) return;
                     if (winsNow) {
-                        values[before] = static_cast<uint8_t>(ply);
+                        c.value = static_cast<uint8_t>(ply);
                         next.push_back(static_cast<uint32_t>(before));
                         return;
                     }
-                    if (--movesLeft[before] != 0) return;
-                    const uint8_t exit = exits[before];
+                    if (--c.movesLeft != 0) return;
+                    const uint8_t exit = c.exit;
                     // A way out that draws or wins, or a loss that takes longer through the ways
                     // out, is settled there.
                     if (exit == kDrawExit || exit % 2 == 1 || exit > ply) return;
-                    values[before] = static_cast<uint8_t>(ply);
+                    c.value = static_cast<uint8_t>(ply);
                     next.push_back(static_cast<uint32_t>(before));
                 });
             }
             for (uint32_t index : byExit[static_cast<size_t>(ply)]) {
-                if (values[index] != 0 || (!winsNow && movesLeft[index] != 0)) continue;
-                values[index] = static_cast<uint8_t>(ply);
+                Cell& c = cells[index];
+                if (c.value != 0 || (!winsNow && c.movesLeft != 0)) continue;
+                c.value = static_cast<uint8_t>(ply);
                 next.push_back(index);
             }
             bool more = !next.empty();
@@ -199,18 +207,14 @@ std::vector<uint8_t> solveEnding(const EndingMaterial& material, const EndingTab
                                  const std::function<void()>& poll) {
     const size_t pieces = material.size() + 2;
     const size_t count = placementCount(pieces);
-    Solving s{material,
-              built,
-              poll,
-              pieces,
-              std::vector<uint8_t>(count),
-              std::vector<uint8_t>(count),
-              std::vector<uint8_t>(count),
-              std::vector<std::vector<uint32_t>>(kLongest + 2)};
+    Solving s{
+        material, built, poll, pieces, std::vector<Cell>(count), std::vector<std::vector<uint32_t>>(kLongest + 2)};
     std::vector<uint32_t> wins;
     s.firstLook(wins);
     s.solveBackwards(std::move(wins));
-    return std::move(s.values);
+    std::vector<uint8_t> values(count);
+    for (size_t i = 0; i < count; ++i) values[i] = s.cells[i].value;
+    return values;
 }
 
 }  // namespace engine

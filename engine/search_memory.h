@@ -23,14 +23,19 @@ public:
     EndingTables& endings() { return *endings_; }
     const EndingTables& endings() const { return *endings_; }
 
-    // The three-piece tables take a few hundredths of a second to build, the four-piece ones
-    // seconds and 16 MB each: a memory builds those only when told to (a program that plays
-    // game after game), else it plays them by the search.
+    // The three-piece tables take a few hundredths of a second to build, a four-piece one
+    // seconds and 16 MB: a memory builds those only when told to (a program that plays game
+    // after game), and only without pawns (a pawn's promotions would lead into up to a dozen
+    // more of them first: a minute). Other endings are played by the search, which uses the
+    // tables built so far where its lines reach them.
     void buildFourPieceEndings(bool on) { fourPieces_ = on; }
     // Builds the table of p's ending where allowed; whether p's ending is tabled now.
     bool prepareEnding(const Position& p, const std::function<void()>& poll) {
         const std::optional<std::string> name = endingName(p);
-        if (!name || (name->size() > 4 && !fourPieces_ && !endings_->table(*name))) return false;
+        if (!name) return false;
+        const bool fourPieces = name->size() > 4;  // "KQvKR": a letter a piece and the 'v'
+        if (fourPieces && !endings_->table(*name) && (!fourPieces_ || name->find('P') != std::string::npos))
+            return false;
         return endings_->prepare(*name, poll);
     }
     // An empty table of `buckets` buckets, made the first time and emptied at every later call.

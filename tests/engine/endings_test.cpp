@@ -170,8 +170,8 @@ TEST(EndingPlay, TheQueenAgainstTheRookOfTheIssueIsConverted) {
     }
 }
 
-// The game's own chooser builds a four-piece table the first time it meets one only when its
-// memory is told to; without, the position is searched.
+// A memory builds a four-piece table the first time it meets one only when it is told to (the
+// game's computer player's is); without, the position is searched.
 TEST(EndingPlay, FourPieceTablesAreBuiltOnlyWhereAllowed) {
     const engine::Position p = parse(kQueenAgainstRook.c_str());
     engine::SearchMemory plain;
@@ -180,6 +180,13 @@ TEST(EndingPlay, FourPieceTablesAreBuiltOnlyWhereAllowed) {
     const engine::Position threePieces = parse(kBishopWin.c_str());
     EXPECT_TRUE(engine::search(plain, {}, threePieces, engine::levelSettings(5)).fromTable);
     EXPECT_FALSE(engine::search(plain, {}, threePieces, engine::levelSettings(2)).fromTable);
+    // Allowed, still not with a pawn: its promotions lead into a dozen four-piece tables first.
+    engine::SearchMemory allowed;
+    allowed.buildFourPieceEndings(true);
+    const engine::Position rookAgainstPawn =
+        parse(board("K.......", e, e, e, "...R....", e, ".p......", "......k.", 1).c_str());
+    EXPECT_FALSE(engine::search(allowed, {}, rookAgainstPawn, engine::levelSettings(3)).fromTable);
+    EXPECT_FALSE(allowed.endings().table("KRvKP"));
 }
 
 }  // namespace
