@@ -498,7 +498,9 @@ SearchResult Searcher::run() {
             completed = false;
         }
         if (!completed) {
-            if (settings_.parts.partialIterations) result.move = best;
+            // From the second iteration on, a move that beat the last iteration's best in full;
+            // an unfinished first iteration has no such best to beat, and the first look stands.
+            if (settings_.parts.partialIterations && depth >= 2) result.move = best;
             break;
         }
         result.move = best;
@@ -525,9 +527,12 @@ SearchSettings levelSettings(int level) {
     // tabled endings level 5 plays perfectly, levels 3 and 4 convert with a slip now and then,
     // and levels 1 and 2 search as everywhere else.
     using enum EndingPlay;
+    // Levels 1 and 2 play only from a finished iteration (or the first look): no move of theirs
+    // comes from a search cut short.
+    constexpr SearchParts kFinishedOnly{.partialIterations = false};
     constexpr SearchSettings kLevels[] = {
-        {200, 120, 64, nullptr, {}, Search, 0},      {2000, 40, 64, nullptr, {}, Search, 0},
-        {20000, 10, 64, nullptr, {}, Converts, 250}, {200000, 0, 64, nullptr, {}, Converts, 100},
+        {200, 120, 64, nullptr, kFinishedOnly, Search, 0}, {2000, 40, 64, nullptr, kFinishedOnly, Search, 0},
+        {20000, 10, 64, nullptr, {}, Converts, 250},       {200000, 0, 64, nullptr, {}, Converts, 100},
         {2000000, 0, 64, nullptr, {}, Perfect, 0},
     };
     return kLevels[std::clamp(level, kMinLevel, kMaxLevel) - 1];

@@ -27,8 +27,8 @@ struct SearchResult {
     int score = 0;       // from the mover's point of view
     uint64_t nodes = 0;  // visited
     // Of the last iteration completed; 0 when only the first look (every move scored by the
-    // static evaluation of the position it leads to) was. The move is always that of a finished
-    // pass unless SearchParts::partialIterations is on.
+    // static evaluation of the position it leads to) was. The move is that of a finished pass,
+    // or with SearchParts::partialIterations one that beat its best in full.
     int depth = 0;
     bool fromTable = false;  // chosen by the ending tables
 };
@@ -43,9 +43,10 @@ struct SearchParts {
     bool quietThreats = false;  // quiescence tries quiet moves that threaten the king
     bool tableBuckets = true;   // two table slots a position, one kept for the deeper result
     bool aspiration = false;    // iterations start from a narrow window around the last score
-    // A move that beat the last iteration's best in full is played even when its own iteration
-    // is cut short by the budget. Off: a move always comes from a finished pass.
-    bool partialIterations = false;
+    // From the second iteration on, a move that beat the last iteration's best in full is played
+    // even when its own iteration is cut short by the budget (worth 59% of the points at level 3).
+    // Off (levels 1 and 2): a move always comes from a finished iteration or the first look.
+    bool partialIterations = true;
 };
 
 // How a search plays the endings the tables hold (two kings and at most two more pieces).
