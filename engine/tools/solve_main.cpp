@@ -34,7 +34,7 @@ int usage() {
 std::string describeValue(int v) {
     if (v == 0) return "draw";
     return (engine::moverWins(v) ? "the side to move wins in " : "the side to move loses in ") + std::to_string(v) +
-           " plies";
+           (v == 1 ? " ply" : " plies");
 }
 
 void printCounts(const engine::EndingTable& t) {
