@@ -158,6 +158,11 @@ TEST(EndingPlay, TheLevelsFromThreeWinTheThreePieceEndings) {
 // The issue's queen against a rook (the four-piece table takes seconds to build): level 5 wins in
 // the optimum, levels 3 and 4 convert it.
 TEST(EndingPlay, TheQueenAgainstTheRookOfTheIssueIsConverted) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Unoptimised and instrumented the build takes a minute; the three-piece tables above run
+    // the same solver under the sanitizers.
+    GTEST_SKIP() << "a four-piece table is built in the optimised builds only";
+#endif
     engine::EndingTables tables;
     const engine::Position p = parse(kQueenAgainstRook.c_str());
     ASSERT_TRUE(tables.prepare(p));
