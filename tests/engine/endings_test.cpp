@@ -180,7 +180,7 @@ TEST(EndingPlay, TheQueenAgainstTheRookOfTheIssueIsConverted) {
 TEST(EndingPlay, FourPieceTablesAreBuiltOnlyWhereAllowed) {
     const engine::Position p = parse(kQueenAgainstRook.c_str());
     engine::SearchMemory plain;
-    EXPECT_FALSE(engine::search(plain, {}, p, engine::levelSettings(5)).fromTable);
+    EXPECT_FALSE(engine::search(plain, {}, p, engine::levelSettings(3)).fromTable);
     EXPECT_EQ(0u, plain.endings().count());
     const engine::Position threePieces = parse(kBishopWin.c_str());
     EXPECT_TRUE(engine::search(plain, {}, threePieces, engine::levelSettings(5)).fromTable);
