@@ -208,12 +208,27 @@ void EndingTables::build(const EndingMaterial& canonical, const std::function<vo
     std::vector<uint8_t> values = solveEnding(canonical, *this, poll);
     const auto [at, added] = tables_.emplace(canonical, std::make_unique<EndingTable>(canonical, std::move(values)));
     byCode_[codeOf(canonical)] = at->second.get();
+    if (canonical.size() + 2 == kMostTabledPieces) fourPieceOrder_.push_back(canonical);
+}
+
+// A finished table needs no other to be probed, so the oldest four-piece ones can go.
+void EndingTables::keepFewFourPieceTables(const EndingMaterial& wanted) {
+    while (fourPieceOrder_.size() > keptFourPieceTables_) {
+        auto oldest = fourPieceOrder_.begin();
+        if (*oldest == wanted) ++oldest;
+        if (oldest == fourPieceOrder_.end()) return;
+        byCode_[codeOf(*oldest)] = nullptr;
+        tables_.erase(*oldest);
+        fourPieceOrder_.erase(oldest);
+    }
 }
 
 bool EndingTables::prepare(std::string_view name, const std::function<void()>& poll) {
     const std::optional<EndingMaterial> m = materialNamed(name);
     if (!m) return false;
-    build(flipsToCanonical(*m) ? flippedMaterial(*m) : *m, poll);
+    const EndingMaterial canonical = flipsToCanonical(*m) ? flippedMaterial(*m) : *m;
+    build(canonical, poll);
+    keepFewFourPieceTables(canonical);
     return true;
 }
 

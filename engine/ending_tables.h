@@ -19,6 +19,9 @@
 namespace engine {
 
 inline constexpr int kMostTabledPieces = 4;
+// Four-piece tables kept at once (16.5 MB each): a long run of games meets more endings than it
+// needs to keep; the oldest built goes first.
+inline constexpr size_t kKeptFourPieceTables = 8;
 
 // A table's value of a position: the plies to the capture of a king with best play. Odd: the
 // side to move takes the king; even (from 2): its own king is taken; 0: neither can force it.
@@ -59,6 +62,11 @@ std::optional<std::string> endingName(const Position& p);
 // and so builds each table once.
 class EndingTables {
 public:
+    // At most `keptFourPieceTables` four-piece tables stay built at once (a tool that shares
+    // its tables between threads keeps them all: a table dropped would be built again).
+    explicit EndingTables(size_t keptFourPieceTables = kKeptFourPieceTables)
+        : keptFourPieceTables_(keptFourPieceTables) {}
+
     // The value of the position when its table is built; nullopt otherwise.
     std::optional<int> probe(const Board& b) const;
     std::optional<int> probe(const Position& p) const;
@@ -85,6 +93,7 @@ public:
 private:
     const EndingTable* find(const EndingMaterial& canonical) const;
     void build(const EndingMaterial& canonical, const std::function<void()>& poll);
+    void keepFewFourPieceTables(const EndingMaterial& wanted);
 
     // A material by its kinds, each side's larger first (base 6): the solver's quick look-up.
     static size_t codeOf(const int8_t* one, int ones, const int8_t* two, int twos);
@@ -92,6 +101,8 @@ private:
 
     std::map<EndingMaterial, std::unique_ptr<EndingTable>> tables_;
     std::array<const EndingTable*, 36 * 36> byCode_{};
+    std::vector<EndingMaterial> fourPieceOrder_;  // as built, oldest first
+    size_t keptFourPieceTables_;
 };
 
 // For the solver and its tests: the number of placements of a material (both sides to move),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     }
     if (ending.empty() || positions < 1 || positions > 100000 || jobs < 1 || jobs > 64) return usage();
 
-    engine::EndingTables tables;
+    engine::EndingTables tables(SIZE_MAX);  // shared by the threads of --play: none dropped
     const auto t0 = std::chrono::steady_clock::now();
     if (!tables.prepare(ending)) {
         std::cerr << "rf_solve: " << ending << ": not an ending of the two kings and at most two more pieces\n";
