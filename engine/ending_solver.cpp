@@ -17,6 +17,7 @@ constexpr int kLongest = 254;
 // can take (every way out lost), kDrawExit a way out to a drawn ending.
 constexpr uint8_t kDrawExit = 255;
 constexpr size_t kPollEvery = 1 << 16;
+constexpr size_t kBatch = 16;  // placements whose moves back are fetched together
 
 // A placement while solving, its three bytes side by side: a move taken back reads them with one
 // trip to memory, which is what the solving waits on.
@@ -164,27 +165,37 @@ struct Solving {
 
     // Ply by ply: what one more move reaches from the placements decided at the last ply.
     void solveBackwards(std::vector<uint32_t> decided) {
+        std::vector<size_t> batch;
         for (int ply = 2; ply <= kLongest; ++ply) {
             std::vector<uint32_t> next;
             const bool winsNow = ply % 2 == 1;  // the last ply's placements lose for their mover
-            for (uint32_t done : decided) {
-                tick();
-                predecessors(done, [&](size_t before) {
+            // In batches: the moves taken back from a few placements are gathered and their cells
+            // fetched ahead, so that the trips to memory overlap.
+            for (size_t first = 0; first < decided.size(); first += kBatch) {
+                batch.clear();
+                for (size_t k = first; k < std::min(decided.size(), first + kBatch); ++k) {
+                    tick();
+                    predecessors(decided[k], [&](size_t before) {
+                        __builtin_prefetch(&cells[before], 1);
+                        batch.push_back(before);
+                    });
+                }
+                for (size_t before : batch) {
                     Cell& c = cells[before];
-                    if (c.value != 0) return;
+                    if (c.value != 0) continue;
                     if (winsNow) {
                         c.value = static_cast<uint8_t>(ply);
                         next.push_back(static_cast<uint32_t>(before));
-                        return;
+                        continue;
                     }
-                    if (--c.movesLeft != 0) return;
+                    if (--c.movesLeft != 0) continue;
                     const uint8_t exit = c.exit;
                     // A way out that draws or wins, or a loss that takes longer through the ways
                     // out, is settled there.
-                    if (exit == kDrawExit || exit % 2 == 1 || exit > ply) return;
+                    if (exit == kDrawExit || exit % 2 == 1 || exit > ply) continue;
                     c.value = static_cast<uint8_t>(ply);
                     next.push_back(static_cast<uint32_t>(before));
-                });
+                }
             }
             for (uint32_t index : byExit[static_cast<size_t>(ply)]) {
                 Cell& c = cells[index];
