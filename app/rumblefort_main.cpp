@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         }
         game->events = setup.recorder.get();
         game->computer = setup.computer.get();
+        game->draws = setup.draws.get();
         rf::Aids aids;
         if (options.aids) game->aids = &aids;
 #if RF_ONLINE
