@@ -40,9 +40,9 @@ double wallNow() { return std::chrono::duration<double>(Clock::now().time_since_
 MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup) {
     const std::vector<ServerUrl> servers = parseServerList(setup.server);
     if (std::any_of(servers.begin(), servers.end(), [](const ServerUrl& u) { return u.webSocket(); }))
-        throw SeatRefused("online: " + setup.server +
-                          ": the program talks MQTT over TCP (mqtt:// or mqtts://); ws:// and wss:// are for the "
-                          "browser page");
+        throw BadSeatRequest("online: " + setup.server +
+                             ": the program talks MQTT over TCP (mqtt:// or mqtts://); ws:// and wss:// are for the "
+                             "browser page");
     client_ = "rf-" + randomHex(16);
     book_.emplace(setup_.side, client_);
     mosquitto_lib_init();
