@@ -29,7 +29,7 @@ bool carriesMessages(int port, int attempt) {
         const std::string id = "rf-ready" + std::to_string(getpid()) + "x" + std::to_string(attempt);
         MqttClient probe(port, id);
         const std::string topic = "rumblefort/1/READY-" + std::to_string(port) + "/" + id;
-        probe.subscribe(topic + "/#");
+        probe.subscribe(topic + "/#", 0);
         probe.publish(topic + "/sync", "rf1 sync 1", false);
         return probe.waitFor(topic + "/sync", "rf1 sync 1", 2);
     } catch (const std::runtime_error&) {
