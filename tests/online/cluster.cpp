@@ -23,15 +23,21 @@ constexpr auto kServingBound = std::chrono::seconds(60);
 
 std::string nodeName(int node) { return "node" + std::to_string(node); }
 
-// Whether a client of `port` gets its own message back through the room's topics.
-bool carriesMessages(int port, int attempt) {
+// Whether a retained message sent through `from` is kept by the cluster: a client of `to` that
+// subscribes afterwards gets it.
+bool keeps(int from, int to, int attempt) {
     try {
         const std::string id = "rf-ready" + std::to_string(getpid()) + "x" + std::to_string(attempt);
-        MqttClient probe(port, id);
-        const std::string topic = "rumblefort/1/READY-" + std::to_string(port) + "/" + id;
-        probe.subscribe(topic + "/#", 0);
-        probe.publish(topic + "/sync", "rf1 sync 1", false);
-        return probe.waitFor(topic + "/sync", "rf1 sync 1", 2);
+        const std::string topic = "rumblefort/1/READY-" + std::to_string(from) + "/" + id + "/ready";
+        const std::string text = "rf1 ready " + std::to_string(to);
+        {
+            MqttClient sender(from, id);
+            sender.publish(topic, text);
+            MqttClient reader(to, id + "r");
+            reader.subscribe(topic, 0);
+            if (reader.waitFor(topic, text, 2)) return true;
+        }
+        return false;
     } catch (const std::runtime_error&) {
         return false;
     }
@@ -95,9 +101,15 @@ void Cluster::start(int node) {
 }
 
 void Cluster::waitUntilServing(int node) {
+    // Both ways between the node and another that runs: its messages are kept, and it serves
+    // theirs (its view of the retained messages has caught up).
+    int other = node % 3 + 1;
+    if (nodes_[other - 1].pid <= 0) other = other % 3 + 1;
     const Clock::time_point until = Clock::now() + kServingBound;
     for (int attempt = 0; Clock::now() < until; ++attempt) {
-        if (acceptsConnections(port(node)) && carriesMessages(port(node), attempt)) return;
+        if (acceptsConnections(port(node)) && keeps(port(node), port(other), 2 * attempt) &&
+            keeps(port(other), port(node), 2 * attempt + 1))
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     throw std::runtime_error(nodeName(node) + " of the cluster carries no MQTT messages: " + logs());
