@@ -71,7 +71,14 @@ Cluster::Cluster(const std::filesystem::path& folder) : folder_(folder) {
         writeFile(this->conf(node), c);
     }
     for (int node = 1; node <= 3; ++node) spawn(node);
-    for (int node = 1; node <= 3; ++node) waitUntilServing(node);
+    try {
+        for (int node = 1; node <= 3; ++node) waitUntilServing(node);
+    } catch (...) {
+        // No destructor runs for a constructor that throws: the nodes are stopped here.
+        for (Node& n : nodes_)
+            if (n.pid > 0) stopProcess(n.pid);
+        throw;
+    }
 }
 
 Cluster::~Cluster() {
