@@ -6,6 +6,7 @@
 #include "app/run_program.h"
 #include "core/aids.h"
 #include "game/startup.h"
+#include "game/tap_walk.h"
 #include "game/watch_game.h"
 #if RF_ONLINE
 #include "game/online_seat.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
         }
         game->events = setup.recorder.get();
         game->computer = setup.computer.get();
+        rf::TapWalk taps;  // the browser page's taps on the board; nothing comes from the other backends
+        game->taps = &taps;
         rf::Aids aids;
         if (options.aids) game->aids = &aids;
 #if RF_ONLINE

@@ -131,6 +131,9 @@ struct Game {
     // What the aids mark (rules/accepted_moves.h), handed down like the scenes.
     ReachOf reachOf = nullptr;
     GameEvents* events = nullptr;  // set when the games are recorded (or a record is watched)
+    // The person's taps on the board (the browser page), turned into the keys that walk the cursor
+    // there and press enter (game/tap_walk.h); the keyboard alone without.
+    PollAnswerer* taps = nullptr;
 };
 
 }  // namespace rf
