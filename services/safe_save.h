@@ -24,7 +24,7 @@ struct SaveFile {
     std::string name;
     int channel = 1;
     // When not empty, an existing NAME is not replaced but renamed to this name (in the same
-    // folder), replacing any file of that name. Only for a save of one file.
+    // folder), replacing any file of that name, just before the new file takes its place.
     std::string setAsideAs = {};
     // How many earlier set-aside files are kept: NAME.1 (the latest) to NAME.N of `setAsideAs`.
     // The new file never takes the mode of the file set aside.

@@ -90,6 +90,53 @@ TEST(Cli, HeadlessOptionsInBothSpellings) {
     EXPECT_NEAR(o.clockSeconds, 23 * 3600 + 59 * 60 + 58.25, 1e-9);
 }
 
+// A switch alone switches on; "=yes" and "=no" say it outright.
+TEST(Cli, SwitchesAloneOrWithYesOrNo) {
+    const struct {
+        std::vector<std::string> args;
+        bool integer, crt, aids, fullscreen;
+    } cases[] = {
+        {{}, false, false, false, false},
+        {{"--integer-scale"}, true, false, false, false},
+        {{"--integer-scale=yes"}, true, false, false, false},
+        {{"--integer-scale=no"}, false, false, false, false},
+        {{"--crt", "--aids", "--fullscreen"}, false, true, true, true},
+        {{"--crt=no", "--aids=yes", "--fullscreen=no"}, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "none" : c.args[0]);
+        const Options o = parseOptions(c.args);
+        EXPECT_EQ(o.fit.scaling == svc::Scaling::Integer, c.integer);
+        EXPECT_EQ(o.crt, c.crt);
+        EXPECT_EQ(o.aids, c.aids);
+        EXPECT_EQ(o.fullscreen, c.fullscreen);
+    }
+}
+
+// --host takes a code only when one follows: the next option is never taken as one.
+TEST(Cli, TheFriendGameOptions) {
+    const struct {
+        std::vector<std::string> args;
+        bool host, join;
+        std::optional<std::string> code, server;
+    } cases[] = {
+        {{"--host"}, true, false, std::nullopt, std::nullopt},
+        {{"--host", "ABCD-1234"}, true, false, "ABCD-1234", std::nullopt},
+        {{"--host=ABCD-1234"}, true, false, "ABCD-1234", std::nullopt},
+        {{"--host", "--server", "mqtt://127.0.0.1:1883"}, true, false, std::nullopt, "mqtt://127.0.0.1:1883"},
+        {{"--host", "--scale", "2"}, true, false, std::nullopt, std::nullopt},
+        {{"--join", "ABCD-1234", "--server=mqtt://127.0.0.1"}, false, true, "ABCD-1234", "mqtt://127.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Options o = parseOptions(c.args);
+        EXPECT_EQ(o.host, c.host);
+        EXPECT_EQ(o.join, c.join);
+        EXPECT_EQ(o.roomCode, c.code);
+        EXPECT_EQ(o.server, c.server);
+    }
+}
+
 TEST(Cli, WindowOptions) {
     const Options o = parseOptions({"--scale", "4", "--fullscreen"});
     EXPECT_EQ(o.scale, 4);

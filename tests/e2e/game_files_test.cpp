@@ -53,6 +53,13 @@ int gamesPlayed(const RunFolder& f) {
     return records.size() >= 27 ? static_cast<int>(records[26]) : -1;
 }
 
+// The number of the tag `name` of a game file's text; -1 when it is not there.
+double tagNumber(const std::string& text, const std::string& name) {
+    const std::string start = "[" + name + " \"";
+    const size_t at = text.find(start);
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + start.size());
+}
+
 TEST(GameFiles, AGameLeftWithQIsResumedFinishedAndWatched) {
     RunFolder f;
     // b2-b4, g7-g5, then Q.
@@ -67,6 +74,8 @@ TEST(GameFiles, AGameLeftWithQIsResumedFinishedAndWatched) {
     EXPECT_NE(left.find("\n1. b2-b4 g7-g5 *\n"), std::string::npos) << left;
     EXPECT_EQ(left.find("[SetUp"), std::string::npos) << "two people begin at the standard start";
     EXPECT_EQ(gamesPlayed(f), 0);
+    const double leftTime1 = tagNumber(left, "Time1"), leftTime2 = tagNumber(left, "Time2");
+    ASSERT_NE(leftTime1, leftTime2) << left;
 
     // Resumed at "1" of the menu: side 1 to move, the cursor on g5; the knight takes the king.
     ASSERT_EQ(0, f.run("--resume", std::string(kStart) + "snap resumed\n"
@@ -79,6 +88,9 @@ TEST(GameFiles, AGameLeftWithQIsResumedFinishedAndWatched) {
     const std::string finished = rftest::readFile(game);
     EXPECT_NE(finished.find("[Result \"1-0\"]"), std::string::npos) << finished;
     EXPECT_NE(finished.find("\n1. b2-b4 g7-g5 2. Nb1xe8 1-0\n"), std::string::npos) << finished;
+    // Each side goes on from its own time: side 2 has not moved since.
+    EXPECT_EQ(tagNumber(finished, "Time2"), leftTime2) << finished;
+    EXPECT_GT(tagNumber(finished, "Time1"), leftTime1) << finished;
     EXPECT_EQ(gamesPlayed(f), 1);
     EXPECT_NE(f.text("menu.txt").find("PLAY THE GAME"), std::string::npos);
 

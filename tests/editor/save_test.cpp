@@ -12,9 +12,11 @@
 #include "app/data_folder.h"
 #include "app/run_program.h"
 #include "editor/edit_loop.h"
+#include "editor/panel.h"
 #include "editor/pixsmith.h"
 #include "editor_harness.h"
 #include "faulty_file_system.h"
+#include "screen_text.h"
 #include "scripted_backend.h"
 #include "services/safe_save.h"
 
@@ -296,6 +298,70 @@ TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
         counter.count(Call::Unlink));
     EXPECT_GE(counter.count(Call::Rename), 2);
     EXPECT_GE(counter.count(Call::Sync), 4);  // each file, and the folder after the marker and the renames
+}
+
+// A picture the editor could not read whole is not lost to the save that replaces it: it is kept
+// as NAME.bad (an earlier one as NAME.bad.1), the new file gets the usual mode, and a later save
+// replaces only the editor's own new file.
+TEST_F(SaveTest, APictureThatCouldNotBeReadIsKeptAsBadWhenTheSaveReplacesIt) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool earlier;  // a NAME.bad of an earlier time is there
+    };
+    const Case cases[] = {
+        {"short", "7\r\n8\r\n", false},
+        {"not numbers", "\x89PNG\r\n\x1a\n", false},
+        {"short, with an earlier one kept", "9\r\n", true},
+    };
+    for (const Case& c : cases)
+        for (const char* saves : {"enter", "\"p\" \"w\" \"p\""}) {
+            SCOPED_TRACE(std::string(c.what) + ", saved with " + saves);
+            for (const std::string& name : filesInDir(dir_)) fs::remove(name);
+            rftest::writeFile("redpawn.fac", c.bytes);
+            ::chmod("redpawn.fac", 0600);
+            std::vector<std::string> expected = {"redpawn.fac", "redpawn.fac.bad", "redpawn.msk"};
+            if (c.earlier) {
+                rftest::writeFile("redpawn.fac.bad", "an earlier one");
+                expected.insert(expected.begin() + 2, "redpawn.fac.bad.1");
+            }
+            Outcome out = editPawn(std::string("\"c\" ") + saves);
+            EXPECT_EQ(fileBytes("redpawn.fac.bad"), c.bytes);
+            if (c.earlier) {
+                EXPECT_EQ(fileBytes("redpawn.fac.bad.1"), "an earlier one");
+            }
+            EXPECT_EQ(readNumbers("redpawn.fac"), out.picture());
+            EXPECT_EQ(readNumbers("redpawn.msk"), maskOf(out.picture()));
+            EXPECT_EQ(fs::status("redpawn.fac").permissions() & fs::perms::others_read, fs::perms::others_read);
+            EXPECT_EQ(filesInDir(dir_), expected);
+            EXPECT_EQ(out.text(25, 1, 34), "it is kept as redpawn.fac.bad     ");
+        }
+}
+
+// The same for a picture that may not be read (its permissions): the file call says so.
+TEST_F(SaveTest, APictureThatMayNotBeReadIsKeptAsBad) {
+    rftest::FaultyFileSystem faulty;
+    faulty.failAt(rftest::FaultyFileSystem::Call::Open, 1, EACCES);  // the loading's open
+    rftest::ScriptedBackend backend;
+    svc::Services s(backend);
+    s.useFileSystem(faulty);
+    s.setScreenMode(svc::ScreenMode::LowRes256);
+    pix::Editor ed(s);
+    ed.state.pieceKey = "6";
+    ed.state.setKey = "2";
+    ed.state.imageFileName = "redpawn.fac";
+    testing::internal::CaptureStderr();
+    pix::drawEditorPanel(ed);
+    pix::loadPicture(ed);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("pixsmith: redpawn.fac: unreadable: Permission denied; a save keeps it as redpawn.fac.bad"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(rftest::textAt(s.screen(), 24, 1, 29), "redpawn.fac cannot be read;  ");
+    pix::savePictureAndMask(ed);
+    EXPECT_EQ(fileBytes("redpawn.fac.bad"), oldPicture_);
+    EXPECT_EQ(readNumbers("redpawn.fac"), std::vector<int>(551, 0));
+    EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.fac.bad", "redpawn.msk"}));
 }
 
 // A picture that is a pipe: it loads as a picture that cannot be read does (black), and the save
