@@ -105,7 +105,11 @@ function rfPadKeys(program) {
     return b;
   }
   rfPadArrows.forEach(function (entry) { arrows.appendChild(button(entry, "arrow-" + entry.name.toLowerCase())); });
-  rfPadKeys(rfProgram).forEach(function (entry) { keys.appendChild(button(entry)); });
+  var padKeys = rfPadKeys(rfProgram);
+  padKeys.forEach(function (entry) { keys.appendChild(button(entry)); });
+  // The keys' rows at three a row, for the style's smallest screens.
+  var units = padKeys.reduce(function (n, entry) { return n + (entry.wide ? 2 : 1); }, 0);
+  document.documentElement.style.setProperty("--rows", String(Math.ceil(units / 3)));
 
   function show(on) {
     arrows.hidden = keys.hidden = !on;
