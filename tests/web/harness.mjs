@@ -144,7 +144,7 @@ export async function keepPicture(page, name) {
 }
 
 // The pad's button for each token: its accessible name is the key.
-const padNames = { up: "Up", down: "Down", left: "Left", right: "Right", enter: "Enter", space: "Space", esc: "Esc", backspace: "Backspace" };
+const padNames = { up: "Up", down: "Down", left: "Left", right: "Right", enter: "Enter", space: "Space", esc: "Esc" };
 export const padName = (t) => (typeof t === "string" ? padNames[t] : t.text);
 export const padButton = async (page, name) => {
   const button = await page.$(`::-p-aria([name="${name}"][role="button"])`);

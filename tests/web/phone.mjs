@@ -5,7 +5,7 @@ import { Player, TouchPlayer, check, clock, dataFolder, differs, keepPicture, kn
 
 // Every key each program's screens ask for, on its pad.
 export const padKeys = {
-  rumblefort: ["Up", "Left", "Right", "Down", "Enter", "Space", "Backspace", "1", "2", "3", "4", "5", "Q"],
+  rumblefort: ["Up", "Left", "Right", "Down", "Enter", "Space", "1", "2", "3", "4", "5", "Q"],
   pixsmith: ["Up", "Left", "Right", "Down", "Enter", "Space", "Esc", "1", "2", "3", "4", "5", "6", "q", "w", "c", "p"],
 };
 export const padButtonNames = (page) => page.$$eval(".pad button", (bs) => bs.map((b) => b.getAttribute("aria-label") || b.textContent));

@@ -25,8 +25,8 @@ function rfDigitKeys(last) {
 }
 
 // The keys of each program's screens beside the arrows. rumblefort: any key at the logo and the
-// scenes (Space), the five keys to bind (the arrows and Enter), the menu and the promotion (1-5),
-// a move taken back (Backspace) and Q, which ends the game. pixsmith: the piece (1-6) and the set,
+// scenes (Space), the five keys to bind (the arrows and Enter), the menu and the promotion (1-5)
+// and Q, which ends the game. pixsmith: the piece (1-6) and the set,
 // its letters, the space bar to draw, Enter to save and end, Esc to end without saving.
 function rfPadKeys(program) {
   var enter = { name: "Enter", key: "Enter", code: "Enter", wide: true };
@@ -36,8 +36,7 @@ function rfPadKeys(program) {
     return [enter, space, { name: "Esc", key: "Escape", code: "Escape", confirm: "end pixsmith without saving" }]
       .concat(rfDigitKeys(6), letters);
   }
-  return [enter, space, { name: "Backspace", key: "Backspace", code: "Backspace", wide: true, small: true }]
-    .concat(rfDigitKeys(5), [{ name: "Q", key: "Q", code: "KeyQ", shift: true, confirm: "quit" }]);
+  return [enter, space].concat(rfDigitKeys(5), [{ name: "Q", key: "Q", code: "KeyQ", shift: true, confirm: "quit" }]);
 }
 
 (function () {
@@ -77,7 +76,7 @@ function rfPadKeys(program) {
     b.tabIndex = -1;  // the keyboard has its own keys: Tab walks the page's controls and the screen
     b.textContent = entry.label || entry.name;
     if (entry.label) b.setAttribute("aria-label", entry.name);
-    b.className = "pad-key" + (entry.wide ? " wide" : "") + (entry.small ? " small" : "") + (area ? " " + area : "");
+    b.className = "pad-key" + (entry.wide ? " wide" : "") + (area ? " " + area : "");
     var repeat = null;
     function stop() {
       if (repeat) clearTimeout(repeat);
