@@ -4,7 +4,7 @@
 // names, the contrast of the page's own texts).
 import { createRequire } from "node:module";
 import { KnownDevices } from "puppeteer-core";
-import { Player, check, clock, controls, dataFolder, runNative, sameScreen, snap, text } from "./harness.mjs";
+import { Player, check, clock, controls, dataFolder, keepPicture, runNative, sameScreen, snap } from "./harness.mjs";
 
 const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
@@ -43,7 +43,7 @@ export async function keyboardTests(browser, site) {
     forth.push(f);
     if (f.id === "screen" || f.id === "body") break;
   }
-  const canvasFocus = forth[forth.length - 1];
+  await keepPicture(player.page, "keyboard-screen-focused");
   await player.page.keyboard.press("Tab");
   const after = await focused(player.page);
   const names = (list) => list.map((f) => f.id).join(", ");

@@ -102,7 +102,7 @@ export async function touchTests(browser, site) {
     const { context, player } = await touchPage(browser, null);
     await player.page.goto(`${site}/rumblefort.html${lockstep}`);
     const tapped = await player.page.waitForFunction(() => {
-      // The intro: the program asks for no key (a page without that word: its first frames).
+      // During the intro the program asks for no key (a page that cannot tell: its first frames).
       if (typeof Module === "undefined" || !Module.rfFrame) return false;
       if (Module.rfAsking ? Module.rfAsking() : Module.rfFrame.count > 3) return false;
       Array.from(document.querySelectorAll(".pad button")).find((b) => b.textContent === "Space").click();
