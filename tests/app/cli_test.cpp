@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -409,6 +410,9 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
     ScratchFolder dir;
     const std::string tooLarge = "larger than 1048576 bytes, the most a key script may hold\n";
     { std::ofstream(dir.file("huge.txt")) << std::string(svc::kLargestKeyScript + 1, ' '); }
+    // A named pipe nobody writes (or reads) would hold the open for ever; so would a link to one.
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink(dir.file("pipe"), dir.file("pipe-link"));
     const app::ProgramBody body = [](svc::Services&) { ADD_FAILURE() << "ran"; };
     const struct {
         std::vector<std::string> args;
@@ -418,7 +422,17 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
         {{"--headless", "--snapshots", dir.file("nofolder")},
          "rumblefort: --snapshots " + dir.file("nofolder") + ": not a folder\n"},
         {{"--headless", "--keys", dir.str()}, "rumblefort: " + dir.str() + ": a folder, not a key script\n"},
-        {{"--headless", "--keys", "/dev/zero"}, "rumblefort: /dev/zero: " + tooLarge},
+        {{"--headless", "--keys", "/dev/zero"}, "rumblefort: /dev/zero: a device, not a key script\n"},
+        {{"--headless", "--keys", dir.file("pipe")},
+         "rumblefort: " + dir.file("pipe") + ": a named pipe, not a key script\n"},
+        {{"--headless", "--keys", dir.file("pipe-link")},
+         "rumblefort: " + dir.file("pipe-link") + ": a named pipe, not a key script\n"},
+        {{"--replay", dir.file("pipe")}, "rumblefort: " + dir.file("pipe") + ": a named pipe, not a key script\n"},
+        {{"--headless", "--record", dir.file("pipe")},
+         "rumblefort: --record " + dir.file("pipe") +
+             ": a named pipe: a recording is written only to a regular file\n"},
+        {{"--headless", "--record", "/dev/null"},
+         "rumblefort: --record /dev/null: a device: a recording is written only to a regular file\n"},
         {{"--headless", "--keys", dir.file("huge.txt")}, "rumblefort: " + dir.file("huge.txt") + ": " + tooLarge},
         {{"--replay", dir.file("none.txt")}, "rumblefort: " + dir.file("none.txt") + ": missing\n"},
         {{"--headless", "--record", dir.file("no/such/rec.txt")},

@@ -1,8 +1,10 @@
 // The game files of whole runs: a game left with Q is in games/, --resume goes on with it to the
 // end, --watch plays it again, and a --position or game file that cannot be used is refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +171,30 @@ TEST(GameFiles, APositionFileBeginsEveryGameOrIsRefusedWithItsProblem) {
     fs::create_directory(f.path("folder.pgn"));
     EXPECT_EQ(2, f.run("--watch folder.pgn", kStart));
     EXPECT_NE(f.errors.find("a folder"), std::string::npos) << f.errors;
+    // A named pipe nobody writes is refused at once, not waited on.
+    ASSERT_EQ(::mkfifo(f.path("pipe.pgn").c_str(), 0644), 0);
+    for (const char* option : {"--position", "--watch"}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(2, f.run(std::string(option) + " pipe.pgn", kStart));
+        EXPECT_NE(f.errors.find("pipe.pgn: a named pipe, not a game file"), std::string::npos) << f.errors;
+    }
+}
+
+// A killed run leaves the temporary file of the save it was making in games/: the next start
+// removes it once it is older than any save takes, and leaves what is not such a leftover.
+TEST(GameFiles, LeftoversOfKilledRunsGoAtTheNextStart) {
+    RunFolder f;
+    fs::create_directories(f.path("data/games"));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const char* name : {"killed.pgn.tmp", "fresh.pgn.tmp", "notes.tmp", "killed.pgn"}) {
+        rftest::writeFile(f.path("data/games") / name, "x");
+        if (std::string(name) != "fresh.pgn.tmp") fs::last_write_time(f.path("data/games") / name, old);
+    }
+    fs::create_directory(f.path("data/games/folder.pgn.tmp"));
+    ASSERT_EQ(3, f.run("", kStart)) << f.errors;
+    EXPECT_FALSE(fs::exists(f.path("data/games/killed.pgn.tmp")));
+    for (const char* kept : {"fresh.pgn.tmp", "notes.tmp", "killed.pgn", "folder.pgn.tmp"})
+        EXPECT_TRUE(fs::exists(f.path("data/games") / kept)) << kept;
 }
 
 // A damaged or linked file in games/ is passed over by --resume; the one before it goes on.

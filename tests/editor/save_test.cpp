@@ -144,45 +144,94 @@ TEST_F(SaveTest, EscapeAndOtherKeysLeaveBothFilesUntouched) {
 TEST_F(SaveTest, FailedSaveLeavesTheOldFilesAndEndsWithAMessageNamingTheFile) {
     struct Case {
         const char* what;
-        std::function<void()> block;
         const char* failingFile;
-        bool blockerStays;  // a folder is not the save's to remove
     };
     const Case cases[] = {
-        {"a folder in the way of the picture", [] { fs::create_directory(svc::temporaryFileName("redpawn.fac")); },
-         "redpawn.fac", true},
-        {"a folder in the way of the mask", [] { fs::create_directory(svc::temporaryFileName("redpawn.msk")); },
-         "redpawn.msk", true},
+        {"the picture's temporary file cannot be made", "redpawn.fac"},
+        {"the mask's temporary file cannot be made", "redpawn.msk"},
     };
     for (const Case& c : cases)
         for (const char* ending : {"enter", "\"p\""}) {
             SCOPED_TRACE(std::string(c.what) + ", saved with " + ending);
-            c.block();
+            rftest::FaultyFileSystem faulty;
+            faulty.failOpensOf(svc::temporaryFileName(c.failingFile), ENOSPC);
+            fileSystem_ = &faulty;
             Outcome out = editPawn(std::string("\"w\" space ") + ending + " esc");
+            fileSystem_ = nullptr;
             EXPECT_EQ(out.status, 1);
             EXPECT_NE(out.fatalMessage.find(c.failingFile), std::string::npos) << out.fatalMessage;
             EXPECT_NE(out.fatalMessage.find("were left as they were"), std::string::npos) << out.fatalMessage;
             expectOldFilesUntouched();
             // No temporary file of the failed save is left behind.
-            std::vector<std::string> expected = {"redpawn.fac", "redpawn.msk"};
-            if (c.blockerStays) expected.push_back(svc::temporaryFileName(c.failingFile));
-            std::sort(expected.begin(), expected.end());
-            EXPECT_EQ(filesInDir(dir_), expected);
-            fs::remove_all(svc::temporaryFileName("redpawn.fac"));
-            fs::remove_all(svc::temporaryFileName("redpawn.msk"));
+            EXPECT_NE(out.fatalMessage.find("No space left on device"), std::string::npos) << out.fatalMessage;
+            EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"}));
         }
 }
 
+// What stands in a save's way is cleared and the save goes on: a folder under a temporary file's
+// name (removed when empty, else moved aside whole), and a picture that is a link to a file of
+// the folder not there yet (written through).
+TEST_F(SaveTest, WhatStandsInTheWayOfASaveIsClearedAndTheSaveSucceeds) {
+    const std::string pictureTemp = svc::temporaryFileName("redpawn.fac"),
+                      maskTemp = svc::temporaryFileName("redpawn.msk");
+    struct Case {
+        const char* what;
+        std::function<void()> put;
+        std::vector<std::string> after;  // the folder's names after the save
+        const char* pictureFile;         // where the picture went
+    };
+    const Case cases[] = {
+        {"an empty folder in the way of the picture",
+         [&] { fs::create_directory(pictureTemp); },
+         {"redpawn.fac", "redpawn.msk"},
+         "redpawn.fac"},
+        {"a folder with a file in the way of the mask",
+         [&] {
+             fs::create_directory(maskTemp);
+             rftest::writeFile(maskTemp + "/mine", "kept\n");
+         },
+         {"redpawn.fac", "redpawn.msk", maskTemp + ".in-the-way"},
+         "redpawn.fac"},
+        {"the picture a link to a missing file beside it",
+         [] {
+             fs::remove("redpawn.fac");
+             fs::create_symlink("mine.fac", "redpawn.fac");
+         },
+         {"mine.fac", "redpawn.fac", "redpawn.msk"},
+         "mine.fac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : filesInDir(dir_)) fs::remove_all(name);
+        rftest::writeNumbers("redpawn.fac", picture_);
+        rftest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
+        c.put();
+        Outcome out = editPawn("\"w\" space enter");
+        EXPECT_EQ(out.status, 0) << out.fatalMessage;
+        EXPECT_EQ(filesInDir(dir_), c.after);
+        const std::vector<int> saved = readNumbers(c.pictureFile);
+        EXPECT_EQ(saved.size(), 551u);
+        EXPECT_EQ(readNumbers("redpawn.msk"), maskOf(saved));
+        if (fs::exists(maskTemp + ".in-the-way")) {
+            EXPECT_EQ(rftest::readFile(maskTemp + ".in-the-way/mine"), "kept\n");
+        }
+    }
+}
+
 TEST_F(SaveTest, FailedSaveEndsTheProgramWithStatus1AndSaysWhy) {
-    fs::create_directory(svc::temporaryFileName("rednite.fac"));
     rftest::writeNumbers("rednite.fac", picture_);
     const std::string before = fileBytes("rednite.fac");
+    rftest::FaultyFileSystem faulty;
+    faulty.failOpensOf(svc::temporaryFileName("rednite.fac"), EIO);
     testing::internal::CaptureStderr();
-    const int status = app::runHeadless("\"5\" \"2\" space enter", dir_.string(), pix::runPixsmith);
+    const int status = app::runHeadless("\"5\" \"2\" space enter", dir_.string(), [&](svc::Services& s) {
+        s.useFileSystem(faulty);
+        pix::runPixsmith(s);
+    });
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("rednite.fac could not be saved"), std::string::npos) << err;
-    EXPECT_NE(err.find("Is a directory"), std::string::npos) << err;  // the reason
+    EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;  // the reason
     EXPECT_EQ(fileBytes("rednite.fac"), before);
     EXPECT_FALSE(fs::exists("rednite.msk"));
 }

@@ -240,6 +240,10 @@ TEST(StartPosition, PositionTextOrAGameFileIsReadAndPositionsNoGameCanBeginAtAre
     const engine::Position fromGame = rf::readStartPosition(rf::formatGameRecord(r), "g.pgn");
     EXPECT_EQ(fromGame.sideToMove, 1);
     EXPECT_EQ(fromGame.board[engine::squareIndex(4, 2)], engine::Pawn);
+    // The UTF-8 byte-order mark an editor may put first is skipped, as key scripts skip it.
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ(rf::readStartPosition(mark + kPromotionPuzzle, "p.txt"), fromText);
+    EXPECT_EQ(rf::readStartPosition(mark + rf::formatGameRecord(r), "g.pgn"), fromGame);
 
     // A king the side to move can take at once is a puzzle, not a fault.
     EXPECT_NO_THROW(
