@@ -172,6 +172,12 @@ void applyOption(std::string_view name, const std::string& value, Options& o, Gi
         o.takebacks = true;
     } else if (name == "--watch") {
         o.watchFile = value;
+    } else if (name == "--draws") {
+        if (value != "yes" && value != "no")
+            throw std::invalid_argument("--draws " + shown(value) + ": expected yes or no");
+        o.draws = value == "yes";
+    } else if (name == "--keep-all-games") {
+        o.keepAllGames = value != "no";
     } else if (name == "--host") {
         o.host = true;
         if (!value.empty()) o.roomCode = value;
@@ -277,8 +283,8 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "\n"
            "Options file: $XDG_CONFIG_HOME/rumblefort/options (by default ~/.config/rumblefort/options),\n"
            "read at every start, one option a line without the dashes: scale, fullscreen, renderer,\n"
-           "integer-scale, aspect, crt, aids (\"scale 4\", \"crt yes\"); # starts a comment line. The\n"
-           "command line wins. Keys and colours start afresh at every start.\n"
+           "integer-scale, aspect, crt, aids, draws, keep-all-games (\"scale 4\", \"crt yes\"); # starts a\n"
+           "comment line. The command line wins. Keys and colours start afresh at every start.\n"
            "\n"
            "Data folder: the folder given with --data; else the working folder when it holds any of\n"
            "the data files (redking.fac ... blupawn.msk, the .end files, logo.fac, records.sav); else\n"

@@ -38,6 +38,8 @@ struct Options {
     bool resume = false;                      // --resume: the last unfinished game goes on
     bool takebacks = false;                   // --takebacks: Backspace takes the last move back
     std::optional<std::string> watchFile;     // --watch FILE: plays a game file
+    std::optional<bool> draws;                // --draws yes|no; none: where a computer plays (game/setup decides)
+    bool keepAllGames = false;                // --keep-all-games: no game file of the computer against itself removed
     // --host [CODE] (side 1) or --join CODE (side 2): a game against a friend through the broker
     // at --server URL; the code as typed (none with --host: one is drawn)
     bool host = false;

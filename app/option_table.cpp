@@ -37,6 +37,19 @@ constexpr OptionRow kOptions[] = {
      "damaged)."},
     {"--takebacks", "", "", Programs::GameOnly,
      "Backspace at \"Chose piece\" takes the last move back (against the computer its reply and your move)", ""},
+    {"--draws", "", "yes|no", Programs::GameOnly,
+     "draw rules beside the period game: a position that stands a third time with the same side to move, or 50 "
+     "moves of each side without a capture or a pawn move, draws the game, and against the computer D (Shift+D) at "
+     "\"Chose piece\" offers a draw, accepted when its search rates the game level (within half a pawn) or worse for "
+     "it; default yes where the computer plays and in --watch of a drawn game, no for two people at one keyboard",
+     "A drawn game shows DRAW BY REPETITION, DRAW: 50 MOVES or DRAW AGREED above the board until a key is pressed, "
+     "then the main menu; its game file's result is 1/2-1/2 and records.sav is left as it was, as after a game left "
+     "with Q. A refused offer shows DRAW REFUSED until a key, and the turn goes on. An online game plays without "
+     "them."},
+    {"--keep-all-games", "", "", Programs::GameOnly,
+     "keep the game file of every game of the computer against itself; without it games/ keeps only the last 100 of "
+     "them (games with a person or an online seat are always kept)",
+     "", true},
     {"--watch", "", "FILE", Programs::GameOnly,
      "play the game file FILE on the board, the cursor walking as the computer's does, then end", ""},
     {"--host", "", "[CODE]", Programs::GameOnly,

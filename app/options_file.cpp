@@ -12,8 +12,10 @@
 namespace app {
 namespace {
 
-// The options a player keeps from run to run: how the window looks, and the aids.
-constexpr const char* kFileOptions[] = {"scale", "fullscreen", "renderer", "integer-scale", "aspect", "crt", "aids"};
+// The options a player keeps from run to run: how the window looks, the aids, the draw rules and
+// whether every game file of the computer against itself is kept.
+constexpr const char* kFileOptions[] = {"scale", "fullscreen", "renderer", "integer-scale", "aspect",
+                                        "crt",   "aids",       "draws",    "keep-all-games"};
 constexpr const char* kWindowOnly[] = {"renderer"};
 constexpr size_t kLongestLine = 200;
 

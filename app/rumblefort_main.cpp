@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         }
         game->events = setup.recorder.get();
         game->computer = setup.computer.get();
+        game->draws = setup.draws.get();
         rf::TapWalk taps;  // the browser page's taps on the board; nothing comes from the other backends
         game->taps = &taps;
         rf::Aids aids;

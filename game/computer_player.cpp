@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/side_to_move.h"
+#include "engine/search.h"
 
 namespace rf {
 
@@ -43,14 +44,17 @@ void ComputerPlayer::endOnQuit(Game& g) {
     g.svc.endProgram();
 }
 
-void ComputerPlayer::think(Game& g) {
-    const auto poll = [&g, this] {
+std::function<void()> ComputerPlayer::thinkingPoll(Game& g) {
+    return [&g, this] {
         // The window goes on presenting and reading its events while the clock advances.
         g.svc.spendSeconds(kThinkSecondsPerPoll);
         endOnQuit(g);
     };
-    move_ =
-        chooser_(g.state, std::span(history_).first(history_.empty() ? 0 : history_.size() - 1), seats_.level, poll);
+}
+
+void ComputerPlayer::think(Game& g) {
+    move_ = chooser_(g.state, std::span(history_).first(history_.empty() ? 0 : history_.size() - 1), seats_.level,
+                     thinkingPoll(g));
     stuck_ = !move_;
     lastKeyAt_ = g.svc.secondsSinceStart();
 }
@@ -59,6 +63,17 @@ void ComputerPlayer::think(Game& g) {
 void ComputerPlayer::notePosition(const GameState& s) {
     const std::optional<engine::Position> p = enginePosition(s);
     if (p && (history_.empty() || !(history_.back() == *p))) history_.push_back(*p);
+}
+
+bool ComputerPlayer::acceptsDraw(Game& g) {
+    const std::optional<engine::Position> p = enginePosition(g.state);
+    if (!p) return false;
+    const std::span<const engine::Position> earlier =
+        std::span(history_).first(!history_.empty() && history_.back() == *p ? history_.size() - 1 : history_.size());
+    const engine::SearchResult r = engine::chooseMoveInGame(earlier, *p, seats_.level, thinkingPoll(g));
+    const int forComputer = plays(p->sideToMove) ? r.score : -r.score;
+    lastKeyAt_ = g.svc.secondsSinceStart();
+    return forComputer <= kDrawAcceptMargin;
 }
 
 void ComputerPlayer::positionsTakenBack(const GameState& s) {

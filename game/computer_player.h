@@ -49,6 +49,9 @@ inline constexpr double kPersonKeySeconds = 2.0;  // playing both sides: before 
 // Emulated time its thinking costs each time the engine checks in (about every 4096 nodes): the
 // same on every machine, so a headless run always plays the same game at the same times.
 inline constexpr double kThinkSecondsPerPoll = 1e-3;
+// A person's offer of a draw is accepted when the computer's search rates the game no better for
+// the computer than this, in hundredths of a pawn: level (within half a pawn) or worse for it.
+inline constexpr int kDrawAcceptMargin = 50;
 
 class ComputerPlayer : public PollAnswerer {
 public:
@@ -61,6 +64,10 @@ public:
 
     bool plays(int side) const { return side == 1 ? seats_.side1 : seats_.side2; }
     bool playsBoth() const { return seats_.side1 && seats_.side2; }
+
+    // The person to move offers a draw: the engine searches the position at the computer's level
+    // (its thinking charged like a move's) and the computer accepts by kDrawAcceptMargin.
+    bool acceptsDraw(Game& g);
 
     // Moves were taken back to the position of `s`: the positions after it are forgotten and the
     // turn in progress starts afresh.
@@ -82,6 +89,7 @@ private:
     std::string promotionKey(Game& g);
     std::string personKey(Game& g, KeyWait wait);
     void think(Game& g);
+    std::function<void()> thinkingPoll(Game& g);
     void endOnQuit(Game& g);
     void notePosition(const GameState& s);
 };

@@ -200,8 +200,8 @@ private:
         for (int side = 1; side <= 2; ++side)
             if (const auto* t = tag("Side" + std::to_string(side))) r.sides[side] = t->first;
         if (const auto* t = tag("Result")) {
-            if (t->first != "1-0" && t->first != "0-1" && t->first != "*")
-                fail(t->second, "the result must be 1-0, 0-1 or *, not " + svc::quotedInput(t->first));
+            if (t->first != "1-0" && t->first != "0-1" && t->first != "1/2-1/2" && t->first != "*")
+                fail(t->second, "the result must be 1-0, 0-1, 1/2-1/2 or *, not " + svc::quotedInput(t->first));
             r.result = t->first;
         }
         for (int side = 1; side <= 2; ++side)
@@ -292,7 +292,8 @@ private:
         const std::string won = game.board.position.sideToMove == 1 ? "1-0" : "0-1";
         if (game.board.kingTaken && r.result != won)
             fail(line, "a king was taken: the result is " + won + ", not " + r.result);
-        if (!game.board.kingTaken && r.result != "*")
+        // A draw (a rule or an agreement) ends a game with both kings on the board.
+        if (!game.board.kingTaken && r.result != "*" && r.result != "1/2-1/2")
             fail(line, "the result is " + r.result + " but no king was taken");
     }
 };

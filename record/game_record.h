@@ -1,8 +1,8 @@
 #pragma once
 // A game file: PGN-shaped text that ordinary PGN tools read the tags of. The tags name the
 // variant, the date and time the game began, who played each side (a person, the computer and
-// its level, an online seat), the result ("1-0" side 1 took the king, "0-1" side 2, "*" not
-// finished) and each side's turn times; a game that did not begin at the standard start gives
+// its level, an online seat), the result ("1-0" side 1 took the king, "0-1" side 2, "1/2-1/2"
+// drawn, "*" not finished) and each side's turn times; a game that did not begin at the standard start gives
 // its start as [SetUp "1"] and [FEN]. The moves follow, numbered, with notes in braces.
 #include <array>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "record/game_recorder.h"
 
+#include <cctype>
 #include <utility>
 
 #include "core/board.h"
@@ -127,6 +128,19 @@ void GameRecorder::turnPlayed(Game& g) {
         undo_.back().moves = record_.moves.size();
     }
     record_.moves.push_back(move);
+    noteTimes(g.state);
+    write(g);
+}
+
+void GameRecorder::gameDrawn(Game& g, DrawReason reason) {
+    if (over_) return;
+    over_ = true;
+    record_.result = "1/2-1/2";
+    // How it came, for whoever reads the file: the result alone does not say.
+    std::string& comment = record_.moves.empty() ? record_.openingComment : record_.moves.back().comment;
+    std::string how = drawText(reason);
+    for (char& c : how) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    comment += (comment.empty() ? "" : "; ") + how;
     noteTimes(g.state);
     write(g);
 }

@@ -56,6 +56,7 @@ public:
     void turnBegins(Game& g) override;
     void targetChosen(Game& g) override;
     void turnPlayed(Game& g) override;
+    void gameDrawn(Game& g, DrawReason reason) override;
     bool takeBack(Game& g) override;
     bool countsInRecords() const override { return settings_.keepFiles; }
 

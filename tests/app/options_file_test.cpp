@@ -40,9 +40,12 @@ TEST(OptionsFile, LinesBecomeArguments) {
         "aspect square\n"
         "crt\n"
         "aids no\n"
+        "draws yes\n"
+        "keep-all-games yes\n"
         "renderer software";  // no line end at the end
-    EXPECT_EQ(app::optionsFileArguments(text, "f"), (Args{"--scale=4", "--integer-scale=yes", "--aspect=square",
-                                                          "--crt", "--aids=no", "--renderer=software"}));
+    EXPECT_EQ(app::optionsFileArguments(text, "f"),
+              (Args{"--scale=4", "--integer-scale=yes", "--aspect=square", "--crt", "--aids=no", "--draws=yes",
+                    "--keep-all-games=yes", "--renderer=software"}));
     // A UTF-8 byte-order mark that an editor puts first is no part of the first line.
     EXPECT_EQ(app::optionsFileArguments("\xEF\xBB\xBFscale 4\n", "f"), Args{"--scale=4"});
     const app::Options o = app::parseOptions(app::optionsFileArguments(text, "f"));
@@ -51,6 +54,8 @@ TEST(OptionsFile, LinesBecomeArguments) {
     EXPECT_EQ(o.fit.aspect, svc::Aspect::Square);
     EXPECT_TRUE(o.crt);
     EXPECT_FALSE(o.aids);
+    EXPECT_EQ(o.draws, true);
+    EXPECT_TRUE(o.keepAllGames);
 }
 
 TEST(OptionsFile, BadLinesNameTheFileAndTheLine) {
@@ -59,6 +64,7 @@ TEST(OptionsFile, BadLinesNameTheFileAndTheLine) {
     } cases[] = {
         {"scale 4\nscale 99\n", "opts:2: scale 99: --scale 99: expected a whole number from 1 to 16"},
         {"crt maybe\n", "opts:1: crt maybe: --crt=maybe: expected yes or no"},
+        {"draws often\n", "opts:1: draws often: --draws often: expected yes or no"},
         {"aspect\n", "opts:1: aspect: --aspect: a value must follow"},
         {"scale 4 5\n", "opts:1: \"scale 4 5\": expected one option and its value"},
         {"headless\n", "opts:1: \"headless\": not an option the file may set"},

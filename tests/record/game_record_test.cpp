@@ -104,6 +104,10 @@ TEST(GameRecordFile, WhatIsWrittenReadsBackToTheSameGameAndBoard) {
     kill.result = "1-0";
     kill.moves = {mv("Nb1xe8")};
 
+    GameRecord draw;  // both kings on the board
+    draw.result = "1/2-1/2";
+    draw.moves = {mv("b2-b4"), mv("g7-g5", "draw agreed")};
+
     GameRecord promotion;
     promotion.setUp = position(kPromotionPuzzle);
     promotion.openingComment = "a puzzle: side 2 moves first";
@@ -116,6 +120,7 @@ TEST(GameRecordFile, WhatIsWrittenReadsBackToTheSameGameAndBoard) {
         // Taking the king ends the game on the board as it stood.
         {"king taken", kill, "RNBQKBNR\nPPPPPPPP\n........\n........\n........\n........\npppppppp\nrnbqkbnr\n1\n",
          true},
+        {"drawn", draw, "RNBQKBNR\nP.PPPPPP\n........\n.P......\n......p.\n........\npppppp.p\nrnbqkbnr\n1\n", false},
         {"promotion", promotion, "....K...\n........\n........\n........\n........\n........\n..k.....\nQ.......\n1\n",
          false},
     };
@@ -183,7 +188,8 @@ TEST(GameRecordFile, DamagedOrHostileFilesAreRefusedWithTheFileLineAndProblem) {
         {file("[Date \"2026\"]\n[Date \"2027\"]\n", "*"), "g.pgn:3: the tag Date is given twice"},
         {file("[Side1 \"a\x1b[2Jb\"]\n", "*"), "g.pgn:2: the tag Side1 holds a control character"},
         {file("[Side1 \"" + std::string(300, 'a') + "\"]\n", "*"), "g.pgn:2: the tag Side1 is longer than 200"},
-        {file("[Result \"1/2-1/2\"]\n", "1/2-1/2"), "g.pgn:2: the result must be 1-0, 0-1 or *"},
+        {file("[Result \"draw\"]\n", "*"), "g.pgn:2: the result must be 1-0, 0-1, 1/2-1/2 or *"},
+        {file("[Result \"1/2-1/2\"]\n", "1. Nb1xe8 1/2-1/2"), "a king was taken: the result is 1-0, not 1/2-1/2"},
         {file("[Time1 \"-3\"]\n", "*"), "g.pgn:2: Time1 must be a number of seconds"},
         {file("[Time2 \"nan\"]\n", "*"), "g.pgn:2: Time2 must be a number of seconds"},
         {file("[SetUp \"1\"]\n", "*"), "g.pgn:2: [SetUp \"1\"] needs a [FEN] tag"},

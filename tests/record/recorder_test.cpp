@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "core/board.h"
+#include "core/draw_rules.h"
+#include "core/game_over.h"
 #include "core/troops.h"
 #include "game/computer_player.h"
 #include "game/new_game.h"
@@ -127,6 +129,34 @@ TEST(Recorder, EveryMoveIsWrittenAndATakeBackRestoresTheBoardTimesCountersAndCur
             EXPECT_TRUE(snapshot(t) == afterCapture) << "Backspace is ignored";
         }
     }
+}
+
+// A take back takes its positions back from the draw rules too: the move played again counts once.
+TEST(Recorder, ATakeBackTakesItsPositionsBackFromTheDrawRules) {
+    ScratchFolder dir(ScratchFolder::Enter);
+    std::filesystem::create_directory("games");
+    TestGame t;
+    rf::RecorderSettings settings = settingsFor("games/d.pgn");
+    settings.takebacks = true;
+    rf::GameRecorder recorder(settings);
+    rf::DrawRules draws;
+    t.g.events = &recorder;
+    t.g.draws = &draws;
+    t.board({{1, 1, rf::King, 1}, {8, 8, rf::King, 2}});
+    recorder.gameBegun(t.g);
+    draws.begin(rf::drawPositionOf(t.g.state));
+    // Each king steps aside and back; the seventh move brings a position back a second time.
+    const rf::Square shuffle[][2] = {{{1, 1}, {1, 2}}, {{8, 8}, {8, 7}}, {{1, 2}, {1, 1}}, {{8, 7}, {8, 8}}};
+    for (int ply = 0; ply < 7; ++ply) playMove(t, shuffle[ply % 4][0], shuffle[ply % 4][1]);
+    t.press({kBackspace});
+    rf::playTurn(t.g);  // the seventh move taken back
+    EXPECT_EQ(6, draws.quietPlies()) << "six moves stand";
+    EXPECT_EQ(2, draws.repetitions());
+    playMove(t, shuffle[2][0], shuffle[2][1]);
+    EXPECT_EQ(2, draws.repetitions()) << "its position stood twice, not three times";
+    EXPECT_THROW(playMove(t, shuffle[3][0], shuffle[3][1], {"k"}), rf::GameOver) << "the start a third time";
+    EXPECT_NE(readFile("games/d.pgn").find("{draw by repetition} 1/2-1/2"), std::string::npos)
+        << readFile("games/d.pgn");
 }
 
 // The king taken is in the file before its scene plays: a window closed during the scene, or a
