@@ -5,6 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { KnownDevices } from "puppeteer-core";
 import { TouchPlayer, check, clock, dataFolder, padButton, repeat, runNative, sameScreen, snap, tap, text } from "./harness.mjs";
+import { padButtonNames, padKeys } from "./phone.mjs";
 
 const lockstep = `?clock=${clock}&lockstep=1`;
 const startByPad = ["space", "up", "down", "left", "right", "enter", text("1")];
@@ -14,6 +15,8 @@ const startByPad = ["space", "up", "down", "left", "right", "enter", text("1")];
 const againstComputer = [...startByPad, "space", snap("board"), tap(2, 4), snap("chosen"), tap(3, 4), "space",
                          tap(2, 6), tap(3, 6), "space", snap("stats"), "space", snap("menu")];
 const computerOptions = ["--computer", "2", "--level", "1"];
+// Against the computer the pad offers a draw too (D, tapped twice).
+const drawOffered = [...startByPad, "space", text("D"), snap("offered")];
 // pixsmith: the pawn (6) of set 1, a tap on its screen (taken by nothing there), a pixel drawn in
 // a colour two steps up, the pointer's colour copied back, saved with Enter.
 const pawnByTaps = [text("6"), text("1"), snap("editor"), tap(3, 3), "up", text("w"), text("w"), "space", "right", text("c"),
@@ -32,6 +35,7 @@ const ended = (page) => page.waitForFunction(() => /ended/.test(document.getElem
 
 export async function touchTests(browser, site) {
   const native = runNative("rumblefort", dataFolder("by-taps"), againstComputer, computerOptions);
+  const nativeDraw = runNative("rumblefort", dataFolder("draw-offered"), drawOffered, computerOptions);
   const pawnFolder = dataFolder("pawn-by-taps");
   const nativePawn = runNative("pixsmith", pawnFolder, [...pawnByTaps, "enter"]);
   const nativeHeld = runNative("rumblefort", dataFolder("held"), [...startByPad, ...repeat("down", 7), "left", snap("held")]);
@@ -46,6 +50,14 @@ export async function touchTests(browser, site) {
     check(/Move where/.test(shots.chosen.text) && /Game Stats/.test(shots.stats.text),
           `against the computer by taps on squares: a tap chooses the piece, a tap its target, the game played to its end (${taps / 2} moves, ${taps / (taps / 2)} taps a move)`);
     check(player.errors.length === 0, `against the computer by taps: no console errors (${player.errors.join("; ")})`);
+    await context.close();
+  }
+  {
+    const { context, player } = await touchPage(browser, `${site}/rumblefort.html${lockstep}&computer=2&level=1`, "phone-draw");
+    const names = await padButtonNames(player.page);
+    check(names.join(" ") === [...padKeys.rumblefort, "D"].join(" "), `against the computer the pad holds D, the draw offer (${names.join(" ")})`);
+    const shots = await player.play(drawOffered);
+    sameScreen(shots.offered, nativeDraw.offered, "against the computer: D tapped twice offers the draw");
     await context.close();
   }
   // pixsmith: the pawn chosen and edited by taps, saved as the native run saves it.

@@ -25,10 +25,11 @@ function rfDigitKeys(last) {
 }
 
 // The keys of each program's screens beside the arrows. rumblefort: any key at the logo and the
-// scenes (Space), the five keys to bind (the arrows and Enter), the menu and the promotion (1-5)
-// and Q, which ends the game. pixsmith: the piece (1-6) and the set,
+// scenes (Space), the five keys to bind (the arrows and Enter), the menu and the promotion (1-5),
+// Q, which ends the game, and against the computer (`computer` in the address) D, which offers it a
+// draw. pixsmith: the piece (1-6) and the set,
 // its letters, the space bar to draw, Enter to save and end, Esc to end without saving.
-function rfPadKeys(program) {
+function rfPadKeys(program, search) {
   var enter = { name: "Enter", key: "Enter", code: "Enter", wide: true };
   var space = { name: "Space", key: " ", code: "Space", wide: true };
   if (program === "pixsmith") {
@@ -36,7 +37,10 @@ function rfPadKeys(program) {
     return [enter, space, { name: "Esc", key: "Escape", code: "Escape", confirm: "end pixsmith without saving" }]
       .concat(rfDigitKeys(6), letters);
   }
-  return [enter, space].concat(rfDigitKeys(5), [{ name: "Q", key: "Q", code: "KeyQ", shift: true, confirm: "quit" }]);
+  var keys = [enter, space].concat(rfDigitKeys(5), [{ name: "Q", key: "Q", code: "KeyQ", shift: true, confirm: "quit" }]);
+  if (new URLSearchParams(search).get("computer"))
+    keys.push({ name: "D", key: "D", code: "KeyD", shift: true, confirm: "offer the computer a draw" });
+  return keys;
 }
 
 (function () {
@@ -104,7 +108,7 @@ function rfPadKeys(program) {
     return b;
   }
   rfPadArrows.forEach(function (entry) { arrows.appendChild(button(entry, "arrow-" + entry.name.toLowerCase())); });
-  var padKeys = rfPadKeys(rfProgram);
+  var padKeys = rfPadKeys(rfProgram, location.search);
   padKeys.forEach(function (entry) { keys.appendChild(button(entry)); });
   // The keys' rows at three a row, for the style's smallest screens.
   var units = padKeys.reduce(function (n, entry) { return n + (entry.wide ? 2 : 1); }, 0);
