@@ -1,6 +1,7 @@
 #pragma once
 // The command line shared by both programs. The options belong to the platform layer: the programs
 // themselves read nothing from the command line or the environment.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ struct Options {
     svc::DisplayFit fit{};  // --integer-scale, --aspect 4:3|square
     bool crt = false;       // --crt: light scanlines
     bool aids = false;      // --aids: the game's aids for new players
+    bool quick = false;     // --quick: no intro, the logo for a moment, the keys and colours kept
+    // What the options file keeps for a quick start (never the command line), and where it is.
+    std::optional<std::array<std::string, 5>> keptKeys;  // up, down, left, right, enter
+    std::optional<std::array<int, 2>> keptColours;       // side 1, side 2
+    std::optional<std::string> optionsFile;
     // The games themselves (rumblefort only; see record/)
     std::optional<std::string> positionFile;  // --position FILE: every game begins there
     std::optional<std::string> opening;       // --opening random|N|start

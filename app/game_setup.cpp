@@ -269,6 +269,7 @@ GameSetup setUpGames(const Options& o) {
     if (o.watchFile) return watchSetup(o);
     rf::RecorderSettings settings;
     settings.takebacks = o.takebacks;
+    settings.aids = o.aids;
     std::optional<rf::ResumedGame> resumed;
     bool side1 = o.computerSide1, side2 = o.computerSide2;
     int level = o.level;
@@ -277,6 +278,9 @@ GameSetup setUpGames(const Options& o) {
         resumed = lastUnfinishedGame(skipped);
         for (const std::string& line : skippedLines(skipped))
             std::fprintf(stderr, "rumblefort: skipped %s\n", line.c_str());
+        // The game goes on with the options it was played with; the command line may add more.
+        settings.aids = settings.aids || resumed->game.record.aids;
+        settings.takebacks = settings.takebacks || resumed->game.record.takebacks;
         // Without --computer the game goes on with the seats it was played with.
         if (!side1 && !side2) {
             const auto level1 = computerLevel(resumed->game.record.sides[1]);
@@ -299,14 +303,19 @@ GameSetup setUpGames(const Options& o) {
             };
     }
     GameSetup setup;
+    setup.aids = settings.aids;
     if (side1 || side2) {
         setup.computer = std::make_unique<rf::ComputerPlayer>(rf::ComputerSeats{side1, side2, level});
         rf::ComputerPlayer* computer = setup.computer.get();
         settings.computerPlays = [computer](int side) { return computer->plays(side); };
         settings.movesTakenBack = [computer](const rf::GameState& s) { computer->positionsTakenBack(s); };
     }
+    // A resumed game keeps the --draws it was played with, unless one is given again.
+    Options rules = o;
+    if (resumed && !rules.draws) rules.draws = resumed->game.record.draws;
+    settings.draws = rules.draws;
     // Online, both seats must play by the same rules: the claim of the room carries them.
-    if (!o.host && !o.join) setup.draws = drawRulesFor(o, setup.computer.get());
+    if (!o.host && !o.join) setup.draws = drawRulesFor(rules, setup.computer.get());
     if (setup.draws && resumed) setup.draws->continueFrom(positionsBefore(resumed->game.record));
     setup.recorder = std::make_unique<rf::GameRecorder>(std::move(settings), std::move(resumed));
     return setup;

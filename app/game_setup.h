@@ -23,6 +23,7 @@ struct GameSetup {
     std::unique_ptr<rf::ComputerPlayer> computer;  // none: people on both sides
     std::unique_ptr<rf::DrawRules> draws;          // none: the period game, which has no draws
     bool watch = false;                            // --watch: play the file, not the menu
+    bool aids = false;                             // --aids, or a resumed game played with them
 };
 
 GameSetup setUpGames(const Options& options);

@@ -72,10 +72,17 @@ constexpr OptionRow kOptions[] = {
     {"--aspect", "", "4:3|square", Programs::Both,
      "the period monitor's 4:3 (the default) or square pixels (320 x 200 at 16:10)", ""},
     {"--crt", "", "", Programs::Both, "a light scanline look", "", true},
-    {"--aids", "", "", Programs::GameOnly,
-     "aids for new players: the squares the chosen piece may move to marked, a bolder cursor, \"press a key\" where a "
-     "screen waits for one, the keys typed during the intro dropped",
-     "A piece the cursor rests on for a second while a piece is chosen shows its squares too.", true},
+    {"--aids", "", "", Programs::Both,
+     "aids for new players: in the game the squares the chosen piece may move to marked, a bolder cursor, \"press a "
+     "key\" where a screen waits for one, the keys typed during the intro dropped; in pixsmith undo (u) and redo "
+     "(r) of every change, a magnified view with a grid, and the pointer's pixel saved in its own colour",
+     "A piece the cursor rests on for a second while a piece is chosen shows its squares too. "
+     "In pixsmith Ctrl+Z and Ctrl+Y undo and redo too.",
+     true},
+    {"--quick", "", "", Programs::GameOnly,
+     "a quick start: no intro, the logo for a moment, the keys and colours kept in the options file (asked when "
+     "there are none, and then offered to be kept there)",
+     "Kept keys the key screen would refuse (two the same, or Q) are refused the same way and asked again.", true},
     {"--renderer", "", "WHICH", Programs::Both,
      "software, accelerated or auto (the default: SDL_RENDER_DRIVER when set, else software where OpenGL would draw "
      "in software); not with --headless",

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/game_setup.h"
+#include "app/options_file.h"
 #include "app/run_program.h"
 #include "core/aids.h"
+#include "core/quick_start.h"
 #include "game/startup.h"
 #include "game/tap_walk.h"
 #include "game/watch_game.h"
@@ -18,6 +20,17 @@
 #include "services/web/web_backend.h"
 #endif
 
+namespace {
+
+// A value of the command line that cannot be used, found once the program runs: one line on
+// standard error and exit status 2, as the parser's own refusals.
+[[noreturn]] void badRequest(svc::Services& services, const std::string& problem) {
+    services.printError("rumblefort: " + problem);
+    throw svc::ProgramEnd{2};
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     return app::runMain("rumblefort", argc, argv, [](svc::Services& services, const app::Options& options) {
         auto game = std::make_unique<rf::Game>(services);  // the state lives on the heap, not the stack
@@ -30,8 +43,7 @@ int main(int argc, char** argv) {
         try {
             setup = app::setUpGames(options);
         } catch (const app::GameSetupError& e) {
-            services.printError(std::string("rumblefort: ") + e.what());
-            throw svc::ProgramEnd{2};
+            badRequest(services, e.what());
         }
         game->events = setup.recorder.get();
         game->computer = setup.computer.get();
@@ -39,7 +51,27 @@ int main(int argc, char** argv) {
         rf::TapWalk taps;  // the browser page's taps on the board; nothing comes from the other backends
         game->taps = &taps;
         rf::Aids aids;
-        if (options.aids) game->aids = &aids;
+        if (options.aids || setup.aids) game->aids = &aids;
+        rf::QuickStart quick;
+        if (options.quick) {
+            if (options.keptKeys) {
+                const auto& k = *options.keptKeys;
+                quick.keptKeys = rf::KeyBindings{k[0], k[1], k[2], k[3], k[4]};
+            }
+            if (options.keptColours)
+                quick.keptColours = std::array<float, 2>{static_cast<float>((*options.keptColours)[0]),
+                                                         static_cast<float>((*options.keptColours)[1])};
+            if (options.optionsFile)
+                quick.keepKeys = [&services, file = *options.optionsFile](const rf::KeyBindings& b) -> std::string {
+                    std::string problem =
+                        app::keepKeysInFile(file, {b.upKey, b.downKey, b.leftKey, b.rightKey, b.enterKey});
+                    if (problem.empty()) problem = app::fileWritten(file);
+                    if (problem.empty()) return "";
+                    services.printError("rumblefort: the keys were not kept: " + problem);
+                    return problem.substr(problem.rfind(": ") == std::string::npos ? 0 : problem.rfind(": ") + 2);
+                };
+            game->quick = &quick;
+        }
 #if RF_ONLINE
         // An online seat is claimed before the intro, and given up when the program ends.
         std::unique_ptr<online::MqttLink> link;
@@ -47,6 +79,8 @@ int main(int argc, char** argv) {
         if (options.host || options.join) {
             try {
                 link = online::claimSeat({options.host, options.roomCode, options.server});
+            } catch (const online::BadSeatRequest& e) {
+                badRequest(services, e.what());
             } catch (const online::SeatRefused& e) {
                 throw svc::FatalError(e.what());
             }
@@ -54,6 +88,7 @@ int main(int argc, char** argv) {
             for (int side : {1, 2}) setup.recorder->setSideLabel(side, rf::onlineSeatLabel(side, link->roomCode()));
             seat = std::make_unique<rf::OnlineSeat>(*link, options.headless);
             game->computer = seat.get();
+            aids.offersTakebacks = false;  // a friend online never takes moves back
         }
 #elif RF_PAGE_ONLINE
         // In the browser the page's script holds the connection (WebSockets); the seat reads its messages.
@@ -77,6 +112,8 @@ int main(int argc, char** argv) {
                     online::MessagePort{svc::pageClientId, svc::pageConnect, svc::pageConnectionState,
                                         svc::pagePublish, next, wait, svc::pageWallSeconds,
                                         svc::pageFetchAgain});
+            } catch (const online::BadSeatRequest& e) {
+                badRequest(services, e.what());
             } catch (const online::SeatRefused& e) {
                 throw svc::FatalError(e.what());
             }
@@ -84,6 +121,7 @@ int main(int argc, char** argv) {
             // A page in lockstep (the tests) waits for the friend as a headless run does.
             seat = std::make_unique<rf::OnlineSeat>(*link, svc::webOptionsFromPage("rumblefort").lockstep);
             game->computer = seat.get();
+            aids.offersTakebacks = false;  // a friend online never takes moves back
         }
 #else
         if (options.host || options.join) throw svc::FatalError("--host and --join: this build plays at one machine");

@@ -21,6 +21,8 @@ public:
     virtual void gameDrawn(Game& g, DrawReason reason) = 0;
     // Backspace at the piece choice: true when a move was taken back and the board redrawn.
     virtual bool takeBack(Game& g) = 0;
+    // Whether this run takes moves back at all (--takebacks).
+    virtual bool takesMovesBack() const = 0;
     // False while a game file is only watched: the finished game is not added to the records.
     virtual bool countsInRecords() const = 0;
 };

@@ -15,6 +15,16 @@ std::string pollPersonForAnyKey(Game& g) {
     return g.aids ? g.aids->aroundPoll(g, KeyWait::AnyKey, [&g] { return g.svc.pollKey(); }) : g.svc.pollKey();
 }
 
+std::string waitForKeyAtMost(Game& g, double seconds) {
+    // Reading the clock, the loop is not one that only waits: it is not skipped to the next key.
+    const double until = g.svc.secondsSinceStart() + seconds;
+    for (;;) {
+        std::string key = g.svc.pollKey();
+        if (svc::keys::isKeyPress(key)) return key;
+        if (g.svc.secondsSinceStart() >= until) return "";
+    }
+}
+
 std::string waitForAnyKey(Game& g) {
     for (;;) {
         std::string key = pollKey(g, KeyWait::AnyKey);

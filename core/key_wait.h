@@ -32,6 +32,9 @@ std::string personPoll(Game& g, KeyWait wait);
 // One poll of a screen that waits for any key and that only the person answers (the records screen).
 std::string pollPersonForAnyKey(Game& g);
 
+// Polls the keyboard until a key or until `seconds` of the clock have passed: the key, or "".
+std::string waitForKeyAtMost(Game& g, double seconds);
+
 // Polls until a key is pressed (anything but "" and the single NUL) and returns it.
 std::string waitForAnyKey(Game& g);
 

@@ -1,5 +1,6 @@
 #include "game/computer_player.h"
 
+#include <memory>
 #include <utility>
 
 #include "core/side_to_move.h"
@@ -8,7 +9,14 @@
 namespace rf {
 
 ComputerPlayer::ComputerPlayer(ComputerSeats seats, MoveChooser chooser)
-    : seats_(seats), chooser_(std::move(chooser)) {}
+    : seats_(seats), chooser_(std::move(chooser)), engine_(std::make_shared<EngineSeat>()) {
+    engine_->memory.buildFourPieceEndings(true);  // once in a run, while the window goes on
+    if (chooser_) return;
+    chooser_ = [seat = engine_](const GameState& s, std::span<const engine::Position> earlier, int level,
+                                const std::function<void()>& poll) {
+        return engineMove(seat->memory, s, earlier, level, seat->drawRules, poll);
+    };
+}
 
 std::string ComputerPlayer::poll(Game& g, KeyWait wait) {
     switch (wait) {
@@ -53,6 +61,7 @@ std::function<void()> ComputerPlayer::thinkingPoll(Game& g) {
 }
 
 void ComputerPlayer::think(Game& g) {
+    engine_->drawRules = g.draws != nullptr;  // the search steers by the rules the game is played by
     move_ = chooser_(g.state, std::span(history_).first(history_.empty() ? 0 : history_.size() - 1), seats_.level,
                      thinkingPoll(g));
     stuck_ = !move_;
@@ -70,7 +79,8 @@ bool ComputerPlayer::acceptsDraw(Game& g) {
     if (!p) return false;
     const std::span<const engine::Position> earlier =
         std::span(history_).first(!history_.empty() && history_.back() == *p ? history_.size() - 1 : history_.size());
-    const engine::SearchResult r = engine::chooseMoveInGame(earlier, *p, seats_.level, thinkingPoll(g));
+    const engine::SearchResult r =
+        engine::chooseMoveInGame(engine_->memory, earlier, *p, seats_.level, g.draws != nullptr, thinkingPoll(g));
     const int forComputer = plays(p->sideToMove) ? r.score : -r.score;
     lastKeyAt_ = g.svc.secondsSinceStart();
     return forComputer <= kDrawAcceptMargin;

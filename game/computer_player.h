@@ -4,6 +4,7 @@
 // keys answer, so the turn loop and the move routines play its moves as they play a person's.
 // Playing both sides it also presses, after a while, the keys of the screens that wait for a person.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "core/key_wait.h"
 #include "engine/position.h"
+#include "engine/search_memory.h"
 #include "game/cursor_walk.h"
 
 namespace rf {
@@ -37,6 +39,12 @@ using MoveChooser = std::function<std::optional<ChosenMove>(
 // own list where the engine cannot see the board as the game does (both sides in one colour).
 std::optional<ChosenMove> engineMove(const GameState& s, std::span<const engine::Position> earlier, int level,
                                      const std::function<void()>& poll);
+// The same with the engine's memory kept from move to move: its tables are not set up afresh at
+// every move, and an ending table is built once in a game.
+// With `drawRules`, the search knows the game's draw rules (a line that draws by them is level).
+std::optional<ChosenMove> engineMove(engine::SearchMemory& memory, const GameState& s,
+                                     std::span<const engine::Position> earlier, int level, bool drawRules,
+                                     const std::function<void()>& poll);
 
 // The board as the engine sees it, the side to move read as the game reads it; none when both
 // sides have one colour, where every piece counts as the mover's.
@@ -55,7 +63,8 @@ inline constexpr int kDrawAcceptMargin = 50;
 
 class ComputerPlayer : public PollAnswerer {
 public:
-    explicit ComputerPlayer(ComputerSeats seats, MoveChooser chooser = engineMove);
+    // Without a chooser: the engine's, with a memory of its own for this player.
+    explicit ComputerPlayer(ComputerSeats seats, MoveChooser chooser = {});
 
     // One keyboard poll of the game (see KeyWait). On the computer's own turn and promotion the
     // keyboard is only looked at: a "Q" waiting there ends the program, any other key stays for
@@ -76,6 +85,13 @@ public:
 private:
     ComputerSeats seats_;
     MoveChooser chooser_;
+    // The engine's side of the player: what its searches keep from move to move, and whether
+    // the game it plays has the draw rules (shared with the default chooser).
+    struct EngineSeat {
+        engine::SearchMemory memory;
+        bool drawRules = false;
+    };
+    std::shared_ptr<EngineSeat> engine_;
     std::optional<ChosenMove> move_;  // the move of the computer's turn in progress
     double lastKeyAt_ = 0;            // when it pressed its last key, or finished thinking
     bool stuck_ = false;              // no move at all this turn: it waits (the person may quit)

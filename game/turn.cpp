@@ -1,5 +1,6 @@
 #include "game/turn.h"
 
+#include "core/aids.h"
 #include "core/cursor.h"
 #include "core/draw_rules.h"
 #include "core/game_events.h"
@@ -47,10 +48,13 @@ void playTurn(Game& g) {
             v.locateText(2, 15);
             v.printText("Chose piece");
             key = pollKey(g, KeyWait::PieceChoice);
-            if (key == svc::keys::kBackspace && !isCursorKey(keys, key) && key != keys.enterKey && g.events &&
-                g.events->takeBack(g)) {
-                if (g.draws) g.draws->takenBack(drawPositionOf(s));
-                return;  // the turn of the side the take back leaves to move begins afresh
+            if (key == svc::keys::kBackspace && !isCursorKey(keys, key) && key != keys.enterKey) {
+                if (g.events && g.events->takeBack(g)) {
+                    if (g.draws) g.draws->takenBack(drawPositionOf(s));
+                    return;  // the turn of the side the take back leaves to move begins afresh
+                }
+                if (g.aids && g.aids->offersTakebacks && !(g.events && g.events->takesMovesBack()))
+                    g.aids->tell(g, kTakebacksOff);
             }
             if (offersDraw(g, key)) {
                 if (g.draws->judgeOffer(g)) endInDraw(g, DrawReason::Agreed);

@@ -15,13 +15,13 @@ SeatSetup seatSetupOf(const SeatRequest& request) {
     try {
         (void)parseServerUrl(setup.server);
     } catch (const std::invalid_argument& e) {
-        throw SeatRefused(e.what());
+        throw BadSeatRequest(e.what());
     }
     if (request.code) {
         const std::optional<std::string> code = normalRoomCode(*request.code);
         if (!code)
-            throw SeatRefused("room code " + quoted(*request.code) +
-                              ": expected eight letters and digits such as K7QM-2XWD");
+            throw BadSeatRequest("room code " + quoted(*request.code) +
+                                 ": expected eight letters and digits such as K7QM-2XWD");
         setup.code = *code;
     } else {
         try {

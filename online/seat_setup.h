@@ -15,6 +15,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The request itself cannot be used: a malformed room code or broker address, a bad value of the
+// command line like any other (exit status 2, where a refusal of the seat is 1).
+class BadSeatRequest : public SeatRefused {
+public:
+    using SeatRefused::SeatRefused;
+};
+
 // A friend away longer than this has left for good: the game is given up.
 inline constexpr double kComebackSeconds = 300;
 // How long the start waits for the broker's answers.
@@ -35,7 +42,8 @@ struct SeatRequest {
     std::optional<std::string> server;  // --server, else $RUMBLEFORT_SERVER, else the default
 };
 
-// The setup of a request: the code checked (or drawn), the URL checked. Throws SeatRefused.
+// The setup of a request: the code checked (or drawn), the URL checked. Throws BadSeatRequest for
+// a bad code or URL, SeatRefused when no code can be drawn.
 SeatSetup seatSetupOf(const SeatRequest& request);
 
 // Why a side cannot be had while its holder is here, for SeatRefused.

@@ -71,6 +71,9 @@ std::string formatGameRecord(const GameRecord& r) {
     tag("Result", r.result);
     tag("Time1", numberText(r.turnTimes[1]));
     tag("Time2", numberText(r.turnTimes[2]));
+    if (r.aids) tag("Aids", "yes");
+    if (r.takebacks) tag("Takebacks", "yes");
+    if (r.draws) tag("Draws", *r.draws ? "yes" : "no");
     if (r.setUp) {
         tag("SetUp", "1");
         tag("FEN", fenOf(*r.setUp));
@@ -213,6 +216,20 @@ private:
                                         svc::quotedInput(t->first));
                 r.turnTimes[side] = seconds;
             }
+        const auto yesOrNo = [&](const char* name, bool& option) {
+            const auto* t = tag(name);
+            if (!t) return;
+            if (t->first != "yes" && t->first != "no")
+                fail(t->second, std::string(name) + " must be yes or no, not " + svc::quotedInput(t->first));
+            option = t->first == "yes";
+        };
+        yesOrNo("Aids", r.aids);
+        yesOrNo("Takebacks", r.takebacks);
+        if (tag("Draws")) {
+            bool draws = false;
+            yesOrNo("Draws", draws);
+            r.draws = draws;
+        }
         const auto* setUp = tag("SetUp");
         const auto* fen = tag("FEN");
         if (setUp && setUp->first != "0" && setUp->first != "1")

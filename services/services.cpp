@@ -294,6 +294,17 @@ void Services::saveFilesAtNoCost(const std::vector<SaveFile>& files, const std::
     --freeOfCost_;
 }
 
+void Services::atNoCost(const std::function<void()>& work) {
+    ++freeOfCost_;
+    try {
+        work();
+    } catch (...) {
+        --freeOfCost_;
+        throw;
+    }
+    --freeOfCost_;
+}
+
 void Services::completeInterruptedSaves(const std::vector<std::string>& dataFiles) {
     ++observations_;
     EndHold hold(*this);

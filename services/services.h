@@ -86,6 +86,9 @@ public:
     // no cost to the clock: a save that must see what the file holds now leaves the program's
     // timing as it was. Throws ServiceError.
     std::vector<float> readNumbersAtNoCost(const std::string& name, int count);
+    // Runs `work` at no cost to the clock: a quick start reads its pictures without the period
+    // machine's time for them.
+    void atNoCost(const std::function<void()>& work);
     // Finishes the saves in the working folder that a previous run was ended in the middle of,
     // for the data files `dataFiles` (bare names); each problem is one line on standard error.
     void completeInterruptedSaves(const std::vector<std::string>& dataFiles);

@@ -197,6 +197,31 @@ TEST(GameFiles, LeftoversOfKilledRunsGoAtTheNextStart) {
         EXPECT_TRUE(fs::exists(f.path("data/games") / kept)) << kept;
 }
 
+// A game played with the aids and take backs is resumed with them, without naming them again, and
+// Backspace then takes back a move made before the resume.
+TEST(GameFiles, AResumedGameHasTheOptionsItWasPlayedWith) {
+    RunFolder f;
+    // The aids drop the keys typed before the logo: the keys come after it.
+    const std::string start = "wait 30 \"x\" up down left right enter \"1\"\n";
+    ASSERT_EQ(0, f.run("--aids --takebacks --draws yes",
+                       start + "down right enter down down enter\n"
+                               "down down down right right right right right enter up up enter\n"
+                               "wait 2.5 \"Q\"\n"))
+        << f.errors;
+    ASSERT_EQ(f.games().size(), 1u);
+    const fs::path game = f.games().front();
+    EXPECT_NE(rftest::readFile(game).find("[Aids \"yes\"]\n[Takebacks \"yes\"]\n[Draws \"yes\"]\n"), std::string::npos)
+        << rftest::readFile(game);
+
+    ASSERT_EQ(0, f.run("--resume",
+                       "wait 20 snap logo wait 10 \"x\" up down left right enter \"1\"\n"
+                       "wait 1 backspace wait 1 \"Q\"\n"))
+        << f.errors;
+    EXPECT_NE(f.text("logo.txt").find("press a key"), std::string::npos) << "the aids: " << f.text("logo.txt");
+    EXPECT_NE(rftest::readFile(game).find("1. b2-b4 {taken back: g7-g5} *"), std::string::npos)
+        << rftest::readFile(game);
+}
+
 // A damaged or linked file in games/ is passed over by --resume; the one before it goes on.
 TEST(GameFiles, ResumeSkipsDamagedFilesAndLinks) {
     RunFolder f;
@@ -281,20 +306,38 @@ TEST(GameFiles, ADrawIsTheDrawRulesOnlyAndLeavesTheRecordsAsTheyWere) {
 // The positions of a resumed game's file count: its start stood twice there, and the second move
 // after the resume brings it back a third time.
 TEST(GameFiles, AResumedGameCountsThePositionsOfItsFile) {
-    RunFolder f;
-    fs::create_directory(f.path("data/games"));
-    rftest::writeFile(
-        f.path("data/games/left.pgn"),
-        "[Variant \"rumblefort\"]\n[Result \"*\"]\n[SetUp \"1\"]\n[FEN \"7k/8/8/8/8/8/8/K7 w - - 0 1\"]\n\n"
-        "1. Ka1-b1 Kh8-g8 2. Kb1-a1 Kg8-h8 3. Ka1-b1 Kh8-g8 *\n");
-    ASSERT_EQ(
-        0, f.run("--resume --draws yes", std::string(kStart) + movesKeys({{{1, 2}, {1, 1}}, {{8, 7}, {8, 8}}}, {8, 7}) +
-                                             "snap after \"k\" \"5\"\n"))
-        << f.errors;
-    EXPECT_NE(f.text("after.txt").find("DRAW BY REPETITION"), std::string::npos) << f.text("after.txt");
-    EXPECT_NE(rftest::readFile(f.path("data/games/left.pgn")).find("4. Kb1-a1 Kg8-h8\n{draw by repetition} 1/2-1/2"),
-              std::string::npos)
-        << rftest::readFile(f.path("data/games/left.pgn"));
+    // The draw rules asked for again, or kept in the file from the --draws the game was played with.
+    const struct {
+        const char* tags;
+        const char* options;
+        bool drawn;
+    } cases[] = {
+        {"", "--resume --draws yes", true},
+        {"[Draws \"yes\"]\n", "--resume", true},
+        {"[Draws \"yes\"]\n", "--resume --draws no", false},
+        {"", "--resume", false},  // two people, the period game: no draw
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tags) + c.options);
+        RunFolder f;
+        fs::create_directory(f.path("data/games"));
+        rftest::writeFile(f.path("data/games/left.pgn"), std::string("[Variant \"rumblefort\"]\n[Result \"*\"]\n") +
+                                                             c.tags +
+                                                             "[SetUp \"1\"]\n[FEN \"7k/8/8/8/8/8/8/K7 w - - 0 1\"]\n\n"
+                                                             "1. Ka1-b1 Kh8-g8 2. Kb1-a1 Kg8-h8 3. Ka1-b1 Kh8-g8 *\n");
+        const int status =
+            f.run(c.options, std::string(kStart) + movesKeys({{{1, 2}, {1, 1}}, {{8, 7}, {8, 8}}}, {8, 7}) +
+                                 "snap after \"k\" \"5\"\n");
+        const std::string left = rftest::readFile(f.path("data/games/left.pgn"));
+        if (c.drawn) {
+            EXPECT_EQ(0, status) << f.errors;
+            EXPECT_NE(f.text("after.txt").find("DRAW BY REPETITION"), std::string::npos) << f.text("after.txt");
+            EXPECT_NE(left.find("4. Kb1-a1 Kg8-h8\n{draw by repetition} 1/2-1/2"), std::string::npos) << left;
+        } else {
+            EXPECT_NE(f.text("after.txt").find("Player 1 turn"), std::string::npos) << f.text("after.txt");
+            EXPECT_NE(left.find("[Result \"*\"]"), std::string::npos) << left;
+        }
+    }
 }
 
 // A watched drawn game ends where it did, by the rule or by the agreement after its last move; a

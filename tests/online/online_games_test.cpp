@@ -383,21 +383,26 @@ TEST_F(OnlineGames, AThirdSeatAndASecondHostAreRefused) {
 }
 
 TEST_F(OnlineGames, ABrokerOutOfReachOrABadAddressEndsTheStartWithAMessage) {
+    // A broker out of reach is a failure (1); a code or address that cannot be one is a bad value
+    // of the command line (2), as any other.
     const struct {
         std::vector<std::string> options;
         const char* message;
+        int status;
     } cases[] = {
         {{"--join", kCode, "--server", "mqtt://127.0.0.1:" + std::to_string(rftest::freePort())},
-         "no answer from the broker"},
-        {{"--join", kCode, "--server", "ws://127.0.0.1:" + std::to_string(broker.wsPort())}, "for the browser page"},
-        {{"--join", kCode, "--server", "http://127.0.0.1"}, "expected mqtt://"},
-        {{"--join", "K7QM-2XW", "--server", broker.url()}, "expected eight letters and digits"},
+         "no answer from the broker",
+         1},
+        {{"--join", kCode, "--server", "ws://127.0.0.1:" + std::to_string(broker.wsPort())}, "for the browser page", 2},
+        {{"--join", kCode, "--server", "http://127.0.0.1"}, "expected mqtt://", 2},
+        {{"--join", "K7QM-2XW", "--server", broker.url()}, "expected eight letters and digits", 2},
+        {{"--host", "K7QM-2XWD0", "--server", broker.url()}, "expected eight letters and digits", 2},
     };
     int n = 0;
     for (const auto& c : cases) {
         const SeatRun r(folder.path(), "run" + std::to_string(++n), "\"x\"\n");
         Child run(r.args(c.options), r.dir);
-        EXPECT_EQ(1, run.wait(kRunBound)) << c.message;
+        EXPECT_EQ(c.status, run.wait(kRunBound)) << c.message;
         EXPECT_NE(r.file("err.txt").find(c.message), std::string::npos) << r.file("err.txt");
     }
 }

@@ -131,6 +131,56 @@ TEST(Recorder, EveryMoveIsWrittenAndATakeBackRestoresTheBoardTimesCountersAndCur
     }
 }
 
+// A resumed game: each side's own time, the options it was played with, and the moves made before
+// the resume taken back one by one.
+TEST(Recorder, AResumedGameKeepsItsTimesAndOptionsAndTakesBackTheMovesBeforeIt) {
+    ScratchFolder dir(ScratchFolder::Enter);
+    std::filesystem::create_directory("games");
+    TestGame first;
+    rf::GameRecorder played(settingsFor("games/r.pgn"));
+    first.g.events = &played;
+    rf::newGame(first.g);
+    const Snapshot atStart = snapshot(first);
+    playMove(first, {2, 2}, {4, 2});
+    const Snapshot afterOne = snapshot(first);
+    playMove(first, {7, 3}, {5, 3});
+
+    rf::ReadGame game = rf::readGameRecord(readFile("games/r.pgn"), "r.pgn");
+    game.record.turnTimes = {0, 5, 9};
+    game.record.aids = true;
+    TestGame t;
+    rf::RecorderSettings settings = settingsFor("games/new.pgn");
+    settings.takebacks = true;
+    rf::GameRecorder recorder(settings, rf::ResumedGame{"games/r.pgn", game});
+    t.g.events = &recorder;
+    rf::newGame(t.g);
+    EXPECT_EQ(t.g.state.gameStats.player1TotalTime, 5);
+    EXPECT_EQ(t.g.state.gameStats.player2TotalTime, 9);
+    const std::string text = readFile("games/r.pgn");
+    EXPECT_NE(text.find("[Aids \"yes\"]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Takebacks \"yes\"]"), std::string::npos) << "added by this run: " << text;
+
+    // Back over c7-c5 and b2-b4, made before the resume: the grids, the side to move, the troops
+    // and the cursor of then; the times stay (the file keeps no time of each move).
+    for (const Snapshot* back : {&afterOne, &atStart}) {
+        t.press({kBackspace});
+        rf::playTurn(t.g);
+        const Snapshot now = snapshot(t);
+        EXPECT_EQ(now.pieces, back->pieces);
+        EXPECT_EQ(now.owners, back->owners);
+        EXPECT_EQ(now.currentColor, back->currentColor);
+        EXPECT_EQ(std::vector<float>(now.stats.begin() + 2, now.stats.end()),
+                  std::vector<float>(back->stats.begin() + 2, back->stats.end()));
+        EXPECT_EQ(now.stats[0], 5);
+        const float cursorRow = back == &atStart ? 1 : 4, cursorCol = back == &atStart ? 1 : 2;
+        EXPECT_EQ(now.cursorRow, cursorRow);
+        EXPECT_EQ(now.cursorCol, cursorCol);
+    }
+    EXPECT_NE(readFile("games/r.pgn").find("{taken back: b2-b4} *"), std::string::npos) << readFile("games/r.pgn");
+    t.press({kBackspace, "Q"});  // nothing left to take back
+    EXPECT_THROW(rf::playTurn(t.g), svc::ProgramEnd);
+}
+
 // A take back takes its positions back from the draw rules too: the move played again counts once.
 TEST(Recorder, ATakeBackTakesItsPositionsBackFromTheDrawRules) {
     ScratchFolder dir(ScratchFolder::Enter);
