@@ -307,6 +307,8 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            std::to_string(static_cast<long>(svc::kLongestWait)) +
            ", a day)\n"
            "  snap NAME   at the next keyboard poll write NAME.png and NAME.txt into the snapshot folder\n"
+           "  tap X Y     a tap on the screen's pixel (X, Y): on a board square at a piece or target\n"
+           "              choice the cursor walks there and enter is pressed; other taps are dropped\n"
            "When the script has run out, the next keyboard poll ends the program. A key script holds at\n"
            "most " +
            std::to_string(svc::kLargestKeyScript) +

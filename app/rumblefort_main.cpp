@@ -8,6 +8,7 @@
 #include "core/aids.h"
 #include "core/quick_start.h"
 #include "game/startup.h"
+#include "game/tap_walk.h"
 #include "game/watch_game.h"
 #if RF_ONLINE
 #include "game/online_seat.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
         game->events = setup.recorder.get();
         game->computer = setup.computer.get();
         game->draws = setup.draws.get();
+        rf::TapWalk taps;  // the browser page's taps on the board; nothing comes from the other backends
+        game->taps = &taps;
         rf::Aids aids;
         if (options.aids || setup.aids) game->aids = &aids;
         rf::QuickStart quick;
