@@ -4,16 +4,17 @@
 import fs from "node:fs";
 import path from "node:path";
 import { KnownDevices } from "puppeteer-core";
-import { TouchPlayer, check, clock, dataFolder, padButton, repeat, runNative, sameScreen, snap, tap, text } from "./harness.mjs";
+import { TouchPlayer, check, clock, dataFolder, differs, padButton, repeat, runNative, sameScreen, snap, tap, text } from "./harness.mjs";
 import { padButtonNames, padKeys } from "./phone.mjs";
 
 const lockstep = `?clock=${clock}&lockstep=1`;
 const startByPad = ["space", "up", "down", "left", "right", "enter", text("1")];
 
 // Side 1 against the computer at level 1, every move by two taps: the piece, then its target.
-// Space answers the screens that wait for the person (a capture's line, the winner, the statistics).
-const againstComputer = [...startByPad, "space", snap("board"), tap(2, 4), snap("chosen"), tap(3, 4), "space",
-                         tap(2, 6), tap(3, 6), "space", snap("stats"), "space", snap("menu")];
+// Space answers a capture's line (and does nothing where the computer's reply left none); each
+// moment compared is a piece chosen, after the computer's reply to the move before.
+const againstComputer = [...startByPad, "space", snap("board"), tap(2, 4), snap("first"), tap(3, 4), "space", tap(2, 6),
+                         snap("second"), tap(3, 6), "space", tap(2, 2), snap("third"), tap(3, 2)];
 const computerOptions = ["--computer", "2", "--level", "1"];
 // Against the computer the pad offers a draw too (D, tapped twice).
 const drawOffered = [...startByPad, "space", text("D"), snap("offered")];
@@ -45,10 +46,11 @@ export async function touchTests(browser, site) {
   {
     const { context, player } = await touchPage(browser, `${site}/rumblefort.html${lockstep}&computer=2&level=1`, "phone-computer");
     const shots = await player.play(againstComputer);
-    for (const name of ["board", "chosen", "stats", "menu"]) sameScreen(shots[name], native[name], `against the computer by taps on squares: ${name}`);
+    for (const name of ["board", "first", "second", "third"]) sameScreen(shots[name], native[name], `against the computer by taps on squares: ${name}`);
     const taps = againstComputer.filter((t) => t.tap).length;
-    check(/Move where/.test(shots.chosen.text) && /Game Stats/.test(shots.stats.text),
-          `against the computer by taps on squares: a tap chooses the piece, a tap its target, the game played to its end (${taps / 2} moves, ${taps / (taps / 2)} taps a move)`);
+    const chosen = ["first", "second", "third"].every((name) => /Move where/.test(shots[name].text));
+    check(chosen && differs(shots.first, shots.second) && differs(shots.second, shots.third),
+          `against the computer by taps on squares: a tap chooses the piece, a tap its target, the computer replies (${taps / 2} moves, ${taps / (taps / 2)} taps a move)`);
     check(player.errors.length === 0, `against the computer by taps: no console errors (${player.errors.join("; ")})`);
     await context.close();
   }
