@@ -17,7 +17,7 @@ MAKEFLAGS += --no-print-directory
 # libmosquitto, their tests the mosquitto broker).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
            libbenchmark-dev console-setup-linux python3 clang-format desktop-file-utils appstream \
-           dpkg-dev fakeroot lintian libmosquitto-dev mosquitto
+           dpkg-dev fakeroot lintian libmosquitto-dev mosquitto libssl-dev openssl
 
 # The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev

@@ -17,6 +17,22 @@
 #include "services/web/web_backend.h"
 #endif
 
+#if RF_ONLINE || RF_PAGE_ONLINE
+namespace {
+
+// Where an online game begins: the host's choice, as its claim says (0: the standard start).
+rf::StartChoice onlineStart(int opening) {
+    rf::StartChoice start;
+    if (opening > 0) {
+        start.kind = rf::StartChoice::NumberedOpening;
+        start.number = opening;
+    }
+    return start;
+}
+
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
     return app::runMain("rumblefort", argc, argv, [](svc::Services& services, const app::Options& options) {
         auto game = std::make_unique<rf::Game>(services);  // the state lives on the heap, not the stack
@@ -37,12 +53,13 @@ int main(int argc, char** argv) {
         std::unique_ptr<rf::OnlineSeat> seat;
         if (options.host || options.join) {
             try {
-                link = online::claimSeat({options.host, options.roomCode, options.server});
+                link = online::claimSeat({options.host, options.roomCode, options.server, options.opening});
             } catch (const online::SeatRefused& e) {
                 throw svc::FatalError(e.what());
             }
             link->onNews([&services] { services.backend().wake(); });
             for (int side : {1, 2}) setup.recorder->setSideLabel(side, rf::onlineSeatLabel(side, link->roomCode()));
+            setup.recorder->setStartSource([&link] { return onlineStart(link->opening()); });
             seat = std::make_unique<rf::OnlineSeat>(*link, options.headless);
             game->computer = seat.get();
         }
@@ -64,7 +81,7 @@ int main(int argc, char** argv) {
             };
             try {
                 link = std::make_unique<online::PageLink>(
-                    online::seatSetupOf({options.host, options.roomCode, options.server}),
+                    online::seatSetupOf({options.host, options.roomCode, options.server, options.opening}),
                     online::MessagePort{svc::pageClientId, svc::pageConnect, svc::pageConnectionState,
                                         svc::pagePublish, next, wait, svc::pageWallSeconds,
                                         svc::pageFetchAgain});
@@ -72,6 +89,7 @@ int main(int argc, char** argv) {
                 throw svc::FatalError(e.what());
             }
             for (int side : {1, 2}) setup.recorder->setSideLabel(side, rf::onlineSeatLabel(side, link->roomCode()));
+            setup.recorder->setStartSource([&link] { return onlineStart(link->opening()); });
             // A page in lockstep (the tests) waits for the friend as a headless run does.
             seat = std::make_unique<rf::OnlineSeat>(*link, svc::webOptionsFromPage("rumblefort").lockstep);
             game->computer = seat.get();
