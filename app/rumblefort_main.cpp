@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         if (options.host || options.join) {
             const auto next = [] {
                 std::optional<online::Arrived> a;
-                if (auto m = svc::pageNextMessage(online::kLargestMessage)) a = online::Arrived{m->first, m->second};
+                if (auto m = svc::pageNextMessage(online::kLargestText)) a = online::Arrived{m->topic, m->text, m->empty};
                 return a;
             };
             // What the seat drew before it waits (the friend's absence) shows: in lockstep no
@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
             try {
                 link = std::make_unique<online::PageLink>(
                     online::seatSetupOf({options.host, options.roomCode, options.server, options.opening}),
-                    online::MessagePort{svc::pageClientId, svc::pageConnect, svc::pageConnectionState,
-                                        svc::pagePublish, next, wait, svc::pageWallSeconds,
-                                        svc::pageFetchAgain});
+                    online::MessagePort{svc::pageClientId, svc::pageOpenRoom, svc::pageRoom, svc::pageConnect,
+                                        svc::pageConnectionState, svc::pagePublish, next, wait,
+                                        svc::pageWallSeconds, svc::pageFetchAgain});
             } catch (const online::SeatRefused& e) {
                 throw svc::FatalError(e.what());
             }

@@ -275,18 +275,26 @@ void MqttLink::sync(std::unique_lock<std::mutex>& lock, const std::string& what,
 }
 
 void MqttLink::probeRoom(std::unique_lock<std::mutex>& lock) {
-    // The seats there now answer; an old message sent again by a stranger cannot. A room that says
-    // nobody is here, and whose read was not crowded, has all its answers by the next sync back.
+    // The seats there now answer; an old message sent again by a stranger cannot. Once the sync
+    // after the probe is back, an answer is as far again at most: a room where nobody unanswered
+    // says it is here, and whose read was not crowded, is settled then.
     const Clock::time_point start = Clock::now();
-    for (int round = 0;; ++round) {
-        publish(book_->probe(randomHex(12)));
-        sync(lock, "while reading the room");
+    publish(book_->probe(randomHex(12)));
+    sync(lock, "while reading the room");
+    const double trip = secondsSince(start);
+    Clock::time_point probed = Clock::now();
+    for (;;) {
         std::vector<std::string> topics;
         const bool settled = book_->probeSettled(topics);
-        if (settled && (!book_->crowded() || secondsSince(start) >= kProbeWaitSeconds) && round > 0) return;
-        if (secondsSince(start) >= (settled ? 1 : 2) * kProbeWaitSeconds) return;
+        const double elapsed = secondsSince(start);
+        if (settled && elapsed >= 2 * trip + 0.02 && (!book_->crowded() || elapsed >= kProbeWaitSeconds)) return;
+        if (elapsed >= (settled ? 1 : 2) * kProbeWaitSeconds) return;
         fetch(topics);
-        news_.wait_for(lock, std::chrono::duration<double>(settled ? 0.1 : kSyncAgainSeconds));
+        if (secondsSince(probed) >= kSyncAgainSeconds) {  // the broker may have dropped the probe or its answers
+            publish(book_->probe(randomHex(12)));
+            probed = Clock::now();
+        }
+        news_.wait_for(lock, std::chrono::duration<double>(settled ? 0.02 : 0.1));
     }
 }
 

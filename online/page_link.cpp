@@ -98,18 +98,25 @@ void PageLink::sync(const std::string& what, const std::function<std::vector<std
 }
 
 void PageLink::probeRoom() {
-    // The seats there now answer; an old message sent again by a stranger cannot.
+    // The seats there now answer; an old message sent again by a stranger cannot. Once the sync
+    // after the probe is back, an answer is as far again at most.
     const double start = port_.wallNow();
-    for (int round = 0;; ++round) {
-        publish(book_->probe(nonce()));
-        sync("while reading the room");
+    publish(book_->probe(nonce()));
+    sync("while reading the room");
+    const double trip = port_.wallNow() - start;
+    double probed = port_.wallNow();
+    for (;;) {
         std::vector<std::string> topics;
         const bool settled = book_->probeSettled(topics);
         const double elapsed = port_.wallNow() - start;
-        if (settled && (!book_->crowded() || elapsed >= kProbeWaitSeconds) && round > 0) return;
+        if (settled && elapsed >= 2 * trip + 0.02 && (!book_->crowded() || elapsed >= kProbeWaitSeconds)) return;
         if (elapsed >= (settled ? 1 : 2) * kProbeWaitSeconds) return;
         fetch(topics);
-        port_.wait(settled ? 0.1 : kSyncAgainSeconds);
+        if (port_.wallNow() - probed >= kSyncAgainSeconds) {
+            publish(book_->probe(nonce()));
+            probed = port_.wallNow();
+        }
+        port_.wait(settled ? 0.02 : 0.1);
         readArrived();
     }
 }

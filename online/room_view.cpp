@@ -87,6 +87,13 @@ std::optional<Presence> RoomView::presenceOf(const std::string& client) const {
     return it->second.said->presence;
 }
 
+std::set<std::string> RoomView::claimantsHere() const {
+    std::set<std::string> out;
+    for (const auto& [id, c] : clients_)
+        if (c.claim && c.said && c.said->presence == Presence::Here) out.insert(id);
+    return out;
+}
+
 std::set<std::string> RoomView::unadmittedClaims(int side, bool hereOnly) const {
     std::set<std::string> out;
     for (const auto& [id, c] : clients_)

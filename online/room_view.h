@@ -46,6 +46,8 @@ public:
     void setOwnClient(std::string id);
     void admit(const std::string& client);
     bool admitted(const std::string& client) const;
+    // The clients whose claim came and that say they are here, admitted or not.
+    std::set<std::string> claimantsHere() const;
     // The clients not admitted whose claim of `side` came, and that say they are here.
     std::set<std::string> unadmittedClaims(int side, bool hereOnly) const;
 

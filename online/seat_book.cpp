@@ -29,9 +29,12 @@ SeatBook::SeatBook(const SeatSetup& setup, std::string room, std::string client)
 std::optional<std::string> SeatBook::take(const std::string& topic, const std::optional<std::string>& text, bool empty,
                                           double now) {
     if (clientOfTopic(room_, topic) == client_) mend(topic, text, empty);
+    // A kept message wiped: what every seat does at the end of its game, and what its owner mends
+    // when it was not the owner's doing. Nothing to read, nothing to say.
+    if (empty) return std::nullopt;
     if (!text) {
         ++turnedAway_;
-        return empty ? "an empty message (a kept one wiped)" : "not sealed with this room's invite";
+        return "not sealed with this room's invite";
     }
     const Reading r = readMessage(room_, topic, *text);
     if (!r.ok) {
@@ -141,8 +144,9 @@ std::vector<std::string> SeatBook::missingPlies() const {
 bool SeatBook::probeSettled(std::vector<std::string>& topics) const {
     topics = namedFetches_;
     bool settled = true;
-    for (const int side : {1, 2})
-        if (!view_.unadmittedClaims(side, true).empty()) settled = false;
+    // Every seat that says it is here answers for itself, named by another or not.
+    for (const std::string& id : view_.claimantsHere())
+        if (id != client_ && answered_.count(id) == 0) settled = false;
     for (const std::string& named : namedFetches_) {
         const std::string id = named.substr(0, named.size() - 2).substr(roomTopic(room_).size() + 1);
         if (!view_.claimOf(id)) settled = false;
@@ -160,7 +164,9 @@ void SeatBook::beginClaim(const std::string& taken) {
     std::optional<Claim> before;  // the claim of the seat this one takes the place of
     if (report_ && report_->alive.otherHolder == client_) throw SeatRefused(taken);
     const std::optional<std::string> holder = view_.holder(side_);
-    if (holder && answered_.count(*holder)) throw SeatRefused(taken);
+    // A holder that answered is there; one that says it is here may be (its answer late): the side
+    // is not to be had either way.
+    if (holder && (answered_.count(*holder) || view_.presence(side_) == Presence::Here)) throw SeatRefused(taken);
     if (report_ && !report_->alive.otherHolder.empty()) {
         // The friend is there and names the seat that held this side: this one takes its place in
         // the game, with every ply the friend knows, or does not start at all.

@@ -47,8 +47,8 @@ public:
     SeatBook(const SeatSetup& setup, std::string room, std::string client);
 
     // Reads one message that came on `topic` at wall time `now` (seconds): `text` as it opened,
-    // none when it did not open (`empty`: it had no payload). The reason it was turned away, none
-    // when it was taken.
+    // none when it did not open (`empty`: it had no payload, a kept message wiped). The reason it
+    // was turned away, none when it was taken (or was a wipe).
     std::optional<std::string> take(const std::string& topic, const std::optional<std::string>& text, bool empty,
                                     double now);
     // The messages the seat owes the room now (answers to probes, its own messages mended), once.

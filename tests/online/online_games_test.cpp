@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -63,6 +64,35 @@ TEST_F(OnlineGames, TwoSeatsPlayWholeGamesAsAtOneKeyboard) {
             EXPECT_EQ(record.find(code.substr(5)), std::string::npos) << "the game file keeps nothing of the invite";
         }
     }
+}
+
+// The broker's TLS listener, with a certificate the test makes with openssl: a whole game over
+// mqtts://, each seat trusting that certificate (OpenSSL's SSL_CERT_FILE) and checking its name.
+TEST_F(OnlineGames, AGameOverTlsIsTheSameGame) {
+    const fs::path cert = folder.path() / "cert.pem", key = folder.path() / "key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+        "subjectAltName=IP:127.0.0.1 -keyout " +
+        key.string() + " -out " + cert.string() + " 2>/dev/null";
+    ASSERT_EQ(0, std::system(make.c_str()));
+    fs::create_directories(folder.path() / "tls");
+    Broker tls(folder.path() / "tls", {}, {cert.string(), key.string()});
+    const Scripts s = scriptsOf(kSide2Wins);
+    const SeatRun one(folder.path(), "tlsone", s.oneKeyboard), host(folder.path(), "tlshost", s.seat[1]),
+        guest(folder.path(), "tlsguest", s.seat[2]), stranger(folder.path(), "tlsplain", "\"x\"\n");
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    const std::string code = testInvite(30);
+    setenv("SSL_CERT_FILE", cert.c_str(), 1);
+    Child hostRun(host.args({"--host", code, "--opening", "start", "--server", tls.tlsUrl()}), host.dir);
+    Child guestRun(guest.args({"--join", code, "--server", tls.tlsUrl()}), guest.dir);
+    EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt");
+    EXPECT_EQ(3, guestRun.wait(kRunBound)) << guest.file("err.txt");
+    // Without the certificate trusted, the seat does not start.
+    unsetenv("SSL_CERT_FILE");
+    Child plainRun(stranger.args({"--join", code, "--server", tls.tlsUrl()}), stranger.dir);
+    EXPECT_EQ(1, plainRun.wait(kRunBound)) << stranger.file("err.txt");
+    expectSameAsOneKeyboard(host, one);
+    expectSameAsOneKeyboard(guest, one);
 }
 
 // The host chooses where the games begin; the joiner begins there too: a drawn opening (the

@@ -186,13 +186,13 @@ TEST(PageLink, AWipedOrReplacedMessageIsSaidAgain) {
 TEST(PageLink, ASeatRecoversTheMessagesTheBrokerDropped) {
     FakePage page;
     page.hostHere();
-    // Two syncs of the reading and the claim's echo are lost: 3 syncs of the reading, 2 of the
+    // Two syncs of the reading and the claim's echo are lost: 3 syncs of the reading, 1 after the
     // probe, then 1 before the claim is fetched again and 1 after.
     page.lost = {"/sync", "/sync", "/claim"};
     online::PageLink link(guestSetup(), page.port());
     EXPECT_TRUE(page.lost.empty());
     EXPECT_NE(std::find(page.fetched.begin(), page.fetched.end(), kRoom + kSelf + "/claim"), page.fetched.end());
-    EXPECT_EQ(7, std::count_if(page.sent.begin(), page.sent.end(),
+    EXPECT_EQ(6, std::count_if(page.sent.begin(), page.sent.end(),
                                [](const std::string& s) { return s.find("/sync rf2 sync ") != std::string::npos; }));
     // The host's first ply never came: the seat waiting for it fetches it again.
     page.arrives(kRoom + kHost + "/ply-1", "rf2 ply 1 1 2 8 3 8 0", true);

@@ -1,4 +1,4 @@
-// Room codes, broker addresses and the strict reading of every message that arrives.
+// Invites, broker addresses and the strict reading of every message that arrives.
 #include <gtest/gtest.h>
 
 #include <set>
