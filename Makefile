@@ -38,7 +38,7 @@ MEASURE_PACKAGES = xvfb gcc python3 libsdl2-dev libx11-dev libxtst-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm deps-measure configure build test test-asan fuzz fuzz-run bench \
-        bench-window run edit web serve-web serve-online test-web bench-web install uninstall deb clean
+        bench-window run edit web serve-web serve-online test-web bench-web install install-built uninstall deb clean
 
 # The packages each deps target installs when they are missing.
 PACKAGES_FOR_deps = $(PACKAGES)
@@ -156,24 +156,37 @@ bench-web: web
 	BUILD=$(BUILD) WEB=$(WEB) node tests/web/cpu_bench.mjs
 
 # Installs under PREFIX (default /usr/local), below DESTDIR when it is given (packaging, tests).
-# Its list of files (with DESTDIR, which cmake's own list leaves out) is kept apart from cmake's,
-# which every install, the tests' too, rewrites; so is the list of the folders it made.
+# The default data files go to PREFIX/share/games/rumblefort, where no player writes: the player's
+# own data folder ($XDG_DATA_HOME/rumblefort, ~/.local/share/rumblefort) may lie below PREFIX too,
+# and the programs copy the defaults into it at their first start, never replacing a file, so an
+# install, a second one over it (an upgrade) and `make uninstall` leave the player's files alone.
+# What it installed (from cmake's own report, with DESTDIR, each file with its checksum) and the
+# folders it made are listed in INSTALL_LISTS (the build folder unless told otherwise).
+INSTALL_LISTS ?= $(BUILD)
 install: build
-	@bash packaging/made-folders.sh before "$(DESTDIR)$(PREFIX)" > $(BUILD)/folders-before.txt
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
-	@bash packaging/made-folders.sh made $(BUILD)/folders-before.txt $(BUILD)/installed-files.txt \
-	  >> $(BUILD)/installed-folders.txt
-	@rm $(BUILD)/folders-before.txt
+	@$(MAKE) install-built
 
-# Removes what the last `make install` put there, and the folders it made that are empty then;
-# never the players' own data folders.
+# The same for what is built already (the tests install the build this way).
+install-built:
+	@mkdir -p "$(INSTALL_LISTS)"
+	@bash packaging/made-folders.sh before "$(DESTDIR)$(PREFIX)" > "$(INSTALL_LISTS)/folders-before.txt"
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip > "$(INSTALL_LISTS)/install-log.txt" || \
+	  { cat "$(INSTALL_LISTS)/install-log.txt"; exit 1; }
+	@cat "$(INSTALL_LISTS)/install-log.txt"
+	@sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$(INSTALL_LISTS)/install-log.txt" > "$(INSTALL_LISTS)/installed-files.txt"
+	@xargs -r -d '\n' sha256sum -- < "$(INSTALL_LISTS)/installed-files.txt" > "$(INSTALL_LISTS)/installed-sums.txt"
+	@bash packaging/made-folders.sh made "$(INSTALL_LISTS)/folders-before.txt" "$(INSTALL_LISTS)/installed-files.txt" \
+	  >> "$(INSTALL_LISTS)/installed-folders.txt"
+	@rm "$(INSTALL_LISTS)/folders-before.txt" "$(INSTALL_LISTS)/install-log.txt"
+
+# Removes what the last `make install` put there and nobody changed since (a changed file is
+# named and kept), and the folders it made that are empty then; never the players' own data folders.
 uninstall:
-	@[ -f $(BUILD)/installed-files.txt ] || { echo "make uninstall: nothing installed from $(BUILD)"; exit 1; }
-	xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
-	@[ ! -f $(BUILD)/installed-folders.txt ] || LC_ALL=C sort -ru $(BUILD)/installed-folders.txt | \
+	@[ -f "$(INSTALL_LISTS)/installed-files.txt" ] || { echo "make uninstall: nothing installed from $(INSTALL_LISTS)"; exit 1; }
+	@bash packaging/remove-installed.sh "$(INSTALL_LISTS)/installed-sums.txt"
+	@[ ! -f "$(INSTALL_LISTS)/installed-folders.txt" ] || LC_ALL=C sort -ru "$(INSTALL_LISTS)/installed-folders.txt" | \
 	  xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
-	rm -f $(BUILD)/installed-files.txt $(BUILD)/installed-folders.txt
+	rm -f "$(INSTALL_LISTS)/installed-files.txt" "$(INSTALL_LISTS)/installed-sums.txt" "$(INSTALL_LISTS)/installed-folders.txt"
 
 # The Debian package, in $(BUILD)/package/.
 deb: build

@@ -9,9 +9,19 @@
 
 namespace app {
 
+std::string notRegularKind(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
 bool readCappedFile(const std::string& path, size_t most, const std::string& what, std::string& text,
                     std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a named pipe that nobody writes would hold the open for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         problem = errno == ENOENT ? "missing" : std::string("unreadable: ") + std::strerror(errno);
         return false;
@@ -24,8 +34,8 @@ bool readCappedFile(const std::string& path, size_t most, const std::string& wha
     const std::string tooLarge = "larger than " + std::to_string(most) + " bytes, the most " + what + " may hold";
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(std::string("unreadable: ") + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return fail("a folder, not " + what);
-    if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > most) return fail(tooLarge);
+    if (const std::string kind = notRegularKind(st.st_mode); !kind.empty()) return fail(kind + ", not " + what);
+    if (static_cast<unsigned long long>(st.st_size) > most) return fail(tooLarge);
     text.clear();
     char chunk[64 * 1024];
     for (;;) {

@@ -77,7 +77,7 @@ bool holdsAnyDataFile(const fs::path& folder) {
 std::optional<fs::path> findDefaults(const fs::path& programFile) {
     if (programFile.empty()) return std::nullopt;
     const fs::path prefix = programFile.parent_path().parent_path();
-    for (const fs::path& candidate : {prefix / "share" / "rumblefort", prefix / "data"})
+    for (const fs::path& candidate : {prefix / "share" / "games" / "rumblefort", prefix / "data"})
         if (holdsPieceFiles(candidate)) return candidate;
     return std::nullopt;
 }
@@ -119,7 +119,7 @@ fs::path prepareDataFolder(const std::optional<std::string>& dataOption, const S
         }
     } else if (!holdsPieceFiles(folder)) {
         throw problem(folder, "lacks the piece files, and no default data files were found beside the program (" +
-                                  s.programFile.parent_path().parent_path().string() + "/share/rumblefort)");
+                                  s.programFile.parent_path().parent_path().string() + "/share/games/rumblefort)");
     }
     return folder;
 }

@@ -4,7 +4,7 @@
 // file is reported there; otherwise the folder named with --data, or else the player's own data folder
 // ($XDG_DATA_HOME/rumblefort, by default ~/.local/share/rumblefort). Those two are created when
 // missing and filled with the default data files they lack, which are installed beside the
-// program (../share/rumblefort next to its bin/).
+// program (../share/games/rumblefort next to its bin/), apart from any player's folder.
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -42,7 +42,7 @@ bool holdsPieceFiles(const std::filesystem::path& folder);
 // Whether anything stands under the name of one of the files of a data folder (dataFolderFileNames).
 bool holdsAnyDataFile(const std::filesystem::path& folder);
 
-// Where the default data files are: ../share/rumblefort beside the program's bin/ when installed,
+// Where the default data files are: ../share/games/rumblefort beside the program's bin/ when installed,
 // or the build's data/ folder beside bin/ when run from a build; nullopt when neither holds them.
 std::optional<std::filesystem::path> findDefaults(const std::filesystem::path& programFile);
 

@@ -1,7 +1,13 @@
 #include "app/game_setup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -10,14 +16,13 @@
 #include "game/watch_game.h"
 #include "record/start_position.h"
 #include "services/quoted_text.h"
+#include "services/safe_save.h"
 
 namespace app {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr size_t kMostGameFilesLooked = 10000;
 
 std::string readGameFile(const std::string& path) {
     std::string text, problem;
@@ -79,9 +84,33 @@ GameSetup watchSetup(const Options& o) {
 
 }  // namespace
 
-rf::NewGameFile newGameFile() {
+rf::NewGameFile reserveGameFile(const std::string& stem) {
     std::error_code ec;
-    fs::create_directory(kGamesFolder, ec);  // a failure shows when the file is saved
+    fs::create_directory(kGamesFolder, ec);  // a failure shows when the file is made
+    const auto nameOf = [&](long n) {
+        return std::string(kGamesFolder) + "/" + stem + (n > 1 ? "-" + std::to_string(n) : "") + ".pgn";
+    };
+    // Created empty and exclusively: of two programs starting a game in the same second, one gets
+    // the name and the other the next, and no name ever leads to another game's file.
+    constexpr long kMostTries = 1000000;
+    rf::NewGameFile file;
+    for (long n = 1; n <= kMostTries; ++n) {
+        file.name = nameOf(n);
+        const int fd = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return file;
+        }
+        if (errno != EEXIST) {
+            file.problem = file.name + ": could not be made: " + std::strerror(errno);
+            return file;
+        }
+    }
+    file.problem = nameOf(1) + ": every name to " + nameOf(kMostTries) + " is taken";
+    return file;
+}
+
+rf::NewGameFile newGameFile() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -89,41 +118,113 @@ rf::NewGameFile newGameFile() {
     std::strftime(date, sizeof date, "%Y.%m.%d", &local);
     std::strftime(time, sizeof time, "%H:%M:%S", &local);
     std::strftime(stem, sizeof stem, "%Y-%m-%d-%H%M%S", &local);
-    std::string name;
-    for (int n = 1; n < 1000; ++n) {
-        name = std::string(kGamesFolder) + "/" + stem + (n > 1 ? "-" + std::to_string(n) : "") + ".pgn";
-        if (fs::symlink_status(name, ec).type() == fs::file_type::not_found) break;
-    }
-    return {name, date, time};
+    rf::NewGameFile file = reserveGameFile(stem);
+    file.date = date;
+    file.time = time;
+    return file;
 }
 
+namespace {
+
+// Where a game file's name stands among the others: its time ("2026-12-25-063000"), then the
+// number a later game of the same second adds ("-2", "-10"); any other name by itself.
+struct NameOrder {
+    std::string base;
+    long number = 1;
+    bool operator<(const NameOrder& o) const { return base != o.base ? base < o.base : number < o.number; }
+};
+
+NameOrder nameOrder(const std::string& stem) {
+    constexpr size_t kTimeLength = 17;  // "2026-12-25-063000"
+    const size_t dash = stem.rfind('-');
+    if (dash != kTimeLength || stem.size() == dash + 1 || stem.size() > dash + 10) return {stem};
+    const std::string digits = stem.substr(dash + 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') return {stem};
+    return {stem.substr(0, dash), std::stol(digits)};
+}
+
+// At most `most` of `lines` joined by "; ", and how many more there were.
+std::string firstOf(const std::vector<std::string>& lines, size_t most) {
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < most; ++i) text += (i ? "; " : "") + lines[i];
+    if (lines.size() > most) text += "; and " + std::to_string(lines.size() - most) + " more";
+    return text;
+}
+
+constexpr size_t kMostSkippedNamed = 5;
+
+}  // namespace
+
 rf::ResumedGame lastUnfinishedGame(std::vector<std::string>& skipped) {
-    std::error_code ec;
     struct Candidate {
-        fs::file_time_type written;
+        NameOrder order;
         std::string name;
+        const char* refused;  // why it is not read, or null
     };
+    // Every name is looked at, however many there are; only the files are read, newest first,
+    // until an unfinished game is found.
     std::vector<Candidate> files;
+    std::error_code ec;
     fs::directory_iterator it(kGamesFolder, ec);
-    for (; !ec && it != fs::directory_iterator() && files.size() < kMostGameFilesLooked; it.increment(ec)) {
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path& path = it->path();
+        if (path.extension() != ".pgn") continue;
+        std::error_code typeError;
         // A link would take the resumed game's saves out of the folder.
-        if (path.extension() != ".pgn" || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-        files.push_back({it->last_write_time(ec), (fs::path(kGamesFolder) / path.filename()).string()});
+        const char* refused = it->is_symlink(typeError)         ? "a link"
+                              : !it->is_regular_file(typeError) ? "not a regular file"
+                                                                : nullptr;
+        files.push_back(
+            {nameOrder(path.stem().string()), (fs::path(kGamesFolder) / path.filename()).string(), refused});
     }
-    std::sort(files.begin(), files.end(), [](const Candidate& a, const Candidate& b) {
-        return a.written != b.written ? a.written > b.written : a.name > b.name;
-    });
+    std::sort(files.begin(), files.end(), [](const Candidate& a, const Candidate& b) { return b.order < a.order; });
+    size_t finished = 0;
     for (const Candidate& file : files) {
+        const std::string shown = svc::quotedInput(file.name, svc::kLongestPathEcho);
+        if (file.refused) {
+            skipped.push_back(shown + ": " + file.refused);
+            continue;
+        }
         try {
-            rf::ReadGame game =
-                rf::readGameRecord(readGameFile(file.name), svc::quotedInput(file.name, svc::kLongestPathEcho));
+            rf::ReadGame game = rf::readGameRecord(readGameFile(file.name), shown);
             if (game.record.result == "*") return {file.name, std::move(game)};
+            ++finished;
         } catch (const std::exception& e) {
             skipped.push_back(e.what());
         }
     }
-    throw GameSetupError("--resume: no unfinished game in " + std::string(kGamesFolder) + "/ of the data folder");
+    std::string told = "--resume: no unfinished game in " + std::string(kGamesFolder) + "/ of the data folder";
+    if (ec) told += " (it cannot be read: " + ec.message() + ")";
+    if (finished) told += " (" + std::to_string(finished) + " finished)";
+    if (!skipped.empty()) told += "; skipped: " + firstOf(skipped, kMostSkippedNamed);
+    throw GameSetupError(told);
+}
+
+std::vector<std::string> skippedLines(const std::vector<std::string>& skipped) {
+    std::vector<std::string> lines(skipped.begin(), skipped.begin() + std::min(skipped.size(), kMostSkippedNamed));
+    if (skipped.size() > kMostSkippedNamed)
+        lines.push_back("and " + std::to_string(skipped.size() - kMostSkippedNamed) + " more files");
+    return lines;
+}
+
+std::vector<std::string> removeStaleGameTemporaries(long olderThanSeconds) {
+    std::vector<std::string> problems;
+    const std::string suffix = ".pgn" + svc::temporaryFileName("");
+    const std::time_t now = std::time(nullptr);
+    std::error_code ec;
+    for (fs::directory_iterator it(kGamesFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = (fs::path(kGamesFolder) / it->path().filename()).string();
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        // A link goes as a link; a folder or anything else of that name is no leftover of a save.
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
+        if (now - st.st_mtime < olderThanSeconds) continue;
+        if (::unlink(name.c_str()) != 0)
+            problems.push_back(svc::quotedInput(name, svc::kLongestPathEcho) +
+                               ": a leftover of a save cut short, could not be removed: " + std::strerror(errno));
+    }
+    return problems;
 }
 
 GameSetup setUpGames(const Options& o) {
@@ -137,7 +238,8 @@ GameSetup setUpGames(const Options& o) {
     if (o.resume) {
         std::vector<std::string> skipped;
         resumed = lastUnfinishedGame(skipped);
-        for (const std::string& problem : skipped) std::fprintf(stderr, "rumblefort: skipped %s\n", problem.c_str());
+        for (const std::string& line : skippedLines(skipped))
+            std::fprintf(stderr, "rumblefort: skipped %s\n", line.c_str());
         // Without --computer the game goes on with the seats it was played with.
         if (!side1 && !side2) {
             const auto level1 = computerLevel(resumed->game.record.sides[1]);

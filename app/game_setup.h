@@ -28,13 +28,29 @@ GameSetup setUpGames(const Options& options);
 // The folder of the game files, in the data folder.
 inline constexpr const char* kGamesFolder = "games";
 
-// The file of a game that begins now, "games/2026-12-25-063000.pgn" (with "-2" and on when
-// taken), with the date and time; creates the folder when missing.
+// The file of a game that begins now, "games/2026-12-25-063000.pgn", with the date and time.
 rf::NewGameFile newGameFile();
+// Makes a new empty file "games/STEM.pgn", or when that is taken "games/STEM-2.pgn" and on, created
+// exclusively so that programs sharing the folder never take one name; creates the folder when
+// missing. Its `problem` says why none could be made.
+rf::NewGameFile reserveGameFile(const std::string& stem);
 
-// The game of games/ left unfinished most recently (the file written last whose result is "*").
-// Files that cannot be read are named in `skipped`; symbolic links and anything but regular
-// files are passed over. Throws GameSetupError when there is none.
+// The game of games/ left unfinished most recently: of the files whose result is "*", the one whose
+// name comes last (the names sort by time; "-2" and on after the first of a second), however
+// many files the folder holds. Symbolic links, anything but regular files and files that cannot
+// be read, looked at before it, are named in `skipped` with the reason. Throws GameSetupError
+// when there is none, naming the first of those skipped.
 rf::ResumedGame lastUnfinishedGame(std::vector<std::string>& skipped);
+
+// Removes the temporary files of game saves cut short (games/*.pgn.tmp, left by a run that was
+// killed) last changed at least `olderThanSeconds` ago; returns a line for each that cannot go.
+// Run with the data folder held exclusively: every save holds it from making its temporary file
+// to renaming it, so none found then is being written, where the lock holds; the age keeps one
+// written where it does not (a folder shared over a network) for a save that takes milliseconds.
+inline constexpr long kStaleTemporaryAge = 60;
+std::vector<std::string> removeStaleGameTemporaries(long olderThanSeconds = kStaleTemporaryAge);
+
+// The lines standard error shows of `skipped`: the first few, then how many more.
+std::vector<std::string> skippedLines(const std::vector<std::string>& skipped);
 
 }  // namespace app

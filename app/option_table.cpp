@@ -32,7 +32,9 @@ constexpr OptionRow kOptions[] = {
     {"--resume", "", "", Programs::GameOnly,
      "go on with the game of games/ left unfinished last (Q, a closed window, a crash), at \"1\" of the menu",
      "Its board, side to move, times and troops come back; without --computer it is played with the seats its file "
-     "names."},
+     "names. The unfinished game whose name comes last is taken (the names sort by time), however many files games/ "
+     "holds; with none, the message names the first files passed over and why (a link, not a regular file, "
+     "damaged)."},
     {"--takebacks", "", "", Programs::GameOnly,
      "Backspace at \"Chose piece\" takes the last move back (against the computer its reply and your move)", ""},
     {"--watch", "", "FILE", Programs::GameOnly,

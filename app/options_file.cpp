@@ -1,15 +1,13 @@
 #include "app/options_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "app/capped_file.h"
 #include "app/cli.h"
 #include "app/option_table.h"
+#include "services/byte_order_mark.h"
 
 namespace app {
 namespace {
@@ -55,7 +53,7 @@ std::optional<std::string> optionsFilePath(const Surroundings& s) {
 
 std::vector<std::string> optionsFileArguments(const std::string& text, const std::string& file) {
     std::vector<std::string> arguments;
-    std::istringstream in(text);
+    std::istringstream in{std::string(svc::withoutByteOrderMark(text))};
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const auto fail = [&](const std::string& problem) {
@@ -83,18 +81,11 @@ std::vector<std::string> optionsFileArguments(const std::string& text, const std
 
 std::vector<std::string> withOptionsFile(const std::string& program, const std::string& file,
                                          const std::vector<std::string>& args) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return args;
-    if (std::filesystem::is_directory(file, ec)) throw OptionsFileError(file + ": a folder, not an options file");
-    if (std::filesystem::file_size(file, ec) > kLargestOptionsFile)
-        throw OptionsFileError(file + ": larger than " + std::to_string(kLargestOptionsFile) + " bytes");
-    std::ifstream in(file, std::ios::binary);
-    std::string text(kLargestOptionsFile + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || (!in && !in.eof())) throw OptionsFileError(file + ": cannot be read: " + std::strerror(errno));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kLargestOptionsFile)
-        throw OptionsFileError(file + ": larger than " + std::to_string(kLargestOptionsFile) + " bytes");
+    std::string text, problem;
+    if (!readCappedFile(file, kLargestOptionsFile, "an options file", text, problem)) {
+        if (problem == "missing") return args;
+        throw OptionsFileError(file + ": " + problem);
+    }
 
     std::vector<std::string> given;  // the options of the command line, by name
     for (const std::string& a : args)

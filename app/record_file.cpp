@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/capped_file.h"
 #include "app/folder_files.h"
 #include "services/quoted_text.h"
 #include "services/safe_save.h"
@@ -50,14 +51,10 @@ std::string recordRefusal(const std::string& file, const std::vector<std::string
 
 RecordFile::RecordFile(const std::string& file) {
     struct stat st {};
+    // Only a regular file is replaced: FILE itself is never opened, so a named pipe nobody reads
+    // cannot hold the run, and a device or a terminal gets no recording it could not keep.
     if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) {
-            problem_ = "a folder";
-            return;
-        }
-        // A pipe or a terminal holds no file to replace.
-        out_ = std::fopen(file.c_str(), "w");
-        if (!out_) problem_ = "cannot be written: " + reason(errno);
+        problem_ = notRegularKind(st.st_mode) + ": a recording is written only to a regular file";
         return;
     }
     // Through a link, the file the link leads to is replaced, beside it.
@@ -88,20 +85,25 @@ RecordFile::~RecordFile() {
 std::string RecordFile::finish() {
     std::FILE* out = out_;
     out_ = nullptr;
-    bool ok = std::fflush(out) == 0;
-    int error = ok ? 0 : errno;
-    if (ok && !temporary_.empty() && ::fsync(::fileno(out)) != 0) {
-        ok = false;
-        error = errno;
+    // A write that failed during the run (a full disk) leaves the stream's error set: the
+    // recording is not whole, whatever the last flush says.
+    bool ok = !std::ferror(out);
+    int error = 0;  // unknown for a write that failed before
+    const auto check = [&](bool done) {
+        if (ok && !done) {
+            ok = false;
+            error = errno;
+        }
+    };
+    check(std::fflush(out) == 0);
+    check(!ok || ::fsync(::fileno(out)) == 0);
+    check(std::fclose(out) == 0);
+    if (!ok) {
+        // A recording with keys missing would replay another run: the old FILE stays as it was.
+        ::unlink(temporary_.c_str());
+        return std::string("could not be written") + (error ? ": " + reason(error) : " whole") + "; " +
+               svc::quotedInput(destination_, svc::kLongestPathEcho) + " is as it was";
     }
-    if (std::fclose(out) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok)
-        return "could not be written: " + reason(error) +
-               (temporary_.empty() ? "" : "; what was recorded is in " + temporary_);
-    if (temporary_.empty()) return "";
     if (::rename(temporary_.c_str(), destination_.c_str()) != 0)
         return "could not be put in place: " + reason(errno) + "; what was recorded is in " + temporary_;
     return "";

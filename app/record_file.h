@@ -14,8 +14,9 @@ std::string recordRefusal(const std::string& file, const std::vector<std::string
                           const std::filesystem::path& dataFolder);
 
 // The recording is written key by key to FILE.tmp beside FILE (so a crash keeps what was played
-// there, and FILE as it was), and put in place by finish(). A pipe or a terminal is written
-// directly.
+// there, and FILE as it was), and put in place by finish() when every key was written: after a
+// write error FILE stays as it was and FILE.tmp goes. Anything but a regular file (a named pipe,
+// a device, a terminal) is refused.
 class RecordFile {
 public:
     // Opens it; on failure stream() is null and problem() says why.
@@ -32,7 +33,7 @@ public:
 private:
     std::FILE* out_ = nullptr;
     std::string destination_;
-    std::string temporary_;  // empty when written directly
+    std::string temporary_;
     std::string problem_;
 };
 

@@ -36,6 +36,11 @@ rf::StartChoice onlineStart(int opening) {
 int main(int argc, char** argv) {
     return app::runMain("rumblefort", argc, argv, [](svc::Services& services, const app::Options& options) {
         auto game = std::make_unique<rf::Game>(services);  // the state lives on the heap, not the stack
+        {
+            // Under the folder's lock no save of another program is under way.
+            const svc::Services::FolderHold held = services.holdDataFolder(svc::LockKind::Exclusive);
+            for (const std::string& problem : app::removeStaleGameTemporaries()) services.printError(problem);
+        }
         app::GameSetup setup;
         try {
             setup = app::setUpGames(options);

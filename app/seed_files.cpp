@@ -1,6 +1,7 @@
 #include "app/seed_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,9 +64,31 @@ void copyInto(const fs::path& from, const fs::path& to) {
     }
 }
 
+// The data folder's lock (flock on the folder itself, as every save of the programs takes it),
+// held while it lives: of programs starting at once on a new folder one copies at a time, so
+// none removes another's temporary copy or copies over a file another has just put in place.
+class SeedLock {
+public:
+    explicit SeedLock(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        int r;
+        do r = ::flock(fd_, LOCK_EX);
+        while (r != 0 && errno == EINTR);
+    }
+    ~SeedLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SeedLock(const SeedLock&) = delete;
+    SeedLock& operator=(const SeedLock&) = delete;
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
 std::vector<std::string> seedMissingFiles(const fs::path& defaults, const fs::path& target) {
+    const SeedLock lock(target);
     std::vector<fs::path> sources;
     std::error_code ec;
     for (fs::directory_iterator it(defaults, ec), end; !ec && it != end; it.increment(ec))

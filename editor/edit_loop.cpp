@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "editor/piece_table.h"
+#include "editor/unreadable_picture.h"
 
 namespace pix {
 
@@ -86,7 +87,7 @@ void savePictureAndMask(Editor& ed) {
     const std::string mask = maskFileName(ed.state.pieceKey, ed.state.setKey);
     try {
         // One save: both files are replaced, or neither.
-        s.saveFiles({{picture, 1}, {mask, 2}}, [&] {
+        s.saveFiles({pictureSaveFile(ed, picture, 1), {mask, 2}}, [&] {
             for (int i = 0; i < kPictureWidth; ++i)
                 for (int j = 0; j < kPictureHeight; ++j) {
                     const int v = s.readPixel(kEditLeft + i, kEditTop + j);
@@ -94,6 +95,7 @@ void savePictureAndMask(Editor& ed) {
                     s.writeNumber(2, static_cast<float>(v == 0 ? 255 : v));  // 255: transparent
                 }
         });
+        pictureSaved(ed);
     } catch (const svc::SaveError& e) {
         s.fail(e.subject() + " could not be saved (" + e.what() + "); " + outcomeOf(e.outcome(), picture, mask));
     }

@@ -16,6 +16,9 @@ struct EditorState {
     float underColor = 0;       // the picture's own colour of the pixel under the pointer
     float pointerX = 0;         // screen x of the edit pointer
     int16_t pointerY = 0;       // screen y of the edit pointer
+    // Why the picture that is there could not be read whole ("" when it was, or is missing): the
+    // next save keeps that file beside the new one.
+    std::string pictureProblem;
 };
 
 // The program's one context: its state plus the services, passed by reference to every routine.

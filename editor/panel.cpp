@@ -1,6 +1,7 @@
 #include "editor/panel.h"
 
 #include "editor/piece_table.h"
+#include "editor/unreadable_picture.h"
 
 namespace pix {
 
@@ -82,8 +83,9 @@ void loadPicture(Editor& ed) {
     try {
         s.openTextFile(ed.state.imageFileName, svc::FileMode::Read, 1);
         opened = true;
-    } catch (const svc::ServiceError&) {
-        // A picture that does not exist yet starts out black.
+    } catch (const svc::ServiceError& e) {
+        // A picture that does not exist yet starts out black; one that is there is not lost unseen.
+        if (e.problem() != "missing") noteUnreadablePicture(ed, e.problem());
     }
     double value = 0;  // a value that cannot be read repeats the last one read
     for (int i = 0; i < kPictureWidth; ++i)
@@ -92,8 +94,13 @@ void loadPicture(Editor& ed) {
                 try {
                     double v = s.readNumber(1);
                     // A colour number must fit 16 bits; anything else counts as unreadable.
-                    if (v >= -32768.5 && v <= 32767.5) value = v;
-                } catch (const svc::ServiceError&) {
+                    if (v >= -32768.5 && v <= 32767.5)
+                        value = v;
+                    else
+                        noteUnreadablePicture(ed, "number " + std::to_string(i * kPictureHeight + j + 1) +
+                                                      " does not fit a 16-bit integer");
+                } catch (const svc::ServiceError& e) {
+                    noteUnreadablePicture(ed, e.problem());
                 }
             }
             s.setPixel(kEditLeft + i, kEditTop + j, value);

@@ -10,8 +10,9 @@ inline constexpr int kStripColumns = 8;
 inline constexpr int kStripRows = 32;
 
 void drawEditorPanel(Editor& ed);
-// Paints the picture file into the edit area. Never fails and never shows a message: a missing
-// file leaves the area black, a short one repeats its last value, extra values are ignored.
+// Paints the picture file into the edit area. Never fails: a missing file leaves the area black
+// without a word, a short one repeats its last value, extra values are ignored. A file that is
+// there but cannot be read whole is told of (editor/unreadable_picture.h).
 void loadPicture(Editor& ed);
 
 }  // namespace pix

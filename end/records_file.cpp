@@ -14,6 +14,8 @@ constexpr int kChannel = 1;
 
 // The message, then the reason broken at blanks into lines of the 40-column screen, until a key.
 void reportFailedSave(Game& g, const std::string& reason) {
+    // Also where no one sees the screen (a headless run, a window left alone).
+    g.svc.printError("records.sav could not be saved: " + reason);
     g.svc.clearScreen();
     g.svc.setTextColor(15);
     g.svc.locateText(1, 1);

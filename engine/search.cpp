@@ -8,6 +8,7 @@
 #include "engine/exchange.h"
 #include "engine/move_list.h"
 #include "engine/movegen.h"
+#include "engine/table_score.h"
 #include "engine/transposition.h"
 
 namespace engine {
@@ -35,14 +36,6 @@ void sortByScore(MoveList& list) {
             std::swap(list.moves[j], list.moves[j - 1]);
             std::swap(list.scores[j], list.scores[j - 1]);
         }
-}
-
-// Win scores are stored relative to the node, so that a table entry means the same at any ply.
-int scoreToTable(int score, int ply) {
-    return score >= kWinBound ? score + ply : score <= -kWinBound ? score - ply : score;
-}
-int scoreFromTable(int score, int ply) {
-    return score >= kWinBound ? score - ply : score <= -kWinBound ? score + ply : score;
 }
 
 size_t tableSizeFor(uint64_t budget) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "record/fen.h"
+#include "services/byte_order_mark.h"
 #include "services/quoted_text.h"
 
 namespace rf {
@@ -299,7 +300,7 @@ private:
 }  // namespace
 
 ReadGame readGameRecord(std::string_view text, const std::string& fileName) {
-    return RecordReader(text, fileName).read();
+    return RecordReader(svc::withoutByteOrderMark(text), fileName).read();
 }
 
 }  // namespace rf

@@ -78,7 +78,11 @@ void GameRecorder::gameBegun(Game& g) {
     if (!resumed_) {
         if (settings_.newFile) {
             const NewGameFile file = settings_.newFile();
-            fileName_ = file.name;
+            fileName_ = file.problem.empty() ? file.name : "";
+            if (!file.problem.empty()) {
+                failureReported_ = true;
+                g.svc.printError("game record: " + file.problem);
+            }
             record_.date = file.date;
             record_.time = file.time;
         }

@@ -16,6 +16,7 @@ namespace rf {
 // and the [Time]. The program's platform layer knows the calendar and the folder; tests give their own.
 struct NewGameFile {
     std::string name, date, time;
+    std::string problem = {};  // when set, no file could be made for the game: why (told once)
 };
 
 // The board each game of the run begins on.

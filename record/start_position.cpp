@@ -2,11 +2,13 @@
 
 #include <cctype>
 
+#include "services/byte_order_mark.h"
 #include "services/quoted_text.h"
 
 namespace rf {
 
 engine::Position readStartPosition(std::string_view text, const std::string& fileName) {
+    text = svc::withoutByteOrderMark(text);
     if (text.size() > kLargestGameFile)
         throw RecordError(fileName + ": larger than " + std::to_string(kLargestGameFile) + " bytes");
     size_t first = 0;

@@ -19,6 +19,7 @@ int FileSystem::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileSystem::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int FileSystem::rename(const char* from, const char* to) { return std::rename(from, to); }
 int FileSystem::unlink(const char* path) { return ::unlink(path); }
+int FileSystem::rmdir(const char* path) { return ::rmdir(path); }
 int FileSystem::flock(int fd, int operation) { return ::flock(fd, operation); }
 
 }  // namespace svc

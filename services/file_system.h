@@ -21,6 +21,7 @@ public:
     virtual int ftruncate(int fd, off_t length);
     virtual int rename(const char* from, const char* to);
     virtual int unlink(const char* path);
+    virtual int rmdir(const char* path);
     virtual int flock(int fd, int operation);
 };
 

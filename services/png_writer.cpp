@@ -1,5 +1,7 @@
 #include "services/png_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -25,6 +27,21 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
 }
 
 }  // namespace
+
+std::FILE* createFreshFile(const std::string& path) {
+    // An empty folder goes too (a tool links this file alone, without the save's steps).
+    if (::unlink(path.c_str()) != 0 && errno == EISDIR) ::rmdir(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        errno = err;
+    }
+    return f;
+}
 
 void writeIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
                      const Palette& palette, int transparentIndex) {
@@ -61,7 +78,7 @@ void writeIndexedPng(const std::string& path, int width, int height, const std::
     putChunk(png, "IEND", {});
 
     const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
+    FILE* f = createFreshFile(temp);
     if (!f) throw ServiceError(path, std::string("could not be written: ") + std::strerror(errno));
     const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     const bool closed = std::fclose(f) == 0;

@@ -36,7 +36,10 @@ bool staysIn(const stdfs::path& folder, const stdfs::path& path) {
     std::error_code ec;
     const stdfs::path root = stdfs::canonical(folder, ec);
     if (ec) return false;
-    const stdfs::path end = stdfs::weakly_canonical(path, ec);
+    // Made absolute first: a relative path to nothing yet stays relative in weakly_canonical.
+    const stdfs::path absolute = stdfs::absolute(path, ec);
+    if (ec) return false;
+    const stdfs::path end = stdfs::weakly_canonical(absolute, ec);
     if (ec) return false;
     const stdfs::path inside = end.lexically_relative(root);
     return !inside.empty() && *inside.begin() != ".." && inside != ".";
@@ -128,8 +131,8 @@ private:
             fail(t, "could not be written: " + reason(errno));
         }
         t.temporary = temporaryFileName(t.destination);
-        // A leftover of an earlier save goes; what cannot go (a folder) is in the way.
-        const int leftover = fs_.unlink(t.temporary.c_str()) == 0 ? 0 : errno;
+        // A leftover of an earlier save goes, and a folder under the name is cleared out of the way.
+        const int leftover = save::clearTemporaryName(fs_, t.temporary);
         t.fd = fs_.open(t.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (t.fd >= 0) {
             t.tempCreated = true;

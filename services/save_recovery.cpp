@@ -133,8 +133,11 @@ std::vector<std::string> completeInterruptedSaves(FileSystem& fs, const std::str
     for (const std::string& name : dataFiles) {
         const std::string temporary = temporaryFileName(name);
         const mode_t type = typeAt(inFolder(folder, temporary));
-        if ((type == S_IFREG || type == S_IFLNK) && !stillMarked.count(temporary))
-            fs.unlink(inFolder(folder, temporary).c_str());
+        if (stillMarked.count(temporary)) continue;
+        if (type == S_IFREG || type == S_IFLNK) fs.unlink(inFolder(folder, temporary).c_str());
+        // An empty folder under the name would stand in every save's way; one with files in it
+        // is left to the save, which moves it aside.
+        if (type == S_IFDIR) fs.rmdir(inFolder(folder, temporary).c_str());
     }
     return problems;
 }

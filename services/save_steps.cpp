@@ -74,6 +74,24 @@ std::optional<ContentHash> hashOfFile(FileSystem& fs, const std::string& path) {
     return hash;
 }
 
+int clearTemporaryName(FileSystem& fs, const std::string& path) {
+    if (fs.unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+    const int refused = errno;
+    struct stat st {};
+    if ((refused != EISDIR && refused != EPERM) || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return refused;
+    if (fs.rmdir(path.c_str()) == 0) return 0;
+    if (errno != ENOTEMPTY && errno != EEXIST) return errno;
+    constexpr int kMostAside = 100;
+    for (int n = 1; n <= kMostAside; ++n) {
+        const std::string aside = path + ".in-the-way" + (n > 1 ? "." + std::to_string(n) : "");
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        if (fs.rename(path.c_str(), aside.c_str()) == 0) return 0;
+        return errno;
+    }
+    return EEXIST;
+}
+
 std::optional<std::string> readSmallFile(FileSystem& fs, const std::string& path, size_t limit) {
     std::string text;
     auto take = [&](const char* data, size_t size) {

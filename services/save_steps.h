@@ -38,6 +38,12 @@ bool looksLikeMarker(const std::string& text);
 // Whether the text is a marker cut short before its header was whole (an empty file included).
 bool beginsAMarker(const std::string& text);
 
+// Makes way for a new file at `path`, the temporary name of a save: whatever stands there goes, a
+// link without being followed; an empty folder is removed and a folder with files in it is
+// renamed to PATH.in-the-way (or PATH.in-the-way.2 and on), so that nothing in it is lost. 0 when
+// the name is free, else the errno of the failure.
+int clearTemporaryName(FileSystem& fs, const std::string& path);
+
 // Reads a small regular file whole, not through a link; nothing when it cannot be read or is larger than `limit`.
 std::optional<std::string> readSmallFile(FileSystem& fs, const std::string& path, size_t limit);
 

@@ -16,7 +16,7 @@ namespace {
 // Written beside the target and renamed into place, so a failed write leaves nothing half done.
 void writeTextFile(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".tmp";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
+    FILE* f = createFreshFile(temporary);
     if (!f) throw ServiceError(path, std::string("could not be written: ") + std::strerror(errno));
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     const int savedErrno = errno;

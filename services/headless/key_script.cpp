@@ -8,12 +8,11 @@
 #include <map>
 #include <optional>
 
+#include "services/byte_order_mark.h"
 #include "services/types.h"
 
 namespace svc {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Token {
     std::string_view text;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -88,6 +89,53 @@ TEST(Cli, HeadlessOptionsInBothSpellings) {
     EXPECT_EQ(o.snapshotDir, "out");
     EXPECT_TRUE(o.clockGiven);
     EXPECT_NEAR(o.clockSeconds, 23 * 3600 + 59 * 60 + 58.25, 1e-9);
+}
+
+// A switch alone switches on; "=yes" and "=no" say it outright.
+TEST(Cli, SwitchesAloneOrWithYesOrNo) {
+    const struct {
+        std::vector<std::string> args;
+        bool integer, crt, aids, fullscreen;
+    } cases[] = {
+        {{}, false, false, false, false},
+        {{"--integer-scale"}, true, false, false, false},
+        {{"--integer-scale=yes"}, true, false, false, false},
+        {{"--integer-scale=no"}, false, false, false, false},
+        {{"--crt", "--aids", "--fullscreen"}, false, true, true, true},
+        {{"--crt=no", "--aids=yes", "--fullscreen=no"}, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "none" : c.args[0]);
+        const Options o = parseOptions(c.args);
+        EXPECT_EQ(o.fit.scaling == svc::Scaling::Integer, c.integer);
+        EXPECT_EQ(o.crt, c.crt);
+        EXPECT_EQ(o.aids, c.aids);
+        EXPECT_EQ(o.fullscreen, c.fullscreen);
+    }
+}
+
+// --host takes a code only when one follows: the next option is never taken as one.
+TEST(Cli, TheFriendGameOptions) {
+    const struct {
+        std::vector<std::string> args;
+        bool host, join;
+        std::optional<std::string> code, server;
+    } cases[] = {
+        {{"--host"}, true, false, std::nullopt, std::nullopt},
+        {{"--host", "ABCD-1234"}, true, false, "ABCD-1234", std::nullopt},
+        {{"--host=ABCD-1234"}, true, false, "ABCD-1234", std::nullopt},
+        {{"--host", "--server", "mqtt://127.0.0.1:1883"}, true, false, std::nullopt, "mqtt://127.0.0.1:1883"},
+        {{"--host", "--scale", "2"}, true, false, std::nullopt, std::nullopt},
+        {{"--join", "ABCD-1234", "--server=mqtt://127.0.0.1"}, false, true, "ABCD-1234", "mqtt://127.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Options o = parseOptions(c.args);
+        EXPECT_EQ(o.host, c.host);
+        EXPECT_EQ(o.join, c.join);
+        EXPECT_EQ(o.roomCode, c.code);
+        EXPECT_EQ(o.server, c.server);
+    }
 }
 
 TEST(Cli, WindowOptions) {
@@ -362,6 +410,9 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
     ScratchFolder dir;
     const std::string tooLarge = "larger than 1048576 bytes, the most a key script may hold\n";
     { std::ofstream(dir.file("huge.txt")) << std::string(svc::kLargestKeyScript + 1, ' '); }
+    // A named pipe nobody writes (or reads) would hold the open for ever; so would a link to one.
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink(dir.file("pipe"), dir.file("pipe-link"));
     const app::ProgramBody body = [](svc::Services&) { ADD_FAILURE() << "ran"; };
     const struct {
         std::vector<std::string> args;
@@ -371,7 +422,17 @@ TEST(RunMain, HeadlessSetUpFailuresAreCommandLineErrors) {
         {{"--headless", "--snapshots", dir.file("nofolder")},
          "rumblefort: --snapshots " + dir.file("nofolder") + ": not a folder\n"},
         {{"--headless", "--keys", dir.str()}, "rumblefort: " + dir.str() + ": a folder, not a key script\n"},
-        {{"--headless", "--keys", "/dev/zero"}, "rumblefort: /dev/zero: " + tooLarge},
+        {{"--headless", "--keys", "/dev/zero"}, "rumblefort: /dev/zero: a device, not a key script\n"},
+        {{"--headless", "--keys", dir.file("pipe")},
+         "rumblefort: " + dir.file("pipe") + ": a named pipe, not a key script\n"},
+        {{"--headless", "--keys", dir.file("pipe-link")},
+         "rumblefort: " + dir.file("pipe-link") + ": a named pipe, not a key script\n"},
+        {{"--replay", dir.file("pipe")}, "rumblefort: " + dir.file("pipe") + ": a named pipe, not a key script\n"},
+        {{"--headless", "--record", dir.file("pipe")},
+         "rumblefort: --record " + dir.file("pipe") +
+             ": a named pipe: a recording is written only to a regular file\n"},
+        {{"--headless", "--record", "/dev/null"},
+         "rumblefort: --record /dev/null: a device: a recording is written only to a regular file\n"},
         {{"--headless", "--keys", dir.file("huge.txt")}, "rumblefort: " + dir.file("huge.txt") + ": " + tooLarge},
         {{"--replay", dir.file("none.txt")}, "rumblefort: " + dir.file("none.txt") + ": missing\n"},
         {{"--headless", "--record", dir.file("no/such/rec.txt")},

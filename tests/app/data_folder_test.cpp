@@ -25,12 +25,12 @@ void fillWithDefaults(const fs::path& folder) {
     rftest::copyDefaultDataFiles(folder);
 }
 
-// An installed tree: prefix/bin/rumblefort and the defaults in prefix/share/rumblefort.
+// An installed tree: prefix/bin/rumblefort and the defaults in prefix/share/games/rumblefort.
 struct InstalledTree {
     ScratchFolder dir;
     fs::path prefix = dir.file("prefix");
     fs::path program = prefix / "bin" / "rumblefort";
-    fs::path defaults = prefix / "share" / "rumblefort";
+    fs::path defaults = prefix / "share" / "games" / "rumblefort";
     fs::path home = dir.file("home");
     InstalledTree() {
         fs::create_directories(program.parent_path());
@@ -90,11 +90,14 @@ TEST(DataFolder, TheDefaultsAreFoundBesideTheProgram) {
     EXPECT_EQ(app::findDefaults(program), std::nullopt);
     fillWithDefaults(dir.file("p/data"));  // a build folder: bin/ and data/
     EXPECT_EQ(app::findDefaults(program), fs::path(dir.file("p/data")));
-    fillWithDefaults(dir.file("p/share/rumblefort"));  // installed: bin/ and share/rumblefort/
-    fs::remove(dir.file("p/share/rumblefort/redking.fac"));
+    fillWithDefaults(dir.file("p/share/games/rumblefort"));  // installed: bin/ and share/games/rumblefort/
+    fs::remove(dir.file("p/share/games/rumblefort/redking.fac"));
     EXPECT_EQ(app::findDefaults(program), fs::path(dir.file("p/data"))) << "an incomplete set is not the defaults";
-    fillWithDefaults(dir.file("q/share/rumblefort"));
-    EXPECT_EQ(app::findDefaults(dir.file("q/bin/pixsmith")), fs::path(dir.file("q/share/rumblefort")));
+    fillWithDefaults(dir.file("q/share/games/rumblefort"));
+    EXPECT_EQ(app::findDefaults(dir.file("q/bin/pixsmith")), fs::path(dir.file("q/share/games/rumblefort")));
+    // share/rumblefort is the player's own folder when the prefix is ~/.local: never the defaults.
+    fillWithDefaults(dir.file("r/share/rumblefort"));
+    EXPECT_EQ(app::findDefaults(dir.file("r/bin/rumblefort")), std::nullopt);
 }
 
 TEST(DataFolder, TheFirstStartCreatesTheFolderWithEveryDefaultFile) {

@@ -1,6 +1,7 @@
 #include "app/options_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,8 @@ TEST(OptionsFile, LinesBecomeArguments) {
         "renderer software";  // no line end at the end
     EXPECT_EQ(app::optionsFileArguments(text, "f"), (Args{"--scale=4", "--integer-scale=yes", "--aspect=square",
                                                           "--crt", "--aids=no", "--renderer=software"}));
+    // A UTF-8 byte-order mark that an editor puts first is no part of the first line.
+    EXPECT_EQ(app::optionsFileArguments("\xEF\xBB\xBFscale 4\n", "f"), Args{"--scale=4"});
     const app::Options o = app::parseOptions(app::optionsFileArguments(text, "f"));
     EXPECT_EQ(o.scale, 4);
     EXPECT_EQ(o.fit.scaling, svc::Scaling::Integer);
@@ -110,11 +113,14 @@ TEST(OptionsFile, MissingIsNoneAndAnUnusableOneIsNamed) {
     EXPECT_EQ(app::withOptionsFile("rumblefort", dir.file("none"), {"--crt"}), Args{"--crt"});
     std::filesystem::create_directory(dir.file("folder"));
     std::ofstream(dir.file("large")) << std::string(app::kLargestOptionsFile + 1, '#');
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0644), 0);  // read, it would wait for a writer for ever
     const struct {
         std::string file, message;
     } cases[] = {
         {dir.file("folder"), dir.file("folder") + ": a folder, not an options file"},
-        {dir.file("large"), dir.file("large") + ": larger than 16384 bytes"},
+        {dir.file("large"), dir.file("large") + ": larger than 16384 bytes, the most an options file may hold"},
+        {dir.file("pipe"), dir.file("pipe") + ": a named pipe, not an options file"},
+        {"/dev/zero", "/dev/zero: a device, not an options file"},
     };
     for (const auto& c : cases) {
         try {

@@ -1,7 +1,12 @@
 // --record never replaces the script it plays or a file of the data folder, however it is named,
 // and replaces its own file only once the run has ended.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -85,6 +90,43 @@ TEST(Record, TheRecordingReplacesTheOldOneOnlyAtTheEnd) {
     EXPECT_NE(recording.find("\"a\""), std::string::npos) << recording;
     EXPECT_NE(recording.find("\"b\""), std::string::npos) << recording;
     EXPECT_FALSE(fs::exists(dir.file("rec.txt.tmp")));
+}
+
+// A recording that could not be written whole (a full disk) replaces nothing: the old FILE stays
+// as it was and FILE.tmp goes, in either program. The disk is full for the run alone: a child
+// process whose files may not grow past a few hundred bytes.
+TEST(Record, AWriteErrorKeepsTheOldRecordingAndRemovesTheTemporaryFile) {
+    for (const char* program : {"rumblefort", "pixsmith"}) {
+        SCOPED_TRACE(program);
+        ScratchFolder dir;
+        std::string keys;
+        for (int i = 0; i < 100; ++i) keys += "\"a\"\n";
+        writeFile(dir.file("keys.txt"), keys);
+        writeFile(dir.file("rec.txt"), "the old recording\n");
+        rftest::copyDefaultDataFiles(dir.path());  // nothing else is written in the run
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+            const rlimit small{400, 400};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            const int status = app::runMain(
+                program,
+                {"--headless", "--keys", dir.file("keys.txt"), "--data", dir.str(), "--record", dir.file("rec.txt")},
+                [](svc::Services& s) {
+                    for (;;) s.pollKey();
+                });
+            std::_Exit(status);
+        }
+        int raw = 0;
+        ASSERT_EQ(::waitpid(child, &raw, 0), child);
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(readFile(dir.file("rec.txt")), "the old recording\n");
+        EXPECT_FALSE(fs::exists(dir.file("rec.txt.tmp")));
+    }
 }
 
 }  // namespace

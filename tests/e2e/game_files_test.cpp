@@ -1,8 +1,10 @@
 // The game files of whole runs: a game left with Q is in games/, --resume goes on with it to the
 // end, --watch plays it again, and a --position or game file that cannot be used is refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,13 @@ int gamesPlayed(const RunFolder& f) {
     return records.size() >= 27 ? static_cast<int>(records[26]) : -1;
 }
 
+// The number of the tag `name` of a game file's text; -1 when it is not there.
+double tagNumber(const std::string& text, const std::string& name) {
+    const std::string start = "[" + name + " \"";
+    const size_t at = text.find(start);
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + start.size());
+}
+
 TEST(GameFiles, AGameLeftWithQIsResumedFinishedAndWatched) {
     RunFolder f;
     // b2-b4, g7-g5, then Q.
@@ -67,6 +76,8 @@ TEST(GameFiles, AGameLeftWithQIsResumedFinishedAndWatched) {
     EXPECT_NE(left.find("\n1. b2-b4 g7-g5 *\n"), std::string::npos) << left;
     EXPECT_EQ(left.find("[SetUp"), std::string::npos) << "two people begin at the standard start";
     EXPECT_EQ(gamesPlayed(f), 0);
+    const double leftTime1 = tagNumber(left, "Time1"), leftTime2 = tagNumber(left, "Time2");
+    ASSERT_NE(leftTime1, leftTime2) << left;
 
     // Resumed at "1" of the menu: side 1 to move, the cursor on g5; the knight takes the king.
     ASSERT_EQ(0, f.run("--resume", std::string(kStart) + "snap resumed\n"
@@ -79,6 +90,9 @@ TEST(GameFiles, AGameLeftWithQIsResumedFinishedAndWatched) {
     const std::string finished = rftest::readFile(game);
     EXPECT_NE(finished.find("[Result \"1-0\"]"), std::string::npos) << finished;
     EXPECT_NE(finished.find("\n1. b2-b4 g7-g5 2. Nb1xe8 1-0\n"), std::string::npos) << finished;
+    // Each side goes on from its own time: side 2 has not moved since.
+    EXPECT_EQ(tagNumber(finished, "Time2"), leftTime2) << finished;
+    EXPECT_GT(tagNumber(finished, "Time1"), leftTime1) << finished;
     EXPECT_EQ(gamesPlayed(f), 1);
     EXPECT_NE(f.text("menu.txt").find("PLAY THE GAME"), std::string::npos);
 
@@ -157,6 +171,30 @@ TEST(GameFiles, APositionFileBeginsEveryGameOrIsRefusedWithItsProblem) {
     fs::create_directory(f.path("folder.pgn"));
     EXPECT_EQ(2, f.run("--watch folder.pgn", kStart));
     EXPECT_NE(f.errors.find("a folder"), std::string::npos) << f.errors;
+    // A named pipe nobody writes is refused at once, not waited on.
+    ASSERT_EQ(::mkfifo(f.path("pipe.pgn").c_str(), 0644), 0);
+    for (const char* option : {"--position", "--watch"}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(2, f.run(std::string(option) + " pipe.pgn", kStart));
+        EXPECT_NE(f.errors.find("pipe.pgn: a named pipe, not a game file"), std::string::npos) << f.errors;
+    }
+}
+
+// A killed run leaves the temporary file of the save it was making in games/: the next start
+// removes it once it is older than any save takes, and leaves what is not such a leftover.
+TEST(GameFiles, LeftoversOfKilledRunsGoAtTheNextStart) {
+    RunFolder f;
+    fs::create_directories(f.path("data/games"));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const char* name : {"killed.pgn.tmp", "fresh.pgn.tmp", "notes.tmp", "killed.pgn"}) {
+        rftest::writeFile(f.path("data/games") / name, "x");
+        if (std::string(name) != "fresh.pgn.tmp") fs::last_write_time(f.path("data/games") / name, old);
+    }
+    fs::create_directory(f.path("data/games/folder.pgn.tmp"));
+    ASSERT_EQ(3, f.run("", kStart)) << f.errors;
+    EXPECT_FALSE(fs::exists(f.path("data/games/killed.pgn.tmp")));
+    for (const char* kept : {"fresh.pgn.tmp", "notes.tmp", "killed.pgn", "folder.pgn.tmp"})
+        EXPECT_TRUE(fs::exists(f.path("data/games") / kept)) << kept;
 }
 
 // A damaged or linked file in games/ is passed over by --resume; the one before it goes on.

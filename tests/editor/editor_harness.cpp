@@ -23,6 +23,7 @@ Outcome EditorTest::run(const std::string& keyScript, const std::function<void(p
                         const std::function<void(pix::EditorState&)>& preset) {
     Outcome out;
     auto body = [&](svc::Services& s) {
+        if (fileSystem_) s.useFileSystem(*fileSystem_);
         pix::Editor ed(s);
         auto record = [&] {
             out.pixels = s.screen().pixels();

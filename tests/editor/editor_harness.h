@@ -11,6 +11,7 @@
 
 #include "editor/editor_state.h"
 #include "scratch_folder.h"
+#include "services/file_system.h"
 #include "services/screen.h"
 
 namespace rftest {
@@ -39,6 +40,7 @@ protected:
     // The editing screen for piece/set keys with the picture loaded, then the edit loop.
     Outcome edit(const std::string& pieceKey, const std::string& setKey, const std::string& keyScript);
 
+    svc::FileSystem* fileSystem_ = nullptr;  // when set, the runs' file calls go through it
     rftest::ScratchFolder folder_{rftest::ScratchFolder::Enter};
     std::filesystem::path dir_ = folder_.path();
 };

@@ -9,6 +9,11 @@ namespace {
 using rftest::EditorTest;
 using rftest::Outcome;
 
+std::string padded(std::string text, int width) {
+    text.resize(static_cast<size_t>(width), ' ');
+    return text;
+}
+
 class PanelTest : public EditorTest {
 protected:
     Outcome panel(const std::string& piece, const std::string& set, bool load) {
@@ -152,6 +157,7 @@ TEST_F(PanelTest, LoadingReadsColumnByColumnRepeatsTheLastValueAndIgnoresExtras)
         const char* what;
         std::vector<int> file;
         std::vector<int> shown;
+        const char* told;  // the notice of a picture the game would refuse, "" for none
     };
     std::vector<int> zeros(551, 0), first44 = zeros;
     first44[0] = 44;
@@ -163,12 +169,12 @@ TEST_F(PanelTest, LoadingReadsColumnByColumnRepeatsTheLastValueAndIgnoresExtras)
     for (int k = 0; k < 40; ++k) longer.push_back(7);
     std::vector<int> wrapped(551, 300);  // colour numbers above 255 show modulo 256
     const Case cases[] = {
-        {"all zeros", zeros, zeros},
-        {"first value 44", first44, first44},
-        {"only column 0", column0, column0Repeated},
-        {"every pixel its own colour", distinct, distinct},
-        {"40 values too many", longer, distinct},
-        {"300 everywhere", wrapped, std::vector<int>(551, 44)},
+        {"all zeros", zeros, zeros, ""},
+        {"first value 44", first44, first44, ""},
+        {"only column 0", column0, column0Repeated, "picture.fac is damaged;"},
+        {"every pixel its own colour", distinct, distinct, ""},
+        {"40 values too many", longer, distinct, ""},
+        {"300 everywhere", wrapped, std::vector<int>(551, 44), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,7 +182,59 @@ TEST_F(PanelTest, LoadingReadsColumnByColumnRepeatsTheLastValueAndIgnoresExtras)
         Outcome out = panel("1", "2", true);
         EXPECT_EQ(out.status, 0);
         EXPECT_EQ(out.picture(), c.shown);
-        expectSameOutsideEditArea(bare, out);
+        EXPECT_EQ(out.text(24, 1, 29), padded(c.told, 29));
+        if (!*c.told) expectSameOutsideEditArea(bare, out);
+    }
+}
+
+// A picture that is there but that the game would refuse opens as far as it can be read, and the
+// two free rows at the bottom left say so in yellow (the period screen around them unchanged);
+// standard error gives the reason.
+TEST_F(PanelTest, APictureThatCannotBeReadWholeIsToldOfOnTheBottomRows) {
+    Outcome bare = panel("1", "2", false);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* row24;
+        const char* row25;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "picture.fac is damaged;", "a save keeps it as picture.fac.bad",
+         "the data ended after 0 numbers"},
+        {"a line that is no number", "7\r\n7\r\nseven\r\n", "picture.fac is damaged;",
+         "a save keeps it as picture.fac.bad", "line 3 is not a number"},
+        {"a number too large", "7\r\n40000\r\n", "picture.fac is damaged;", "a save keeps it as picture.fac.bad",
+         "number 2 does not fit a 16-bit integer"},
+        {"a folder", "", "picture.fac is no file;", "a save cannot replace it", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("picture.fac");
+        if (std::string(c.what) == "a folder")
+            std::filesystem::create_directory("picture.fac");
+        else
+            rftest::writeFile("picture.fac", c.bytes);
+        testing::internal::CaptureStderr();
+        Outcome out = panel("1", "2", true);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.text(24, 1, 29), padded(c.row24, 29));
+        EXPECT_EQ(out.text(25, 1, 40), padded(c.row25, 40));
+        EXPECT_NE(err.find(std::string("pixsmith: picture.fac: ") + c.reason), std::string::npos) << err;
+        EXPECT_EQ(out.state.pictureProblem.empty(), false);
+        int other = 0, yellow = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool edited = x >= 100 && x <= 128 && y >= 60 && y <= 78;
+                const bool notice = y >= 184 && x < 8 * 39 && (y >= 192 || x < 8 * 29);
+                if (notice)
+                    yellow += out.pixel(x, y) == 14;
+                else if (!edited && out.pixel(x, y) != bare.pixel(x, y))
+                    ++other;
+            }
+        EXPECT_EQ(other, 0);
+        EXPECT_GT(yellow, 100);
     }
 }
 

@@ -12,9 +12,11 @@
 #include "app/data_folder.h"
 #include "app/run_program.h"
 #include "editor/edit_loop.h"
+#include "editor/panel.h"
 #include "editor/pixsmith.h"
 #include "editor_harness.h"
 #include "faulty_file_system.h"
+#include "screen_text.h"
 #include "scripted_backend.h"
 #include "services/safe_save.h"
 
@@ -142,45 +144,94 @@ TEST_F(SaveTest, EscapeAndOtherKeysLeaveBothFilesUntouched) {
 TEST_F(SaveTest, FailedSaveLeavesTheOldFilesAndEndsWithAMessageNamingTheFile) {
     struct Case {
         const char* what;
-        std::function<void()> block;
         const char* failingFile;
-        bool blockerStays;  // a folder is not the save's to remove
     };
     const Case cases[] = {
-        {"a folder in the way of the picture", [] { fs::create_directory(svc::temporaryFileName("redpawn.fac")); },
-         "redpawn.fac", true},
-        {"a folder in the way of the mask", [] { fs::create_directory(svc::temporaryFileName("redpawn.msk")); },
-         "redpawn.msk", true},
+        {"the picture's temporary file cannot be made", "redpawn.fac"},
+        {"the mask's temporary file cannot be made", "redpawn.msk"},
     };
     for (const Case& c : cases)
         for (const char* ending : {"enter", "\"p\""}) {
             SCOPED_TRACE(std::string(c.what) + ", saved with " + ending);
-            c.block();
+            rftest::FaultyFileSystem faulty;
+            faulty.failOpensOf(svc::temporaryFileName(c.failingFile), ENOSPC);
+            fileSystem_ = &faulty;
             Outcome out = editPawn(std::string("\"w\" space ") + ending + " esc");
+            fileSystem_ = nullptr;
             EXPECT_EQ(out.status, 1);
             EXPECT_NE(out.fatalMessage.find(c.failingFile), std::string::npos) << out.fatalMessage;
             EXPECT_NE(out.fatalMessage.find("were left as they were"), std::string::npos) << out.fatalMessage;
             expectOldFilesUntouched();
             // No temporary file of the failed save is left behind.
-            std::vector<std::string> expected = {"redpawn.fac", "redpawn.msk"};
-            if (c.blockerStays) expected.push_back(svc::temporaryFileName(c.failingFile));
-            std::sort(expected.begin(), expected.end());
-            EXPECT_EQ(filesInDir(dir_), expected);
-            fs::remove_all(svc::temporaryFileName("redpawn.fac"));
-            fs::remove_all(svc::temporaryFileName("redpawn.msk"));
+            EXPECT_NE(out.fatalMessage.find("No space left on device"), std::string::npos) << out.fatalMessage;
+            EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.msk"}));
         }
 }
 
+// What stands in a save's way is cleared and the save goes on: a folder under a temporary file's
+// name (removed when empty, else moved aside whole), and a picture that is a link to a file of
+// the folder not there yet (written through).
+TEST_F(SaveTest, WhatStandsInTheWayOfASaveIsClearedAndTheSaveSucceeds) {
+    const std::string pictureTemp = svc::temporaryFileName("redpawn.fac"),
+                      maskTemp = svc::temporaryFileName("redpawn.msk");
+    struct Case {
+        const char* what;
+        std::function<void()> put;
+        std::vector<std::string> after;  // the folder's names after the save
+        const char* pictureFile;         // where the picture went
+    };
+    const Case cases[] = {
+        {"an empty folder in the way of the picture",
+         [&] { fs::create_directory(pictureTemp); },
+         {"redpawn.fac", "redpawn.msk"},
+         "redpawn.fac"},
+        {"a folder with a file in the way of the mask",
+         [&] {
+             fs::create_directory(maskTemp);
+             rftest::writeFile(maskTemp + "/mine", "kept\n");
+         },
+         {"redpawn.fac", "redpawn.msk", maskTemp + ".in-the-way"},
+         "redpawn.fac"},
+        {"the picture a link to a missing file beside it",
+         [] {
+             fs::remove("redpawn.fac");
+             fs::create_symlink("mine.fac", "redpawn.fac");
+         },
+         {"mine.fac", "redpawn.fac", "redpawn.msk"},
+         "mine.fac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : filesInDir(dir_)) fs::remove_all(name);
+        rftest::writeNumbers("redpawn.fac", picture_);
+        rftest::writeNumbers("redpawn.msk", std::vector<int>(551, 255));
+        c.put();
+        Outcome out = editPawn("\"w\" space enter");
+        EXPECT_EQ(out.status, 0) << out.fatalMessage;
+        EXPECT_EQ(filesInDir(dir_), c.after);
+        const std::vector<int> saved = readNumbers(c.pictureFile);
+        EXPECT_EQ(saved.size(), 551u);
+        EXPECT_EQ(readNumbers("redpawn.msk"), maskOf(saved));
+        if (fs::exists(maskTemp + ".in-the-way")) {
+            EXPECT_EQ(rftest::readFile(maskTemp + ".in-the-way/mine"), "kept\n");
+        }
+    }
+}
+
 TEST_F(SaveTest, FailedSaveEndsTheProgramWithStatus1AndSaysWhy) {
-    fs::create_directory(svc::temporaryFileName("rednite.fac"));
     rftest::writeNumbers("rednite.fac", picture_);
     const std::string before = fileBytes("rednite.fac");
+    rftest::FaultyFileSystem faulty;
+    faulty.failOpensOf(svc::temporaryFileName("rednite.fac"), EIO);
     testing::internal::CaptureStderr();
-    const int status = app::runHeadless("\"5\" \"2\" space enter", dir_.string(), pix::runPixsmith);
+    const int status = app::runHeadless("\"5\" \"2\" space enter", dir_.string(), [&](svc::Services& s) {
+        s.useFileSystem(faulty);
+        pix::runPixsmith(s);
+    });
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("rednite.fac could not be saved"), std::string::npos) << err;
-    EXPECT_NE(err.find("Is a directory"), std::string::npos) << err;  // the reason
+    EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;  // the reason
     EXPECT_EQ(fileBytes("rednite.fac"), before);
     EXPECT_FALSE(fs::exists("rednite.msk"));
 }
@@ -296,6 +347,70 @@ TEST_F(SaveTest, AFaultAtAnyFileCallOfTheSaveLeavesAMatchingPair) {
         counter.count(Call::Unlink));
     EXPECT_GE(counter.count(Call::Rename), 2);
     EXPECT_GE(counter.count(Call::Sync), 4);  // each file, and the folder after the marker and the renames
+}
+
+// A picture the editor could not read whole is not lost to the save that replaces it: it is kept
+// as NAME.bad (an earlier one as NAME.bad.1), the new file gets the usual mode, and a later save
+// replaces only the editor's own new file.
+TEST_F(SaveTest, APictureThatCouldNotBeReadIsKeptAsBadWhenTheSaveReplacesIt) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool earlier;  // a NAME.bad of an earlier time is there
+    };
+    const Case cases[] = {
+        {"short", "7\r\n8\r\n", false},
+        {"not numbers", "\x89PNG\r\n\x1a\n", false},
+        {"short, with an earlier one kept", "9\r\n", true},
+    };
+    for (const Case& c : cases)
+        for (const char* saves : {"enter", "\"p\" \"w\" \"p\""}) {
+            SCOPED_TRACE(std::string(c.what) + ", saved with " + saves);
+            for (const std::string& name : filesInDir(dir_)) fs::remove(name);
+            rftest::writeFile("redpawn.fac", c.bytes);
+            ::chmod("redpawn.fac", 0600);
+            std::vector<std::string> expected = {"redpawn.fac", "redpawn.fac.bad", "redpawn.msk"};
+            if (c.earlier) {
+                rftest::writeFile("redpawn.fac.bad", "an earlier one");
+                expected.insert(expected.begin() + 2, "redpawn.fac.bad.1");
+            }
+            Outcome out = editPawn(std::string("\"c\" ") + saves);
+            EXPECT_EQ(fileBytes("redpawn.fac.bad"), c.bytes);
+            if (c.earlier) {
+                EXPECT_EQ(fileBytes("redpawn.fac.bad.1"), "an earlier one");
+            }
+            EXPECT_EQ(readNumbers("redpawn.fac"), out.picture());
+            EXPECT_EQ(readNumbers("redpawn.msk"), maskOf(out.picture()));
+            EXPECT_EQ(fs::status("redpawn.fac").permissions() & fs::perms::others_read, fs::perms::others_read);
+            EXPECT_EQ(filesInDir(dir_), expected);
+            EXPECT_EQ(out.text(25, 1, 34), "it is kept as redpawn.fac.bad     ");
+        }
+}
+
+// The same for a picture that may not be read (its permissions): the file call says so.
+TEST_F(SaveTest, APictureThatMayNotBeReadIsKeptAsBad) {
+    rftest::FaultyFileSystem faulty;
+    faulty.failAt(rftest::FaultyFileSystem::Call::Open, 1, EACCES);  // the loading's open
+    rftest::ScriptedBackend backend;
+    svc::Services s(backend);
+    s.useFileSystem(faulty);
+    s.setScreenMode(svc::ScreenMode::LowRes256);
+    pix::Editor ed(s);
+    ed.state.pieceKey = "6";
+    ed.state.setKey = "2";
+    ed.state.imageFileName = "redpawn.fac";
+    testing::internal::CaptureStderr();
+    pix::drawEditorPanel(ed);
+    pix::loadPicture(ed);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("pixsmith: redpawn.fac: unreadable: Permission denied; a save keeps it as redpawn.fac.bad"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(rftest::textAt(s.screen(), 24, 1, 29), "redpawn.fac cannot be read;  ");
+    pix::savePictureAndMask(ed);
+    EXPECT_EQ(fileBytes("redpawn.fac.bad"), oldPicture_);
+    EXPECT_EQ(readNumbers("redpawn.fac"), std::vector<int>(551, 0));
+    EXPECT_EQ(filesInDir(dir_), (std::vector<std::string>{"redpawn.fac", "redpawn.fac.bad", "redpawn.msk"}));
 }
 
 // A picture that is a pipe: it loads as a picture that cannot be read does (black), and the save

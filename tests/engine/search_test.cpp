@@ -7,6 +7,8 @@
 
 #include "engine/movegen.h"
 #include "engine/search.h"
+#include "engine/table_score.h"
+#include "engine/transposition.h"
 #include "parse_position.h"
 
 namespace {
@@ -92,6 +94,30 @@ TEST(Search, ScoresAForcedKingCaptureByItsDistance) {
         SCOPED_TRACE("level " + std::to_string(level));
         const engine::SearchResult r = engine::chooseMove(p, level);
         EXPECT_EQ(engine::kWinScore - 2, r.score) << engine::describeMove(r.move);
+    }
+}
+
+// A win stored in the table at one ply and found again at another: the king falls as many plies
+// below the node as before. Scores short of a win are stored as they are.
+TEST(Search, TheTableKeepsWinScoresCountedFromTheNode) {
+    const struct {
+        int score, storedAt, readAt, read;
+    } cases[] = {
+        {engine::kWinScore - 5, 3, 7, engine::kWinScore - 9},        // taken 2 plies below the node
+        {engine::kWinScore - 5, 3, 1, engine::kWinScore - 3},        // the same, nearer the root
+        {-(engine::kWinScore - 6), 2, 4, -(engine::kWinScore - 8)},  // the mover's king lost 4 plies below
+        {-(engine::kWinScore - 6), 2, 0, -(engine::kWinScore - 4)},  // the same at the root
+        {engine::kWinBound - 1, 3, 9, engine::kWinBound - 1},        // short of a win
+        {-150, 3, 9, -150},
+    };
+    engine::TranspositionTable table(16, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.score) + " stored at ply " + std::to_string(c.storedAt));
+        table.store(42, engine::Move{}, 3, engine::Bound::Exact, engine::scoreToTable(c.score, c.storedAt));
+        const engine::TableEntry* e = table.probe(42);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(engine::scoreFromTable(e->score, c.readAt), c.read);
+        EXPECT_EQ(engine::scoreFromTable(e->score, c.storedAt), c.score);
     }
 }
 

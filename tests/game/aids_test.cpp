@@ -133,22 +133,38 @@ std::vector<uint8_t> boardOf(const svc::Screen& s) {
 }
 
 // While a piece is chosen, the cursor resting a second on any piece (here the other side's)
-// shows its squares; the next key takes them away before it is acted on.
+// shows its squares and frames its own; the next key takes them away before it is acted on. On an
+// empty square it shows nothing.
 TEST(AidsMarks, ACursorRestingOnAPieceForASecondShowsItsSquares) {
-    TestGame t;
-    t.board({{1, 1, rf::Rook, 2}});
-    rf::Aids aids;
-    t.g.aids = &aids;
-    const std::vector<uint8_t> before = boardOf(t.screen());
-    std::vector<bool> marked;  // at each poll
-    const int plain = t.squareColour(4, 1);
-    t.backend.onPoll = [&](const svc::Screen& s, const std::string&) { marked.push_back(s.pixel(31, 84) != plain); };
-    // Time passes during polls 2 and 3; the game sees it from poll 3 on, and marks at the next.
-    t.backend.skipAfterPoll = {{1, 0.5}, {2, 0.6}};
-    t.press({"", "", "", "", "Q"});
-    EXPECT_THROW(rf::playTurn(t.g), svc::ProgramEnd);
-    EXPECT_EQ(marked, (std::vector<bool>{false, false, false, false, true}));
-    EXPECT_EQ(boardOf(t.screen()), before) << "\"Q\" took them away";
+    const struct {
+        const char* what;
+        rftest::Piece rook;  // side 2's rook; the cursor rests on square (1, 1)
+        std::vector<bool> marked, framed;
+    } cases[] = {
+        {"on the rook", {1, 1, rf::Rook, 2}, {false, false, false, false, true}, {false, false, false, false, true}},
+        {"on an empty square", {5, 5, rf::Rook, 2}, std::vector<bool>(5, false), std::vector<bool>(5, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestGame t;
+        t.board({c.rook});
+        rf::Aids aids;
+        t.g.aids = &aids;
+        const std::vector<uint8_t> before = boardOf(t.screen());
+        std::vector<bool> marked, framed;  // at each poll: square (4, 1) marked, square (1, 1) framed
+        const int plain = t.squareColour(4, 1), under = t.screen().pixel(31, 21);
+        t.backend.onPoll = [&](const svc::Screen& s, const std::string&) {
+            marked.push_back(s.pixel(31, 84) != plain);
+            framed.push_back(s.pixel(31, 21) != under);
+        };
+        // Time passes during polls 2 and 3; the game sees it from poll 3 on, and marks at the next.
+        t.backend.skipAfterPoll = {{1, 0.5}, {2, 0.6}};
+        t.press({"", "", "", "", "Q"});
+        EXPECT_THROW(rf::playTurn(t.g), svc::ProgramEnd);
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(framed, c.framed);
+        EXPECT_EQ(boardOf(t.screen()), before) << "\"Q\" took them away";
+    }
 }
 
 int hintPixels(const svc::Screen& s, int top, int height) {

@@ -111,14 +111,21 @@ TEST(RecordsFile, AFileOfMoreThanThirtyNineLinesLoadsAndIsSavedAsExactlyThirtyNi
 
 // A save that fails says so until a key and keeps the new figures in memory for the next save;
 // returns the screen of the message.
-svc::Screen expectFailedSaveIsShown(TestGame& t) {
+// `readStderr`: also on standard error (a death test's child leaves that to its parent).
+svc::Screen expectFailedSaveIsShown(TestGame& t, bool readStderr = true) {
     t.g.state.recordsTable[27] = 5;
     t.press({"k"});
     bool heldAtAKey = false;  // another program's save or start would wait for this player
     t.backend.onPoll = [&](const svc::Screen&, const std::string&) {
         heldAtAKey = heldAtAKey || !LockProbe::lockFree(LOCK_EX);
     };
+    if (readStderr) testing::internal::CaptureStderr();
     rf::saveRecords(t.g);
+    if (readStderr) {
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("records.sav could not be saved: records.sav", 0), 0u)
+            << "also where nobody sees the screen: " << said;
+    }
     EXPECT_FALSE(heldAtAKey) << "the message waits with the data folder free";
     EXPECT_TRUE(t.backend.keys.empty()) << "the message waits for a key";
     EXPECT_EQ(5, t.g.state.recordsTable[27]);
@@ -132,37 +139,53 @@ svc::Screen expectFailedSaveIsShown(TestGame& t) {
 }
 
 // A save that cannot be completed leaves the old file as it was.
-void expectFailedSaveKeepsTheOldFile(TestGame& t, const std::string& oldContent) {
-    expectFailedSaveIsShown(t);
+void expectFailedSaveKeepsTheOldFile(TestGame& t, const std::string& oldContent, bool readStderr = true) {
+    expectFailedSaveIsShown(t, readStderr);
     EXPECT_EQ(oldContent, readFile("records.sav"));
 }
 
-TEST(RecordsFileFailure, TheTemporaryFileCannotBeCreated) {
-    ScratchFolder folder(ScratchFolder::Enter);
-    const std::string old = zeros(39);
-    writeFile("records.sav", old);
-    fs::create_directory(kTemporary);  // something in the way that is not ours to remove
-    TestGame t;
-    expectFailedSaveKeepsTheOldFile(t, old);
-    EXPECT_TRUE(fs::is_directory(kTemporary));
+// A folder under the temporary file's name would fail every save: an empty one is removed, one
+// with files in it moved aside whole, and the save goes on.
+TEST(RecordsFile, AFolderInTheWayOfTheTemporaryFileIsClearedOrMovedAside) {
+    for (const bool withAFile : {false, true}) {
+        SCOPED_TRACE(withAFile ? "a folder with a file" : "an empty folder");
+        ScratchFolder folder(ScratchFolder::Enter);
+        writeFile("records.sav", zeros(39));
+        fs::create_directory(kTemporary);
+        if (withAFile) writeFile(kTemporary + "/mine", "kept\n");
+        TestGame t;
+        t.g.state.recordsTable[27] = 5;
+        rf::saveRecords(t.g);
+        EXPECT_TRUE(t.backend.screensAtKeys.empty()) << "no message";
+        EXPECT_EQ(zeros(26) + "5\r\n" + zeros(12), readFile("records.sav"));
+        if (withAFile) {
+            EXPECT_EQ(filesIn(folder.path()), (std::vector<fs::path>{"records.sav", kTemporary + ".in-the-way"}));
+            EXPECT_EQ(readFile(kTemporary + ".in-the-way/mine"), "kept\n");
+        } else {
+            EXPECT_EQ(filesIn(folder.path()), std::vector<fs::path>{"records.sav"});
+        }
+    }
 }
 
 TEST(RecordsFileFailure, AFullDiskOrAFailingDisk) {
     struct Case {
         FaultyFileSystem::Call call;
+        int nth;
         int error;
         const char* reason;
     };
-    const Case cases[] = {{FaultyFileSystem::Call::Write, ENOSPC, "No space left on device"},
-                          {FaultyFileSystem::Call::Sync, EIO, "Input/output error"},
-                          {FaultyFileSystem::Call::Rename, EIO, "Input/output error"}};
+    // The opens: the folder's lock, records.sav read as it is now, then the temporary file.
+    const Case cases[] = {{FaultyFileSystem::Call::Open, 3, ENOSPC, "No space left on device"},
+                          {FaultyFileSystem::Call::Write, 1, ENOSPC, "No space left on device"},
+                          {FaultyFileSystem::Call::Sync, 1, EIO, "Input/output error"},
+                          {FaultyFileSystem::Call::Rename, 1, EIO, "Input/output error"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(FaultyFileSystem::name(c.call));
         ScratchFolder folder(ScratchFolder::Enter);
         const std::string old = lines({"1", "2", "3"}) + zeros(36);
         writeFile("records.sav", old);
         FaultyFileSystem faulty;
-        faulty.failAt(c.call, 1, c.error);
+        faulty.failAt(c.call, c.nth, c.error);
         TestGame t;
         t.svc.useFileSystem(faulty);
         expectFailedSaveKeepsTheOldFile(t, old);
@@ -208,22 +231,27 @@ TEST(RecordsFileFailure, AFolderThatCannotBeWritten) {
         {
             if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(2);
             TestGame t;
-            expectFailedSaveKeepsTheOldFile(t, old);
+            expectFailedSaveKeepsTheOldFile(t, old, false);
             std::_Exit(testing::Test::HasFailure() ? 1 : 0);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0), "records.sav could not be saved: records.sav");
     fs::permissions(folder.path(), fs::perms::owner_all);
 }
 
 TEST(RecordsFileFailure, TheNextSaveWritesTheFiguresKeptInMemory) {
     ScratchFolder folder(ScratchFolder::Enter);
     writeFile("records.sav", zeros(39));
-    fs::create_directory(kTemporary);
+    FaultyFileSystem faulty;
+    faulty.failAt(FaultyFileSystem::Call::Write, 1, ENOSPC);  // the first save only
     TestGame t;
+    t.svc.useFileSystem(faulty);
     t.g.state.recordsTable[3] = 1;
     t.press({"k"});
+    testing::internal::CaptureStderr();
     rf::saveRecords(t.g);
-    fs::remove(kTemporary);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(faulty.failed());
+    EXPECT_EQ(zeros(39), readFile("records.sav"));
     t.g.state.recordsTable[3] += 1;
     rf::saveRecords(t.g);
     EXPECT_EQ(zeros(2) + "2\r\n" + zeros(36), readFile("records.sav"));

@@ -127,13 +127,13 @@ TEST_F(InstallTree, EverythingIsInItsPlace) {
     }
     size_t data = 0;
     for (const auto& entry : fs::directory_iterator(RF_DATA_DIR)) {
-        EXPECT_EQ(slurp((tree.prefix / "share/rumblefort" / entry.path().filename()).string()),
+        EXPECT_EQ(slurp((tree.prefix / "share/games/rumblefort" / entry.path().filename()).string()),
                   slurp(entry.path().string()))
             << entry.path().filename();
         ++data;
     }
-    EXPECT_EQ(static_cast<size_t>(
-                  std::distance(fs::directory_iterator(tree.prefix / "share/rumblefort"), fs::directory_iterator())),
+    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(tree.prefix / "share/games/rumblefort"),
+                                                fs::directory_iterator())),
               data);
     for (const char* id : {"org.rumblefort.Rumblefort", "org.rumblefort.Pixsmith"})
         for (int size : {32, 64, 128, 256}) {
@@ -169,7 +169,7 @@ TEST_F(InstallTree, TheGamePlaysFromAnEmptyFolderAndKeepsItsRecordsInTheHomeFold
     expectPlaysFromTheHomeFolder(tree);
     // What was copied into the player's folder is the installed defaults.
     EXPECT_EQ(slurp((tree.ownFolder() / "logo.fac").string()),
-              slurp((tree.prefix / "share/rumblefort/logo.fac").string()));
+              slurp((tree.prefix / "share/games/rumblefort/logo.fac").string()));
 }
 
 TEST_F(InstallTree, WithoutXdgDataHomeTheFolderIsUnderHome) {
@@ -191,7 +191,8 @@ TEST_F(InstallTree, AnEditedPictureShowsInTheInstalledGame) {
               0)
         << errors;
     EXPECT_EQ(numbers(tree.ownFolder() / "bluking.fac")[19 * 1 + 1], colour);
-    EXPECT_EQ(numbers(tree.prefix / "share/rumblefort/bluking.fac"), before) << "the installed default is untouched";
+    EXPECT_EQ(numbers(tree.prefix / "share/games/rumblefort/bluking.fac"), before)
+        << "the installed default is untouched";
 
     ASSERT_EQ(
         tree.run("rumblefort", "\"x\" up down left right enter \"1\" snap board", tree.playerEnvironment(), errors), 3)
@@ -253,6 +254,38 @@ TEST(DebianPackage, UnpackedItPlaysFromAnEmptyFolder) {
     }
 }
 
+// `make install PREFIX=~/.local`: the prefix's share/ is also the player's XDG data home, so the
+// player's own data folder lies below the prefix. An edit there, an install over it (an upgrade)
+// and `make uninstall` each leave the player's files as they are; the install's own go.
+TEST(InstallCycle, AnInstallAnUpgradeAndAnUninstallLeaveThePlayersFiles) {
+    rftest::ScratchFolder dir;
+    const fs::path prefix = dir.file("local"), lists = dir.file("lists"), own = prefix / "share/rumblefort";
+    fs::create_directories(lists);
+    const std::string make = "make -C '" RF_TEST_SOURCE_DIR "/..' BUILD='" RF_BUILD_DIR "' PREFIX='" + prefix.string() +
+                             "' INSTALL_LISTS='" + lists.string() + "' ";
+    std::string output;
+    ASSERT_EQ(shell(make + "install-built", &output), 0) << output;
+    Installed tree(dir, "");
+    tree.programs = prefix / "bin";
+    const std::string environment =
+        "HOME='" + tree.home.string() + "' XDG_DATA_HOME='" + (prefix / "share").string() + "'";
+    std::string errors;
+    // The king of set 1 (bluking.fac), its pixel at picture column 1, row 1 drawn in colour 45.
+    ASSERT_EQ(tree.run("pixsmith", "\"1\" \"1\" \"w\" space right \"c\" enter", environment, errors), 0) << errors;
+    ASSERT_EQ(numbers(own / "bluking.fac").at(19 * 1 + 1), 45) << errors;
+    const std::string edited = slurp((own / "bluking.fac").string());
+    std::ofstream(own / "notes.txt") << "the player's";
+
+    ASSERT_EQ(shell(make + "install-built", &output), 0) << output;
+    EXPECT_EQ(slurp((own / "bluking.fac").string()), edited) << "an upgrade keeps the player's edit";
+    ASSERT_EQ(shell(make + "uninstall", &output), 0) << output;
+    EXPECT_EQ(slurp((own / "bluking.fac").string()), edited) << "uninstall keeps the player's edit";
+    for (const char* kept : {"notes.txt", "bluking.msk", "redking.fac", "logo.fac"})
+        EXPECT_TRUE(fs::exists(own / kept)) << kept;
+    for (const char* gone : {"bin", "share/games", "share/man", "share/applications"})
+        EXPECT_FALSE(fs::exists(prefix / gone)) << gone;
+}
+
 // make uninstall: the files of the install go, and so do the folders the install made once they
 // are empty; a folder that was there before, or that holds a player's file, stays.
 TEST(Uninstall, RemovesTheFoldersTheInstallMadeAndLeftEmpty) {
@@ -264,7 +297,7 @@ TEST(Uninstall, RemovesTheFoldersTheInstallMadeAndLeftEmpty) {
     std::string output;
     ASSERT_EQ(shell(script + " before '" + (root / "usr").string() + "'", &output), 0) << output;
     std::ofstream(dir.file("before")) << output;
-    const std::vector<std::string> files = {"usr/games/rumblefort", "usr/share/rumblefort/logo.fac",
+    const std::vector<std::string> files = {"usr/games/rumblefort", "usr/share/games/rumblefort/logo.fac",
                                             "usr/share/doc/rumblefort/copyright", "usr/share/existing/a"};
     std::ofstream list(build / "installed-files.txt");
     for (const std::string& f : files) {
@@ -273,21 +306,34 @@ TEST(Uninstall, RemovesTheFoldersTheInstallMadeAndLeftEmpty) {
         list << (root / f).string() << "\n";
     }
     list.close();
+    std::string sums;
+    ASSERT_EQ(shell("xargs -d '\\n' sha256sum < '" + (build / "installed-files.txt").string() + "'", &sums), 0) << sums;
+    std::ofstream(build / "installed-sums.txt") << sums;
     ASSERT_EQ(shell(script + " made '" + dir.file("before") + "' '" + (build / "installed-files.txt").string() + "'",
                     &output),
               0)
         << output;
     std::ofstream(build / "installed-folders.txt") << output;
-    std::ofstream(root / "usr/share/rumblefort/records.sav") << "a player's own file";
+    std::ofstream(root / "usr/share/games/rumblefort/records.sav") << "a player's own file";
+    std::ofstream(root / "usr/share/existing/a") << "changed since the install";
 
     ASSERT_EQ(shell("make -C '" RF_TEST_SOURCE_DIR "/..' uninstall BUILD='" + build.string() + "'", &output), 0)
         << output;
-    for (const std::string& f : files) EXPECT_FALSE(fs::exists(root / f)) << f;
+    for (const std::string& f : files) {
+        if (f != "usr/share/existing/a") {
+            EXPECT_FALSE(fs::exists(root / f)) << f;
+        }
+    }
     for (const char* gone : {"usr/games", "usr/share/doc/rumblefort", "usr/share/doc"})
         EXPECT_FALSE(fs::exists(root / gone)) << gone;
-    for (const char* kept : {"usr/share/existing", "usr/share/rumblefort/records.sav", "usr"})
+    for (const char* kept : {"usr/share/existing", "usr/share/games/rumblefort/records.sav", "usr"})
         EXPECT_TRUE(fs::exists(root / kept)) << kept;
+    EXPECT_EQ(slurp((root / "usr/share/existing/a").string()), "changed since the install");
+    EXPECT_NE(output.find("kept " + (root / "usr/share/existing/a").string() + ": it changed since the install"),
+              std::string::npos)
+        << output;
     EXPECT_FALSE(fs::exists(build / "installed-files.txt"));
+    EXPECT_FALSE(fs::exists(build / "installed-sums.txt"));
 }
 
 }  // namespace

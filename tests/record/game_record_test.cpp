@@ -134,12 +134,24 @@ TEST(GameRecordFile, WhatIsWrittenReadsBackToTheSameGameAndBoard) {
     kill.moves[0].comment = "taken back: b2-b4";
     for (int i = 0; i < 300; ++i) kill.moves[0].comment += "; taken back: b2-b4";
     EXPECT_EQ(rf::readGameRecord(rf::formatGameRecord(kill), "g.pgn").record, kill);
-    // The tags that PGN tools read, and the numbering of a game that side 2 begins.
-    const std::string text = rf::formatGameRecord(promotion);
-    for (const char* expected : {"[Variant \"rumblefort\"]\n", "[Result \"*\"]\n", "[SetUp \"1\"]\n",
-                                 "[FEN \"4k3/P7/8/8/8/8/8/4K3 b - - 0 1\"]\n", "[Side1 \"online seat \\\"north\\\"\"]",
-                                 "1... Ke8-d8 2. a7-a8=Q Kd8-c7 *\n"})
-        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // The tags that PGN tools read, the numbering of a game that side 2 begins, and side 2's
+    // move numbered again after a note.
+    const struct {
+        const GameRecord& record;
+        const char* expected;
+    } texts[] = {
+        {promotion, "[Variant \"rumblefort\"]\n"},
+        {promotion, "[Result \"*\"]\n"},
+        {promotion, "[SetUp \"1\"]\n"},
+        {promotion, "[FEN \"4k3/P7/8/8/8/8/8/4K3 b - - 0 1\"]\n"},
+        {promotion, "[Side1 \"online seat \\\"north\\\"\"]"},
+        {promotion, "1... Ke8-d8 2. a7-a8=Q Kd8-c7 *\n"},
+        {opening, "1. b2-b4 c7-c5 2. Nb1-c3 {taken back: Ng1-f3 f7-f6} 2... c5xb4 *\n"},
+    };
+    for (const auto& t : texts) {
+        const std::string text = rf::formatGameRecord(t.record);
+        EXPECT_NE(text.find(t.expected), std::string::npos) << t.expected << "\n" << text;
+    }
 }
 
 // A promotion counts no new piece; a captured promoted piece comes off its new kind.
@@ -228,6 +240,10 @@ TEST(StartPosition, PositionTextOrAGameFileIsReadAndPositionsNoGameCanBeginAtAre
     const engine::Position fromGame = rf::readStartPosition(rf::formatGameRecord(r), "g.pgn");
     EXPECT_EQ(fromGame.sideToMove, 1);
     EXPECT_EQ(fromGame.board[engine::squareIndex(4, 2)], engine::Pawn);
+    // The UTF-8 byte-order mark an editor may put first is skipped, as key scripts skip it.
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ(rf::readStartPosition(mark + kPromotionPuzzle, "p.txt"), fromText);
+    EXPECT_EQ(rf::readStartPosition(mark + rf::formatGameRecord(r), "g.pgn"), fromGame);
 
     // A king the side to move can take at once is a puzzle, not a fault.
     EXPECT_NO_THROW(

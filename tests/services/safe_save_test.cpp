@@ -89,6 +89,7 @@ TEST_F(SafeSave, ALinkIsWrittenThroughToItsTarget) {
         {"an absolute link", (dir_ / "art/abs.fac").string(), "art/abs.fac", true},
         {"a link to a link", "second.fac", "art/end.fac", true},
         {"a link to a file yet to be made", "art/new.fac", "art/new.fac", false},
+        {"a link to a file beside it yet to be made", "beside.fac", "beside.fac", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -416,11 +417,15 @@ TEST_F(SafeSave, TheNextStartRemovesTheLeftoversOfASaveCutShort) {
     put("redking.msk.pair", "");                    // made, nothing written
     put("bluking.fac.pair", "rumblefort save in");  // cut in its header
     fs::create_symlink("victim", "bluking.msk.tmp");
+    fs::create_directory("redking.msk.tmp");  // empty: it would stand in every save's way
+    fs::create_directory("bluking.fac.tmp");  // not empty: the save moves it aside, whole
+    put("bluking.fac.tmp/mine", "mine\n");
     put("notes.tmp", "mine\n");
     put("notes.pair", "");
     EXPECT_EQ(completeInterruptedSaves(system_, ".", {"redking.fac", "redking.msk", "bluking.fac", "bluking.msk"}),
               std::vector<std::string>{});
-    EXPECT_EQ(names(), (std::vector<std::string>{"notes.pair", "notes.tmp", "redking.fac", "victim"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"bluking.fac.tmp", "notes.pair", "notes.tmp", "redking.fac", "victim"}));
     EXPECT_EQ(get("victim"), "mine\n");
     EXPECT_EQ(get("redking.fac"), "old\r\n");
 }

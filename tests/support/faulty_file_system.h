@@ -18,6 +18,11 @@ public:
         nth_ = nth;
         error_ = error;
     }
+    // Every open of `path` (as the call names it) fails with `error`.
+    void failOpensOf(std::string path, int error) {
+        failingPath_ = std::move(path);
+        pathError_ = error;
+    }
     int count(Call call) const {
         auto it = counts_.find(call);
         return it == counts_.end() ? 0 : it->second;
@@ -25,6 +30,11 @@ public:
     bool failed() const { return failedOnce_; }
 
     int open(const char* path, int flags, mode_t mode) override {
+        if (!failingPath_.empty() && failingPath_ == path) {
+            failedOnce_ = true;
+            errno = pathError_;
+            return -1;
+        }
         return fails(Call::Open) ? -1 : svc::FileSystem::open(path, flags, mode);
     }
     ssize_t write(int fd, const void* data, size_t size) override {
@@ -67,6 +77,8 @@ private:
     int nth_ = 0;
     int error_ = EIO;
     bool failedOnce_ = false;
+    std::string failingPath_;
+    int pathError_ = EIO;
 
     bool fails(Call call) {
         const int n = ++counts_[call];

@@ -1,5 +1,6 @@
 // The headless backend: keys from a script at their times, snapshots, the end of the script.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -99,6 +100,10 @@ TEST(HeadlessBackend, SnapshotFilesHoldTheScreenAndTheTextGrid) {
     screen.locateText(25, 75);
     screen.printText("END", svc::PrintEnd::Stay);
     screen.setPixel(0, 0, 9);
+    // What stands under the temporary names is not opened (a named pipe would wait for ever) and
+    // does not stand in the way (an empty folder goes).
+    ASSERT_EQ(::mkfifo(dir.file("hi.png.tmp").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.file("hi.txt.tmp"));
     svc::writeSnapshot(screen, dir.str(), "hi");
 
     const DecodedPng png = decodePng(dir.file("hi.png"));

@@ -58,6 +58,8 @@ TEST(Scanlines, TheLastOutputRowOfEachScreenRowFromTwiceTheHeight) {
     } cases[] = {
         {5, 2, {2, 4}},          // rows 0-2 and 3-4
         {6, 2, {2, 5}},          // 3 x exactly
+        {4, 2, {1, 3}},          // twice exactly
+        {400, 200, {1, 3, 5}},   // --scale 2 --crt: a window exactly twice the picture's height
         {3, 2, {}},              // less than twice: none
         {720, 200, {3, 7, 10}},  // the first three of 960 x 720: rows of 4, 4 and 3
     };
