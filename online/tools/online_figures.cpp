@@ -83,24 +83,27 @@ double cpuSeconds() {
 }
 
 // COUNT retained messages of BYTES each, published by one client under its own id in a room of its
-// own: what the broker accepted (it answers every publish it takes, QoS 1).
+// own (as the broker's ACL lets anyone), 200 at most unanswered: how many the broker took before it
+// closed the connection (its memory_limit reached), if it did.
+long floodAcked = 0;
+
 int flood(int port, long count, int bytes) {
     mosquitto_lib_init();
     mosquitto* m = mosquitto_new("rf-f100d00000000000", true, nullptr);
     mosquitto_username_pw_set(m, "f100d", nullptr);
+    mosquitto_publish_callback_set(m, [](mosquitto*, void*, int) { ++floodAcked; });
     if (mosquitto_connect(m, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS) return 1;
     const std::string payload(static_cast<size_t>(bytes), 'x');
-    long acked = 0;
-    mosquitto_publish_callback_set(m, [](mosquitto*, void* n, int) { ++*static_cast<long*>(n); });
-    mosquitto_user_data_set(m, &acked);
-    for (long i = 0; i < count; ++i) {
-        const std::string topic = "rumblefort/2/f100d/rf-f100d00000000000/" + std::to_string(i);
-        mosquitto_publish(m, nullptr, topic.c_str(), bytes, payload.data(), 1, true);
-        if (i % 500 == 0) mosquitto_loop(m, 0, 100);
+    long sent = 0;
+    bool closed = false;
+    for (; sent < count && !closed; ++sent) {
+        const std::string topic = "rumblefort/2/f100d/rf-f100d00000000000/" + std::to_string(sent);
+        if (mosquitto_publish(m, nullptr, topic.c_str(), bytes, payload.data(), 1, true) != MOSQ_ERR_SUCCESS) break;
+        while (!closed && sent - floodAcked > 200) closed = mosquitto_loop(m, 100, 1) != MOSQ_ERR_SUCCESS;
     }
-    for (int i = 0; i < 600; ++i) mosquitto_loop(m, 50, 1000);
-    std::printf("flood: %ld retained messages of %d bytes sent, %ld acknowledged\n", count, bytes, acked);
-    mosquitto_disconnect(m);
+    for (int i = 0; i < 100 && !closed && floodAcked < sent; ++i) closed = mosquitto_loop(m, 50, 1) != MOSQ_ERR_SUCCESS;
+    std::printf("flood: %ld retained messages of %d bytes sent, %ld acknowledged%s\n", sent, bytes, floodAcked,
+                closed ? "; then the broker closed the connection" : "");
     mosquitto_destroy(m);
     mosquitto_lib_cleanup();
     return 0;
@@ -117,8 +120,10 @@ void report(std::vector<double> ms, const char* what) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: rf_online_figures PORT latency [PLIES] | PORT load GAMES SECONDS | PORT wait SECONDS | PORT "
-                     "flood COUNT BYTES\n");
+        std::fprintf(
+            stderr,
+            "usage: rf_online_figures PORT latency [PLIES] | PORT load GAMES SECONDS | PORT wait SECONDS | PORT "
+            "flood COUNT BYTES\n");
         return 2;
     }
     const int port = std::atoi(argv[1]);
@@ -156,10 +161,11 @@ int main(int argc, char** argv) {
                 host.waitForNews(1.0);
             }
             const double minutes = seconds / 60;
-            std::printf("a host waiting %.0f s for a friend: %.3f s of processor time a minute; %.0f bytes written "
-                        "and %.0f read a minute on its socket\n",
-                        seconds, (cpuSeconds() - cpu) / minutes, (ioBytes("wchar:") - written) / minutes,
-                        (ioBytes("rchar:") - read) / minutes);
+            std::printf(
+                "a host waiting %.0f s for a friend: %.3f s of processor time a minute; %.0f bytes written "
+                "and %.0f read a minute on its socket\n",
+                seconds, (cpuSeconds() - cpu) / minutes, (ioBytes("wchar:") - written) / minutes,
+                (ioBytes("rchar:") - read) / minutes);
             return 0;
         }
         if (mode == "flood" && argc > 4) return flood(port, std::atol(argv[3]), std::atoi(argv[4]));
@@ -196,7 +202,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: rf_online_figures PORT latency [PLIES] | PORT load GAMES SECONDS | PORT wait SECONDS | PORT "
-                     "flood COUNT BYTES\n");
+    std::fprintf(stderr,
+                 "usage: rf_online_figures PORT latency [PLIES] | PORT load GAMES SECONDS | PORT wait SECONDS | PORT "
+                 "flood COUNT BYTES\n");
     return 2;
 }
