@@ -9,6 +9,7 @@
 
 #include "broker.h"
 #include "online/protocol.h"
+#include "online/room_code.h"
 #include "online/seat_setup.h"
 #include "scratch_folder.h"
 #include "seat_runs.h"
@@ -64,6 +65,20 @@ TEST_F(OnlineGames, TwoSeatsPlayWholeGamesAsAtOneKeyboard) {
             EXPECT_EQ(record.find(code.substr(5)), std::string::npos) << "the game file keeps nothing of the invite";
         }
     }
+}
+
+// --host alone draws the invite: the first line of standard output gives it, with the friend's
+// whole command, and it reads back as an invite.
+TEST_F(OnlineGames, AHostAloneDrawsAnInviteAndPrintsTheFriendsCommandFirst) {
+    const SeatRun host(folder.path(), "drawn", "\"x\"\n");
+    Child hostRun(host.args({"--host", "--server", broker.url()}), host.dir);
+    EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt");
+    const std::string out = host.file("out.txt"), first = out.substr(0, out.find('\n'));
+    const std::string prefix = "Invite: ";
+    ASSERT_EQ(0u, first.find(prefix)) << out;
+    const std::string invite = first.substr(prefix.size(), first.find(' ', prefix.size()) - prefix.size());
+    EXPECT_EQ(std::optional<std::string>(invite), online::normalRoomCode(invite)) << first;
+    EXPECT_NE(std::string::npos, first.find("rumblefort --join " + invite + " --server " + broker.url())) << first;
 }
 
 // The broker's TLS listener, with a certificate the test makes with openssl: a whole game over
