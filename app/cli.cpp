@@ -136,6 +136,8 @@ void applyOption(std::string_view name, const std::string& value, Options& o, Gi
         o.crt = value != "no";
     } else if (name == "--aids") {
         o.aids = value != "no";
+    } else if (name == "--quick") {
+        o.quick = value != "no";
     } else if (name == "--keys") {
         o.keysFile = value;
         given.keys = true;
@@ -172,6 +174,12 @@ void applyOption(std::string_view name, const std::string& value, Options& o, Gi
         o.takebacks = true;
     } else if (name == "--watch") {
         o.watchFile = value;
+    } else if (name == "--draws") {
+        if (value != "yes" && value != "no")
+            throw std::invalid_argument("--draws " + shown(value) + ": expected yes or no");
+        o.draws = value == "yes";
+    } else if (name == "--keep-all-games") {
+        o.keepAllGames = value != "no";
     } else if (name == "--host") {
         o.host = true;
         if (!value.empty()) o.roomCode = value;
@@ -279,8 +287,11 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            "\n"
            "Options file: $XDG_CONFIG_HOME/rumblefort/options (by default ~/.config/rumblefort/options),\n"
            "read at every start, one option a line without the dashes: scale, fullscreen, renderer,\n"
-           "integer-scale, aspect, crt, aids (\"scale 4\", \"crt yes\"); # starts a comment line. The\n"
-           "command line wins. Keys and colours start afresh at every start.\n"
+           "integer-scale, aspect, crt, aids, draws, keep-all-games, quick (\"scale 4\", \"crt yes\"); #\n"
+           "starts a comment line. The command line wins. A quick start also takes \"keys UP DOWN LEFT\n"
+           "RIGHT ENTER\" (key names as in a key script, or single characters: \"keys up down left right\n"
+           "enter\") and \"colours N N\" (side 1, side 2); its key screen offers to write the keys line.\n"
+           "Without --quick keys and colours start afresh at every start.\n"
            "\n"
            "Data folder: the folder given with --data; else the working folder when it holds any of\n"
            "the data files (redking.fac ... blupawn.msk, the .end files, logo.fac, records.sav); else\n"
@@ -298,14 +309,18 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            std::to_string(static_cast<long>(svc::kLongestWait)) +
            ", a day)\n"
            "  snap NAME   at the next keyboard poll write NAME.png and NAME.txt into the snapshot folder\n"
+           "  tap X Y     a tap on the screen's pixel (X, Y): on a board square at a piece or target\n"
+           "              choice the cursor walks there and enter is pressed; other taps are dropped\n"
            "When the script has run out, the next keyboard poll ends the program. A key script holds at\n"
            "most " +
            std::to_string(svc::kLargestKeyScript) +
            " bytes (1 MiB); a UTF-8 byte-order mark at its start is skipped.\n" + computerScript +
            "\n"
            "Exit status: 0 ended normally or the window was closed; 1 a fatal failure, for example no\n"
-           "display, a missing data file or a data folder that cannot be created or written; 2 a bad\n"
-           "command line or key script, or a file it names that cannot be used; 3 the key script ran out.\n";
+           "display, a missing data file, a data folder that cannot be created or written, a broker\n"
+           "that does not answer; 2 a bad value given (the command line, the options file, a key\n"
+           "script, a file they name, a malformed room code or broker address), whenever it is found;\n"
+           "3 the key script ran out.\n";
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // The command line shared by both programs. The options belong to the platform layer: the programs
 // themselves read nothing from the command line or the environment.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +33,19 @@ struct Options {
     svc::DisplayFit fit{};  // --integer-scale, --aspect 4:3|square
     bool crt = false;       // --crt: light scanlines
     bool aids = false;      // --aids: the game's aids for new players
+    bool quick = false;     // --quick: no intro, the logo for a moment, the keys and colours kept
+    // What the options file keeps for a quick start (never the command line), and where it is.
+    std::optional<std::array<std::string, 5>> keptKeys;  // up, down, left, right, enter
+    std::optional<std::array<int, 2>> keptColours;       // side 1, side 2
+    std::optional<std::string> optionsFile;
     // The games themselves (rumblefort only; see record/)
     std::optional<std::string> positionFile;  // --position FILE: every game begins there
     std::optional<std::string> opening;       // --opening random|N|start
     bool resume = false;                      // --resume: the last unfinished game goes on
     bool takebacks = false;                   // --takebacks: Backspace takes the last move back
     std::optional<std::string> watchFile;     // --watch FILE: plays a game file
+    std::optional<bool> draws;                // --draws yes|no; none: where a computer plays (game/setup decides)
+    bool keepAllGames = false;                // --keep-all-games: no game file of the computer against itself removed
     // --host [CODE] (side 1) or --join CODE (side 2): a game against a friend through the broker
     // at --server URL; the code as typed (none with --host: one is drawn)
     bool host = false;

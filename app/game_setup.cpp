@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "app/capped_file.h"
+#include "app/game_file_retention.h"
 #include "app/run_program.h"
 #include "game/watch_game.h"
 #include "record/start_position.h"
@@ -64,6 +65,35 @@ rf::StartChoice startChoice(const Options& o) {
     return start;
 }
 
+rf::DrawPosition drawPositionOf(const engine::Position& p) {
+    rf::DrawPosition d;
+    d.board = p.board;  // the same squares, row 1 first, side 1's kinds positive
+    d.sideToMove = p.sideToMove;
+    return d;
+}
+
+// The positions a game file went through before its last one, oldest first.
+std::vector<rf::DrawPosition> positionsBefore(const rf::GameRecord& r) {
+    std::vector<rf::DrawPosition> out;
+    rf::ReplayBoard board = rf::replayStart(r.setUp.value_or(engine::startPosition()));
+    for (const rf::RecordedMove& m : r.moves) {
+        out.push_back(drawPositionOf(board.position));
+        if (rf::playRecordedMove(board, m)) break;  // read and checked already: not reached
+    }
+    return out;
+}
+
+// The draw rules of a game at one machine: where a computer plays unless --draws says otherwise;
+// a person may offer the computer a draw.
+std::unique_ptr<rf::DrawRules> drawRulesFor(const Options& o, rf::ComputerPlayer* computer) {
+    const bool computerPlays = computer && (computer->plays(1) || computer->plays(2));
+    if (!o.draws.value_or(computerPlays)) return nullptr;
+    auto draws = std::make_unique<rf::DrawRules>();
+    if (computerPlays && !computer->playsBoth())
+        draws->judgeOffer = [computer](rf::Game& g) { return computer->acceptsDraw(g); };
+    return draws;
+}
+
 GameSetup watchSetup(const Options& o) {
     rf::ReadGame game;
     try {
@@ -79,6 +109,14 @@ GameSetup watchSetup(const Options& o) {
     setup.computer =
         std::make_unique<rf::ComputerPlayer>(rf::ComputerSeats{true, true, 3}, rf::recordedMoves(game.record.moves));
     setup.watch = true;
+    // The game as it was played: a file that ends in a draw came to it by the rules, and one that
+    // went on past a third repetition was played without them.
+    const bool drawn = game.record.result == "1/2-1/2";
+    if (o.draws.value_or(drawn)) {
+        setup.draws = std::make_unique<rf::DrawRules>();
+        // A draw no rule made was agreed after the file's last move.
+        if (drawn) setup.draws->agreeAfter(static_cast<int>(game.record.moves.size()));
+    }
     return setup;
 }
 
@@ -231,7 +269,7 @@ GameSetup setUpGames(const Options& o) {
     if (o.watchFile) return watchSetup(o);
     rf::RecorderSettings settings;
     settings.takebacks = o.takebacks;
-    if (keepsGameFiles()) settings.newFile = newGameFile;
+    settings.aids = o.aids;
     std::optional<rf::ResumedGame> resumed;
     bool side1 = o.computerSide1, side2 = o.computerSide2;
     int level = o.level;
@@ -240,6 +278,9 @@ GameSetup setUpGames(const Options& o) {
         resumed = lastUnfinishedGame(skipped);
         for (const std::string& line : skippedLines(skipped))
             std::fprintf(stderr, "rumblefort: skipped %s\n", line.c_str());
+        // The game goes on with the options it was played with; the command line may add more.
+        settings.aids = settings.aids || resumed->game.record.aids;
+        settings.takebacks = settings.takebacks || resumed->game.record.takebacks;
         // Without --computer the game goes on with the seats it was played with.
         if (!side1 && !side2) {
             const auto level1 = computerLevel(resumed->game.record.sides[1]);
@@ -252,13 +293,30 @@ GameSetup setUpGames(const Options& o) {
         settings.start = startChoice(o);
     }
     settings.sideLabels = {"", sideLabel(side1, level), sideLabel(side2, level)};
+    if (keepsGameFiles()) {
+        settings.newFile = newGameFile;
+        // A demonstration runs for days: of its games only the last ones are kept.
+        if (side1 && side2 && !o.keepAllGames)
+            settings.newFile = [] {
+                keepLastComputerGames(kGamesFolder, kComputerGamesKept - 1);
+                return newGameFile();
+            };
+    }
     GameSetup setup;
+    setup.aids = settings.aids;
     if (side1 || side2) {
         setup.computer = std::make_unique<rf::ComputerPlayer>(rf::ComputerSeats{side1, side2, level});
         rf::ComputerPlayer* computer = setup.computer.get();
         settings.computerPlays = [computer](int side) { return computer->plays(side); };
         settings.movesTakenBack = [computer](const rf::GameState& s) { computer->positionsTakenBack(s); };
     }
+    // A resumed game keeps the --draws it was played with, unless one is given again.
+    Options rules = o;
+    if (resumed && !rules.draws) rules.draws = resumed->game.record.draws;
+    settings.draws = rules.draws;
+    // Online, both seats must play by the same rules: the claim of the room carries them.
+    if (!o.host && !o.join) setup.draws = drawRulesFor(rules, setup.computer.get());
+    if (setup.draws && resumed) setup.draws->continueFrom(positionsBefore(resumed->game.record));
     setup.recorder = std::make_unique<rf::GameRecorder>(std::move(settings), std::move(resumed));
     return setup;
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/cli.h"
+#include "core/draw_rules.h"
 #include "game/computer_player.h"
 #include "record/game_recorder.h"
 
@@ -20,7 +21,9 @@ public:
 struct GameSetup {
     std::unique_ptr<rf::GameRecorder> recorder;
     std::unique_ptr<rf::ComputerPlayer> computer;  // none: people on both sides
+    std::unique_ptr<rf::DrawRules> draws;          // none: the period game, which has no draws
     bool watch = false;                            // --watch: play the file, not the menu
+    bool aids = false;                             // --aids, or a resumed game played with them
 };
 
 GameSetup setUpGames(const Options& options);

@@ -37,6 +37,19 @@ constexpr OptionRow kOptions[] = {
      "damaged)."},
     {"--takebacks", "", "", Programs::GameOnly,
      "Backspace at \"Chose piece\" takes the last move back (against the computer its reply and your move)", ""},
+    {"--draws", "", "yes|no", Programs::GameOnly,
+     "draw rules beside the period game: a position that stands a third time with the same side to move, or 50 "
+     "moves of each side without a capture or a pawn move, draws the game, and against the computer D (Shift+D) at "
+     "\"Chose piece\" offers a draw, accepted when its search rates the game level (within half a pawn) or worse for "
+     "it; default yes where the computer plays and in --watch of a drawn game, no for two people at one keyboard",
+     "A drawn game shows DRAW BY REPETITION, DRAW: 50 MOVES or DRAW AGREED above the board until a key is pressed, "
+     "then the main menu; its game file's result is 1/2-1/2 and records.sav is left as it was, as after a game left "
+     "with Q. A refused offer shows DRAW REFUSED until a key, and the turn goes on. An online game plays without "
+     "them."},
+    {"--keep-all-games", "", "", Programs::GameOnly,
+     "keep the game file of every game of the computer against itself; without it games/ keeps only the last 100 of "
+     "them (games with a person or an online seat are always kept)",
+     "", true},
     {"--watch", "", "FILE", Programs::GameOnly,
      "play the game file FILE on the board, the cursor walking as the computer's does, then end", ""},
     {"--host", "", "[CODE]", Programs::GameOnly,
@@ -64,10 +77,17 @@ constexpr OptionRow kOptions[] = {
     {"--aspect", "", "4:3|square", Programs::Both,
      "the period monitor's 4:3 (the default) or square pixels (320 x 200 at 16:10)", ""},
     {"--crt", "", "", Programs::Both, "a light scanline look", "", true},
-    {"--aids", "", "", Programs::GameOnly,
-     "aids for new players: the squares the chosen piece may move to marked, a bolder cursor, \"press a key\" where a "
-     "screen waits for one, the keys typed during the intro dropped",
-     "A piece the cursor rests on for a second while a piece is chosen shows its squares too.", true},
+    {"--aids", "", "", Programs::Both,
+     "aids for new players: in the game the squares the chosen piece may move to marked, a bolder cursor, \"press a "
+     "key\" where a screen waits for one, the keys typed during the intro dropped; in pixsmith undo (u) and redo "
+     "(r) of every change, a magnified view with a grid, and the pointer's pixel saved in its own colour",
+     "A piece the cursor rests on for a second while a piece is chosen shows its squares too. "
+     "In pixsmith Ctrl+Z and Ctrl+Y undo and redo too.",
+     true},
+    {"--quick", "", "", Programs::GameOnly,
+     "a quick start: no intro, the logo for a moment, the keys and colours kept in the options file (asked when "
+     "there are none, and then offered to be kept there)",
+     "Kept keys the key screen would refuse (two the same, or Q) are refused the same way and asked again.", true},
     {"--renderer", "", "WHICH", Programs::Both,
      "software, accelerated or auto (the default: SDL_RENDER_DRIVER when set, else software where OpenGL would draw "
      "in software); not with --headless",

@@ -5,5 +5,7 @@
 #include "editor/pixsmith.h"
 
 int main(int argc, char** argv) {
-    return app::runMain("pixsmith", argc, argv, [](svc::Services& services) { pix::runPixsmith(services); });
+    return app::runMain("pixsmith", argc, argv, [](svc::Services& services, const app::Options& options) {
+        pix::runPixsmithWithAids(services, options.aids);
+    });
 }

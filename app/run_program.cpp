@@ -62,6 +62,8 @@ std::string gameOptionsText(const Options& options) {
     }
     // The aids drop the keys typed before the logo: a replay without them would type those keys.
     if (options.aids) text += " --aids";
+    // A quick start takes the keys of the options file: the replay's file must keep the same.
+    if (options.quick) text += " --quick";
     if (options.opening) text += " --opening " + *options.opening;
     if (options.positionFile) text += " --position " + *options.positionFile;
     if (options.takebacks) text += " --takebacks";
@@ -116,7 +118,11 @@ int runMainUnguarded(const std::string& program, const std::vector<std::string>&
     const Surroundings surroundings = currentSurroundings();
     try {
         const std::optional<std::string> file = optionsFilePath(surroundings);
-        options = parseOptions(file ? withOptionsFile(program, *file, args) : args, program);
+        KeptSettings kept;
+        options = parseOptions(file ? withOptionsFile(program, *file, args, &kept) : args, program);
+        options.keptKeys = kept.keys;
+        options.keptColours = kept.colours;
+        options.optionsFile = file;
     } catch (const OptionsFileError& e) {
         std::cerr << program << ": options file " << e.what() << std::endl;
         return 2;
@@ -254,6 +260,8 @@ int runMain(const std::string& program, int argc, char** argv, const ProgramBody
 }
 
 bool keepsGameFiles() { return true; }
+
+std::string fileWritten(const std::string&) { return ""; }
 
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,
                 double clockSeconds) {

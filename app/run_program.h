@@ -25,6 +25,9 @@ int runMain(const std::string& program, int argc, char** argv, const ProgramBody
 // Whether this build keeps a file of every game in games/ of the data folder: the desktop does;
 // the browser's storage keeps only the files of the data folder itself so far.
 bool keepsGameFiles();
+// After a file outside the data folder's saves was written (the options file's keys line): in
+// the browser it is written through to the page's storage. "" when done, else why not.
+std::string fileWritten(const std::string& path);
 
 // In-process headless run for tests: keyScript is the text of a key script.
 int runHeadless(const std::string& keyScript, const std::string& snapshotDir, const ProgramBody& body,

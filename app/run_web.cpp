@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/options_file.h"
 #include "app/run_body.h"
 #include "app/run_program.h"
 #include "app/seed_files.h"
@@ -19,6 +20,26 @@ namespace app {
 namespace {
 
 constexpr const char* kDataFolder = "/rumblefort";  // both programs' pages share it
+// The page's options file, in its storage: it keeps the keys (and colours) of a quick start.
+constexpr const char* kOptionsFile = "/rumblefort/options";
+
+// The page starts as --quick does: the keys are asked, and offered to be kept, until they are
+// kept, and from then on used. A page in lockstep (the tests, held to native headless runs of the
+// period start) starts the period way until keys are kept.
+void useKeptSettings(const std::string& program, Options& options) {
+    options.quick = !svc::webOptionsFromPage(program).lockstep;
+    KeptSettings kept;
+    try {
+        withOptionsFile(program, kOptionsFile, {}, &kept);
+    } catch (const OptionsFileError& e) {
+        std::cerr << program << ": options file " << e.what() << std::endl;
+        return;
+    }
+    options.optionsFile = kOptionsFile;
+    options.keptKeys = kept.keys;
+    options.keptColours = kept.colours;
+    if (kept.keys) options.quick = true;
+}
 
 int runInPage(const std::string& program, const ProgramBody& body) {
     // Without storage (private mode, storage turned off) the programs still run on the folder in
@@ -65,7 +86,10 @@ int runMain(const std::string& program, const std::vector<std::string>& args, co
         svc::tellPageProgramEnded(2);
         return 2;
     }
-    return runInPage(program, [&](svc::Services& services) { body(services, options); });
+    return runInPage(program, [&](svc::Services& services) {
+        if (program == "rumblefort") useKeptSettings(program, options);
+        body(services, options);
+    });
 }
 
 int runMain(const std::string& program, int argc, char** argv, const ProgramBodyWithOptions& body) {
@@ -75,5 +99,7 @@ int runMain(const std::string& program, int argc, char** argv, const ProgramBody
 // The page's storage writes through the files a save names, not the folders they are in; a games/
 // folder it does not keep would stop the storage from loading at the next visit.
 bool keepsGameFiles() { return false; }
+
+std::string fileWritten(const std::string& path) { return svc::storeFiles({path}); }
 
 }  // namespace app

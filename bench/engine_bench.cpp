@@ -112,6 +112,22 @@ const std::vector<engine::Position>& crowdedPositions() {
 
 // The node budget of each level against the nodes searched: the largest overshoot over the
 // crowded boards, as a share of the budget (0 when the budget holds).
+// What a level 5 move costs before it searches: a position whose king can be taken at once, so
+// that the search itself is one node. Argument 0: a fresh search each move (the tables set up
+// anew); 1: the memory the game keeps from move to move.
+void BM_Level5SetUp(benchmark::State& state) {
+    const engine::Position p =
+        *engine::parsePosition("K.......\n.k......\n........\n........\n........\n........\n........\n........\n1\n");
+    engine::SearchMemory memory;
+    for (auto _ : state) {
+        const engine::SearchResult r = state.range(0)
+                                           ? engine::chooseMoveInGame(memory, {}, p, engine::kMaxLevel, false)
+                                           : engine::chooseMove(p, engine::kMaxLevel);
+        benchmark::DoNotOptimize(r.move);
+    }
+}
+BENCHMARK(BM_Level5SetUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_NodeBudgetOvershoot(benchmark::State& state) {
     double largest = 0;
     for (auto _ : state)

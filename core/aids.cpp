@@ -24,6 +24,7 @@ std::string Aids::aroundPoll(Game& g, KeyWait wait, const std::function<std::str
             std::string key = poll();
             if (!key.empty()) {
                 clearMarks(g);  // before the key moves the cursor or picks the piece up
+                removeHint(g);
                 restSince_ = g.svc.emulatedSeconds();
             }
             return key;
@@ -120,11 +121,16 @@ void Aids::dropTypedKeys(Game& g) {
     }
 }
 
-void Aids::showHint(Game& g) {
+void Aids::tell(Game& g, const std::string& text) {
+    removeHint(g);
+    showHint(g, text);
+    hint_.tried = false;
+}
+
+void Aids::showHint(Game& g, const std::string& text) {
     hint_.tried = true;
     const bool high = g.svc.screenMode() == svc::ScreenMode::HighRes16;
     const int width = high ? 640 : 320, cell = high ? 14 : 8, rows = 25;
-    const std::string text = kPressAKey;
     for (int row = rows; row >= 1; --row) {
         const int top = (row - 1) * cell;
         const svc::SpriteImage band = g.svc.captureSprite(0, top, width - 1, top + cell - 1);

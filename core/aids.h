@@ -15,6 +15,8 @@
 namespace rf {
 
 inline constexpr const char* kPressAKey = "press a key";
+// Backspace at the piece choice in a run without take backs.
+inline constexpr const char* kTakebacksOff = "to take back: start with --takebacks";
 inline constexpr int kTargetMarkColour = 15;   // white
 inline constexpr int kCaptureMarkColour = 12;  // light red: the target holds a piece of the other side
 inline constexpr int kOriginMarkColour = 14;   // yellow: the piece whose squares are marked
@@ -30,6 +32,11 @@ public:
     void toggleBoldCursor(Game& g);
     // The keys typed so far (during the intro) go unread.
     void dropTypedKeys(Game& g);
+    // A line of `text` in a blank text row until the next key of the piece choice.
+    void tell(Game& g, const std::string& text);
+    // Whether Backspace without take backs says how to have them (not in a game against a friend
+    // online, which never takes them).
+    bool offersTakebacks = true;
 
     // The marks on the squares the piece on (row, col) may move to, and a frame on its own square.
     void markReach(Game& g, int row, int col);
@@ -56,7 +63,7 @@ private:
 
     void mark(Game& g, int x1, int y1, int x2, int y2, int colour);
     void pieceChoice(Game& g);
-    void showHint(Game& g);
+    void showHint(Game& g, const std::string& text = kPressAKey);
     void removeHint(Game& g);
 };
 

@@ -105,6 +105,8 @@ class PollAnswerer;  // core/key_wait.h
 class GameEvents;    // core/game_events.h
 struct Game;
 class Aids;
+struct QuickStart;  // core/quick_start.h
+class DrawRules;
 
 // A king-kill scene: it ends the game (GameOver, core/game_over.h) and never returns.
 using KillScene = void (*)(Game&);
@@ -131,6 +133,11 @@ struct Game {
     // What the aids mark (rules/accepted_moves.h), handed down like the scenes.
     ReachOf reachOf = nullptr;
     GameEvents* events = nullptr;  // set when the games are recorded (or a record is watched)
+    QuickStart* quick = nullptr;   // --quick (core/quick_start.h); the period start without
+    DrawRules* draws = nullptr;    // the draw rules (core/draw_rules.h); the period game has none
+    // The person's taps on the board (the browser page), turned into the keys that walk the cursor
+    // there and press enter (game/tap_walk.h); the keyboard alone without.
+    PollAnswerer* taps = nullptr;
 };
 
 }  // namespace rf

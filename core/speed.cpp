@@ -4,7 +4,7 @@
 
 namespace rf {
 
-void calibrateSpeed(Game& g) {
+void calibrateSpeed(Game& g, double seconds) {
     GameState& s = g.state;
     const float start = g.svc.secondsSinceMidnight();
     // The clock drops back to 0 at midnight; every drop adds a day, so the loop always ends
@@ -18,8 +18,10 @@ void calibrateSpeed(Game& g) {
         if (reading < previous) dayOffset += 86400.0;
         previous = reading;
         now = reading + dayOffset;
-    } while (now <= static_cast<double>(start) + 2);
+    } while (now <= static_cast<double>(start) + seconds);
     s.speedFactor = s.speedFactor / 14;
+    if (seconds != kCalibrationSeconds)
+        s.speedFactor = static_cast<float>(s.speedFactor * (kCalibrationSeconds / seconds));
 }
 
 void delayUnits(Game& g, double n) {

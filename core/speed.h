@@ -4,7 +4,11 @@
 
 namespace rf {
 
-void calibrateSpeed(Game& g);
+inline constexpr double kCalibrationSeconds = 2;
+
+// Counts loop passes for two seconds of the clock. A quick start counts for `seconds` only and
+// scales the count to two seconds' worth.
+void calibrateSpeed(Game& g, double seconds = kCalibrationSeconds);
 void delayUnits(Game& g, double n);  // floor(n * speedFactor) empty loop passes (none below 1)
 
 }  // namespace rf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editor/edit_aids.h"
 #include "editor/piece_table.h"
 #include "editor/unreadable_picture.h"
 
@@ -44,6 +45,7 @@ void runEditLoop(Editor& ed) {
     st.pointerY = kPointerMinY;
     st.underColor = static_cast<float>(s.readPixel(st.pointerX, st.pointerY));
     st.drawColor = kStartColor;
+    if (ed.aids) ed.aids->start(ed);
 
     for (;;) {
         s.setPixel(st.pointerX, st.pointerY, st.drawColor);
@@ -56,11 +58,18 @@ void runEditLoop(Editor& ed) {
         if (lower == "q" && st.drawColor > 0) st.drawColor -= 1;
         if (lower == "w" && st.drawColor < kHighestKeyedColor) st.drawColor += 1;
         if (lower == "c") st.drawColor = st.underColor;
-        if (k == keys::kSpace) st.underColor = st.drawColor;
+        if (k == keys::kSpace) {
+            if (ed.aids) ed.aids->painted(ed, svc::roundToInt(st.underColor), svc::roundToInt(st.drawColor));
+            st.underColor = st.drawColor;
+        }
         if (k == keys::kLeft && st.pointerX > kPointerMinX) movePointer(ed, -1, 0);
         if (k == keys::kRight && st.pointerX < kPointerMaxX) movePointer(ed, 1, 0);
         if (k == keys::kUp && st.pointerY > kPointerMinY) movePointer(ed, 0, -1);
         if (k == keys::kDown && st.pointerY < kPointerMaxY) movePointer(ed, 0, 1);
+        if (ed.aids && !k.empty()) {
+            ed.aids->onKey(ed, k);
+            ed.aids->show(ed);
+        }
     }
 }
 
@@ -85,6 +94,9 @@ void savePictureAndMask(Editor& ed) {
     svc::Services& s = ed.svc;
     const std::string picture = pictureFileName(ed.state.pieceKey, ed.state.setKey);
     const std::string mask = maskFileName(ed.state.pieceKey, ed.state.setKey);
+    // With the aids the pointer's pixel is saved in the picture's own colour, not the pointer's.
+    const EditorState& st = ed.state;
+    if (ed.aids) s.setPixel(st.pointerX, st.pointerY, st.underColor);
     try {
         // One save: both files are replaced, or neither.
         s.saveFiles({pictureSaveFile(ed, picture, 1), {mask, 2}}, [&] {
@@ -99,6 +111,7 @@ void savePictureAndMask(Editor& ed) {
     } catch (const svc::SaveError& e) {
         s.fail(e.subject() + " could not be saved (" + e.what() + "); " + outcomeOf(e.outcome(), picture, mask));
     }
+    if (ed.aids) s.setPixel(st.pointerX, st.pointerY, st.drawColor);
 }
 
 }  // namespace pix

@@ -21,11 +21,14 @@ struct EditorState {
     std::string pictureProblem;
 };
 
+class EditAids;  // editor/edit_aids.h
+
 // The program's one context: its state plus the services, passed by reference to every routine.
 struct Editor {
     explicit Editor(svc::Services& services) : svc(services) {}
     EditorState state;
     svc::Services& svc;
+    EditAids* aids = nullptr;  // --aids; the period editor without
 };
 
 // The picture as it lies on the screen: picture pixel (i, j) is screen pixel (100 + i, 60 + j).

@@ -98,10 +98,7 @@ uint64_t perftOn(Board& b, int depth) {
     uint64_t total = 0;
     for (int i = 0; i < list.size; ++i) {
         const Move m = list.moves[i];
-        if (kindOf(b.at(m.to)) == King) {  // the game ends here
-            ++total;
-            continue;
-        }
+        if (kindOf(b.at(m.to)) == King) continue;  // the game ends here: no longer sequence goes on from it
         const Undo u = b.make(m);
         total += perftOn(b, depth - 1);
         b.unmake(m, u);

@@ -15,7 +15,8 @@ Position applyMove(const Position& p, Move m);
 // Whether the move takes the opponent's king, which ends the game.
 bool takesKing(const Position& p, Move m);
 
-// The number of move sequences of `depth` moves; a move that takes a king ends its sequence.
+// The number of move sequences of exactly `depth` moves. A move that takes a king ends its
+// sequence: it counts at its own depth and nothing is counted after it.
 uint64_t perft(const Position& p, int depth);
 
 }  // namespace engine

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "engine/board.h"
 #include "engine/exchange.h"
 #include "engine/move_list.h"
 #include "engine/movegen.h"
+#include "engine/seeded_random.h"
 #include "engine/table_score.h"
 #include "engine/transposition.h"
 
@@ -55,6 +58,9 @@ public:
         keys_.pop_back();
         boundary_.pop_back();
     }
+    // Plies since the last capture or pawn move.
+    int quietPlies() const { return static_cast<int>(keys_.size()) - 1 - boundary_.back(); }
+    bool contains(uint64_t key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
     // Whether the last position stood earlier with the same side to move since the last capture
     // or pawn move.
     bool lastRepeats() const {
@@ -74,13 +80,15 @@ struct Stopped {};
 
 class Searcher {
 public:
-    Searcher(std::span<const Position> earlier, const Position& p, const SearchSettings& s,
+    Searcher(SearchMemory& memory, std::span<const Position> earlier, const Position& p, const SearchSettings& s,
              const std::function<void()>& poll)
         : board_(p),
           settings_(s),
           weights_(s.weights ? *s.weights : evalWeights()),
           poll_(poll),
-          table_(tableSizeFor(s.nodeBudget), s.parts.tableBuckets) {
+          memory_(memory),
+          endings_(s.endings == EndingPlay::Search ? nullptr : &memory.endings()),
+          table_(memory.freshTable(tableSizeFor(s.nodeBudget), s.parts.tableBuckets)) {
         for (int kind = Pawn; kind < King; ++kind) values_[kind] = weights_.weight[kMaterial + kind - 1];
         values_[King] = 50 * values_[Queen];
         for (size_t i = 0; i < earlier.size(); ++i) {
@@ -112,6 +120,13 @@ private:
         return score;
     }
 
+    // A table's value at `ply` as a search score.
+    static int tableScore(int value, int ply) {
+        if (value == 0) return 0;
+        const int score = kWinScore - (ply + value - 1);
+        return moverWins(value) ? score : -score;
+    }
+
     void countNode() {
         ++nodes_;
         if (poll_ && nodes_ % kPollInterval == 0) poll_();
@@ -134,6 +149,8 @@ private:
     int quiescence(int alpha, int beta, int ply, int qply);
     int searchRoot(int depth, int alpha, int beta, MoveList& root, Move& best);
     int searchIteration(int depth, int lastScore, MoveList& root, Move& best);
+    int firstLook(const MoveList& root, Move& best);
+    bool chooseFromTables(MoveList& root, SearchResult& result);
     bool threatensKing(Move m);
 
     Board board_;
@@ -141,7 +158,9 @@ private:
     const EvalWeights& weights_;
     KindValues values_{};
     const std::function<void()>& poll_;
-    TranspositionTable table_;
+    SearchMemory& memory_;
+    const EndingTables* endings_;
+    TranspositionTable& table_;
     KeyHistory history_;
     uint64_t nodes_ = 0;
     int rootDepth_ = 0;
@@ -256,9 +275,15 @@ int Searcher::negamax(int depth, int alpha, int beta, int ply, bool nullAllowed)
         countNode();
         return kWinScore - ply;
     }
-    if (history_.lastRepeats()) {
+    if (history_.lastRepeats() || (settings_.drawRules && history_.quietPlies() >= kQuietPliesToDraw)) {
         countNode();
         return 0;
+    }
+    if (endings_) {
+        if (const std::optional<int> value = endings_->probe(board_)) {
+            countNode();
+            return tableScore(*value, ply);
+        }
     }
     const bool threatened = board_.kingThreatened();
     // A threat to the king is looked at one move further, within twice the iteration's depth
@@ -373,6 +398,78 @@ int Searcher::searchIteration(int depth, int lastScore, MoveList& root, Move& be
     return searchRoot(depth, -kInfinity, kInfinity, root, best);
 }
 
+// Every move scored by the static evaluation of the position it leads to (a king left to be
+// taken counts as lost): a pass that always finishes, so that even the smallest budget plays a
+// move it has compared with every other. It comes before the budget: one evaluation a move.
+int Searcher::firstLook(const MoveList& root, Move& best) {
+    int bestScore = -kInfinity;
+    for (int i = 0; i < root.size; ++i) {
+        const Move m = root.moves[i];
+        Undo u;
+        makeMove(m, u);
+        const int score = board_.canTakeKing() ? -(kWinScore - 1) : history_.lastRepeats() ? 0 : -evaluateHere();
+        unmakeMove(m, u);
+        if (score > bestScore) bestScore = score, best = m;
+    }
+    return bestScore;
+}
+
+// A tabled ending: the move by the tables (a win or a loss), or, where every move keeps a draw,
+// the root cut down to the drawing moves for the search to choose among. False when the
+// position is no tabled ending.
+bool Searcher::chooseFromTables(MoveList& root, SearchResult& result) {
+    if (!memory_.prepareEnding(board_.position(), poll_)) return false;
+    struct Rated {
+        Move move;
+        int outcome;  // 1 won, 0 drawn, -1 lost, for the mover
+        int plies;    // to the capture, this move included
+        uint64_t key;
+    };
+    std::vector<Rated> rated;
+    for (int i = 0; i < root.size; ++i) {
+        Undo u;
+        makeMove(root.moves[i], u);
+        const std::optional<int> v = endings_->probe(board_);
+        const uint64_t key = board_.key();
+        unmakeMove(root.moves[i], u);
+        if (!v) return false;  // a placement the tables do not hold (a pawn on its far row)
+        rated.push_back({root.moves[i], moverLoses(*v) ? 1 : moverWins(*v) ? -1 : 0, *v + 1, key});
+    }
+    int outcome = -1;
+    for (const Rated& r : rated) outcome = std::max(outcome, r.outcome);
+    if (outcome == 0) {
+        int kept = 0;
+        for (const Rated& r : rated)
+            if (r.outcome == 0) root.moves[kept++] = r.move;
+        root.size = kept;
+        return false;
+    }
+    // The best line: the shortest win or the longest loss.
+    auto better = [outcome](int a, int b) { return outcome > 0 ? a < b : a > b; };
+    const Rated* best = nullptr;
+    for (const Rated& r : rated)
+        if (r.outcome == outcome && (!best || better(r.plies, best->plies))) best = &r;
+    const Rated* chosen = best;
+    SeededRandom random(board_.key() ^ 0x51495053ULL);
+    if (settings_.endings == EndingPlay::Converts && best->plies > kEndingSlipsFrom &&
+        random.below(1000) < settings_.slipsPerMille) {
+        // A slip: a move that keeps the result at most a few plies off the best line, never back
+        // to a position of the game or the line.
+        std::vector<const Rated*> slips;
+        for (const Rated& r : rated)
+            if (r.outcome == outcome && std::abs(r.plies - best->plies) <= kEndingSlipPlies &&
+                !history_.contains(r.key))
+                slips.push_back(&r);
+        if (!slips.empty()) chosen = slips[static_cast<size_t>(random.below(static_cast<int>(slips.size())))];
+    }
+    result.move = chosen->move;
+    result.score = outcome * (kWinScore - (chosen->plies - 1));
+    result.nodes = static_cast<uint64_t>(root.size);
+    result.depth = chosen->plies;
+    result.fromTable = true;
+    return true;
+}
+
 SearchResult Searcher::run() {
     SearchResult result;
     MoveList root;
@@ -386,11 +483,12 @@ SearchResult Searcher::run() {
             return result;
         }
     }
+    if (endings_ && chooseFromTables(root, result)) return result;
     scoreMoves(root, Move{}, 0);
     sortByScore(root);
-    result.move = root.moves[0];
-    for (int depth = 1; depth <= settings_.maxDepth; ++depth) {
-        Move best = result.move;
+    result.score = firstLook(root, result.move);
+    for (int depth = 1; depth <= settings_.maxDepth && nodes_ < settings_.nodeBudget; ++depth) {
+        Move best = depth == 1 ? root.moves[0] : result.move;
         rootDepth_ = depth;
         bool completed = true;
         int score = 0;
@@ -399,9 +497,13 @@ SearchResult Searcher::run() {
         } catch (const Stopped&) {
             completed = false;
         }
-        // A move that beat the earlier best in full is kept even from an unfinished iteration.
+        if (!completed) {
+            // From the second iteration on, a move that beat the last iteration's best in full;
+            // an unfinished first iteration has no such best to beat, and the first look stands.
+            if (settings_.parts.partialIterations && depth >= 2) result.move = best;
+            break;
+        }
         result.move = best;
-        if (!completed) break;
         result.score = score;
         result.depth = depth;
         if (nodes_ >= settings_.nodeBudget) break;
@@ -421,18 +523,38 @@ SearchResult Searcher::run() {
 }  // namespace
 
 SearchSettings levelSettings(int level) {
-    // Ten times the nodes a level; the lower levels also blur their judgement a little.
+    // Ten times the nodes a level; the lower levels also blur their judgement a little. In the
+    // tabled endings level 5 plays perfectly, levels 3 and 4 convert with a slip now and then,
+    // and levels 1 and 2 search as everywhere else.
+    using enum EndingPlay;
+    // Levels 1 and 2 play only from a finished iteration (or the first look): no move of theirs
+    // comes from a search cut short.
+    constexpr SearchParts kFinishedOnly{.partialIterations = false};
     constexpr SearchSettings kLevels[] = {
-        {200, 120, 64, nullptr},  {2000, 40, 64, nullptr},   {20000, 10, 64, nullptr},
-        {200000, 0, 64, nullptr}, {2000000, 0, 64, nullptr},
+        {200, 120, 64, nullptr, kFinishedOnly, Search, 0}, {2000, 40, 64, nullptr, kFinishedOnly, Search, 0},
+        {20000, 10, 64, nullptr, {}, Converts, 250},       {200000, 0, 64, nullptr, {}, Converts, 100},
+        {2000000, 0, 64, nullptr, {}, Perfect, 0},
     };
     return kLevels[std::clamp(level, kMinLevel, kMaxLevel) - 1];
 }
 
+SearchResult search(SearchMemory& memory, std::span<const Position> earlier, const Position& p,
+                    const SearchSettings& settings, const std::function<void()>& poll) {
+    Searcher s(memory, earlier, p, settings, poll);
+    return s.run();
+}
+
 SearchResult search(std::span<const Position> earlier, const Position& p, const SearchSettings& settings,
                     const std::function<void()>& poll) {
-    Searcher s(earlier, p, settings, poll);
-    return s.run();
+    SearchMemory memory;
+    return search(memory, earlier, p, settings, poll);
+}
+
+SearchResult chooseMoveInGame(SearchMemory& memory, std::span<const Position> earlier, const Position& p, int level,
+                              bool drawRules, const std::function<void()>& poll) {
+    SearchSettings settings = levelSettings(level);
+    settings.drawRules = drawRules;
+    return search(memory, earlier, p, settings, poll);
 }
 
 SearchResult chooseMoveInGame(std::span<const Position> earlier, const Position& p, int level,

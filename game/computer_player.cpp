@@ -1,19 +1,22 @@
 #include "game/computer_player.h"
 
+#include <memory>
 #include <utility>
 
 #include "core/side_to_move.h"
+#include "engine/search.h"
 
 namespace rf {
 
-namespace {
-
-Square cursorSquare(const GameState& s) { return {svc::roundToInt(s.cursorRow), svc::roundToInt(s.cursorCol)}; }
-
-}  // namespace
-
 ComputerPlayer::ComputerPlayer(ComputerSeats seats, MoveChooser chooser)
-    : seats_(seats), chooser_(std::move(chooser)) {}
+    : seats_(seats), chooser_(std::move(chooser)), engine_(std::make_shared<EngineSeat>()) {
+    engine_->memory.buildFourPieceEndings(true);  // once in a run, while the window goes on
+    if (chooser_) return;
+    chooser_ = [seat = engine_](const GameState& s, std::span<const engine::Position> earlier, int level,
+                                const std::function<void()>& poll) {
+        return engineMove(seat->memory, s, earlier, level, seat->drawRules, poll);
+    };
+}
 
 std::string ComputerPlayer::poll(Game& g, KeyWait wait) {
     switch (wait) {
@@ -49,14 +52,18 @@ void ComputerPlayer::endOnQuit(Game& g) {
     g.svc.endProgram();
 }
 
-void ComputerPlayer::think(Game& g) {
-    const auto poll = [&g, this] {
+std::function<void()> ComputerPlayer::thinkingPoll(Game& g) {
+    return [&g, this] {
         // The window goes on presenting and reading its events while the clock advances.
         g.svc.spendSeconds(kThinkSecondsPerPoll);
         endOnQuit(g);
     };
-    move_ =
-        chooser_(g.state, std::span(history_).first(history_.empty() ? 0 : history_.size() - 1), seats_.level, poll);
+}
+
+void ComputerPlayer::think(Game& g) {
+    engine_->drawRules = g.draws != nullptr;  // the search steers by the rules the game is played by
+    move_ = chooser_(g.state, std::span(history_).first(history_.empty() ? 0 : history_.size() - 1), seats_.level,
+                     thinkingPoll(g));
     stuck_ = !move_;
     lastKeyAt_ = g.svc.secondsSinceStart();
 }
@@ -65,6 +72,18 @@ void ComputerPlayer::think(Game& g) {
 void ComputerPlayer::notePosition(const GameState& s) {
     const std::optional<engine::Position> p = enginePosition(s);
     if (p && (history_.empty() || !(history_.back() == *p))) history_.push_back(*p);
+}
+
+bool ComputerPlayer::acceptsDraw(Game& g) {
+    const std::optional<engine::Position> p = enginePosition(g.state);
+    if (!p) return false;
+    const std::span<const engine::Position> earlier =
+        std::span(history_).first(!history_.empty() && history_.back() == *p ? history_.size() - 1 : history_.size());
+    const engine::SearchResult r =
+        engine::chooseMoveInGame(engine_->memory, earlier, *p, seats_.level, g.draws != nullptr, thinkingPoll(g));
+    const int forComputer = plays(p->sideToMove) ? r.score : -r.score;
+    lastKeyAt_ = g.svc.secondsSinceStart();
+    return forComputer <= kDrawAcceptMargin;
 }
 
 void ComputerPlayer::positionsTakenBack(const GameState& s) {
@@ -108,7 +127,7 @@ std::string ComputerPlayer::promotionKey(Game& g) {
 }
 
 std::string ComputerPlayer::personKey(Game& g, KeyWait wait) {
-    std::string key = g.svc.pollKey();
+    std::string key = personPoll(g, wait);
     if (!playsBoth()) return key;
     // Nobody else is at the keyboard: after a while the computer presses the person's key itself
     // (at the main menu "1", a new game), unless someone presses a key first.

@@ -26,8 +26,15 @@ std::optional<engine::Position> enginePosition(const GameState& s) {
 
 std::optional<ChosenMove> engineMove(const GameState& s, std::span<const engine::Position> earlier, int level,
                                      const std::function<void()>& poll) {
+    engine::SearchMemory memory;
+    return engineMove(memory, s, earlier, level, false, poll);
+}
+
+std::optional<ChosenMove> engineMove(engine::SearchMemory& memory, const GameState& s,
+                                     std::span<const engine::Position> earlier, int level, bool drawRules,
+                                     const std::function<void()>& poll) {
     if (const std::optional<engine::Position> p = enginePosition(s)) {
-        const engine::Move m = engine::chooseMoveInGame(earlier, *p, level, poll).move;
+        const engine::Move m = engine::chooseMoveInGame(memory, earlier, *p, level, drawRules, poll).move;
         const ChosenMove chosen{
             {engine::rowOf(m.from), engine::colOf(m.from)}, {engine::rowOf(m.to), engine::colOf(m.to)}, m.promotion};
         if (verdictOf(s, chosen.from.row, chosen.from.col, chosen.to.row, chosen.to.col) != Verdict::Refused)

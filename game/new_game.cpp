@@ -1,6 +1,7 @@
 #include "game/new_game.h"
 
 #include "core/board.h"
+#include "core/draw_rules.h"
 #include "core/game_events.h"
 #include "core/troops.h"
 
@@ -31,6 +32,7 @@ void newGame(Game& g) {
     if (!g.events || !g.events->setUpBoard(g)) drawStartPosition(g);
     toggleCursor(g);
     if (g.events) g.events->gameBegun(g);
+    if (g.draws) g.draws->begin(drawPositionOf(s));
 }
 
 }  // namespace rf

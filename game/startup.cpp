@@ -2,6 +2,7 @@
 
 #include "core/board.h"
 #include "core/game_over.h"
+#include "core/quick_start.h"
 #include "end/kill_scenes.h"
 #include "end/records_load.h"
 #include "game/new_game.h"
@@ -24,15 +25,45 @@ void startMachine(Game& g) {
     s.cursorColor = kStartCursorColor;
     s.currentColor = static_cast<int16_t>(kStartPlayer1Color);  // side 1 moves first
     s.pathBlocked = 0;
-    loadPieceImages(g);
+    if (g.quick)
+        g.svc.atNoCost([&g] { loadPieceImages(g); });  // a quick start skips the period machine's reading time
+    else
+        loadPieceImages(g);
 }
+
+namespace {
+
+// The colours a quick start takes from the options file; the cursor's stays clear of both.
+void useKeptColours(Game& g) {
+    if (!g.quick || !g.quick->keptColours) return;
+    GameState& s = g.state;
+    s.player1Color = (*g.quick->keptColours)[0];
+    s.player2Color = (*g.quick->keptColours)[1];
+    s.currentColor = static_cast<int16_t>(svc::roundToInt(s.player1Color));
+    if (s.cursorColor == s.player1Color || s.cursorColor == s.player2Color) {
+        float c = 1;
+        while (c == s.player1Color || c == s.player2Color) c += 1;
+        s.cursorColor = c;
+        buildCursorSprite(g);
+    }
+}
+
+}  // namespace
 
 void startUp(Game& g) {
     startMachine(g);
-    playIntro(g);
-    showLogo(g);
+    useKeptColours(g);
+    if (g.quick) {
+        showLogoBriefly(g);
+    } else {
+        playIntro(g);
+        showLogo(g);
+    }
     loadRecords(g);
-    configureKeys(g);
+    if (g.quick)
+        quickKeys(g);
+    else
+        configureKeys(g);
 
     // The menu starts a game and plays its first turn; this loop plays the turns after it. A
     // finished game unwinds to here (GameOver) and the menu is shown again, so however many games

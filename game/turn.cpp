@@ -1,9 +1,12 @@
 #include "game/turn.h"
 
+#include "core/aids.h"
 #include "core/cursor.h"
+#include "core/draw_rules.h"
 #include "core/game_events.h"
 #include "core/key_wait.h"
 #include "core/side_to_move.h"
+#include "end/drawn_game.h"
 #include "rules/moves.h"
 
 namespace rf {
@@ -20,6 +23,12 @@ void runMoveRoutine(Game& g, int kind) {
         case King: moveKing(g); break;
         default: break;
     }
+}
+
+// The person offers the computer a draw: the key is no binding and the computer judges offers.
+bool offersDraw(const Game& g, const std::string& key) {
+    const KeyBindings& keys = g.state.keyBindings;
+    return key == kDrawOfferKey && !isCursorKey(keys, key) && key != keys.enterKey && g.draws && g.draws->judgeOffer;
 }
 
 }  // namespace
@@ -39,9 +48,19 @@ void playTurn(Game& g) {
             v.locateText(2, 15);
             v.printText("Chose piece");
             key = pollKey(g, KeyWait::PieceChoice);
-            if (key == svc::keys::kBackspace && !isCursorKey(keys, key) && key != keys.enterKey && g.events &&
-                g.events->takeBack(g))
-                return;  // the turn of the side the take back leaves to move begins afresh
+            if (key == svc::keys::kBackspace && !isCursorKey(keys, key) && key != keys.enterKey) {
+                if (g.events && g.events->takeBack(g)) {
+                    if (g.draws) g.draws->takenBack(drawPositionOf(s));
+                    return;  // the turn of the side the take back leaves to move begins afresh
+                }
+                if (g.aids && g.aids->offersTakebacks && !(g.events && g.events->takesMovesBack()))
+                    g.aids->tell(g, kTakebacksOff);
+            }
+            if (offersDraw(g, key)) {
+                if (g.draws->judgeOffer(g)) endInDraw(g, DrawReason::Agreed);
+                showDrawRefused(g);
+                break;  // the turn's line again
+            }
         } while (!isCursorKey(keys, key) && key != keys.enterKey && key != "Q");
         moveCursor(g, key);
         if (key == "Q") v.endProgram();
@@ -50,7 +69,10 @@ void playTurn(Game& g) {
         const int kind = s.pieceGrid[svc::roundToInt(s.cursorRow)][svc::roundToInt(s.cursorCol)];
         runMoveRoutine(g, kind);
         if (g.events && kind != Empty) g.events->turnPlayed(g);
-        if (kind != Empty) return;
+        if (kind == Empty) continue;
+        if (g.draws)
+            if (const std::optional<DrawReason> draw = g.draws->turnPlayed(s, kind)) endInDraw(g, *draw);
+        return;
     }
 }
 

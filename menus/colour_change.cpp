@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/board.h"
+#include "core/key_wait.h"
 #include "menus/main_menu.h"
 
 namespace rf {
@@ -94,7 +95,7 @@ void changeColors(Game& g) {
     rollCursorColour(g);
     buildCursorSprite(g);
     drawStartPosition(g);
-    while (g.svc.pollKey().empty()) {
+    while (pollPersonForAnyKey(g).empty()) {  // with the aids, "press a key" below the board
     }
 }
 

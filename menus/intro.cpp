@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/aids.h"
+#include "core/key_wait.h"
 #include "core/picture_files.h"
 #include "core/speed.h"
 
@@ -14,6 +15,8 @@ using datafiles::kLogoFile;
 constexpr int kLogoLeft = 80, kLogoTop = 80;
 constexpr int kLogoRight = kLogoLeft + datafiles::kLogoWidth - 1, kLogoBottom = kLogoTop + datafiles::kLogoHeight - 1;
 constexpr int kLogoNumbers = datafiles::kLogoWidth * datafiles::kLogoHeight;  // 12,636
+constexpr double kBriefCalibrationSeconds = 0.5;
+constexpr double kBriefLogoSeconds = 1.0;  // after the calibration, or until a key
 
 void arc(Game& g, double cx, double cy, float r, double colour, int t, int span, double aspect) {
     g.svc.drawCircle(cx, cy, r, colour, svc::Arc{t / 100.0, (t + span) / 100.0}, aspect);
@@ -66,8 +69,9 @@ void playIntro(Game& g) {
     g.svc.setScreenMode(svc::ScreenMode::LowRes256);
 }
 
-void showLogo(Game& g) {
-    if (g.aids) g.aids->dropTypedKeys(g);  // the keys typed during the intro
+namespace {
+
+void drawLogo(Game& g) {
     openPictureFile(g, kLogoFile, 1);
     int read = 0;
     for (int x = kLogoLeft; x <= kLogoRight; ++x) {
@@ -77,6 +81,25 @@ void showLogo(Game& g) {
         }
     }
     g.svc.closeFile(1);
+}
+
+// A poll of the logo: with the aids its "press a key" line shows below the logo meanwhile.
+std::string logoPoll(Game& g) { return pollPersonForAnyKey(g); }
+
+}  // namespace
+
+void showLogoBriefly(Game& g) {
+    g.svc.setScreenMode(svc::ScreenMode::LowRes256);
+    g.svc.atNoCost([&g] { drawLogo(g); });
+    calibrateSpeed(g, kBriefCalibrationSeconds);
+    waitForKeyAtMost(g, kBriefLogoSeconds);
+    while (!g.svc.pollKey().empty()) {
+    }
+}
+
+void showLogo(Game& g) {
+    if (g.aids) g.aids->dropTypedKeys(g);  // the keys typed during the intro
+    drawLogo(g);
 
     // Greying, bottom row first: a spark falls down each logo pixel's column and leaves the pixel
     // itself in a random grey. Any key ends it where it stands.
@@ -87,11 +110,11 @@ void showLogo(Game& g) {
                 const int c = g.svc.readPixel(j, z);
                 g.svc.setPixel(j, z, std::floor(g.svc.randomUnit() * 5.0) + 23);
                 if (z < i) g.svc.setPixel(j, z, c);
-                if (!g.svc.pollKey().empty()) return;
+                if (!logoPoll(g).empty()) return;
             }
         }
     }
-    while (g.svc.pollKey().empty()) {
+    while (logoPoll(g).empty()) {
     }
 }
 

@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 
+#include "core/key_wait.h"
+#include "core/quick_start.h"
+
 namespace rf {
 
 namespace {
@@ -22,9 +25,70 @@ bool anyTwoEqual(const std::array<const std::string*, 5>& keys) {
     return false;
 }
 
+std::array<const std::string*, 5> allOf(const KeyBindings& b) {
+    return {&b.upKey, &b.downKey, &b.leftKey, &b.rightKey, &b.enterKey};
+}
+
+constexpr int kOfferColour = 15;  // white
+constexpr double kKeptLineSeconds = 1.5;
+constexpr size_t kScreenColumns = 40;
+
+void printAt(Game& g, int row, int column, std::string_view text) {
+    g.svc.locateText(row, column);
+    g.svc.printText(std::string(text.substr(0, kScreenColumns + 1 - static_cast<size_t>(column))),
+                    svc::PrintEnd::LineEnd);
+}
+
+// A quick start offers to keep the keys just given, so that the next one asks none.
+void offerToKeepKeys(Game& g) {
+    QuickStart& quick = *g.quick;
+    if (!quick.keepKeys) return;
+    g.svc.setTextColor(kOfferColour);
+    printAt(g, 8, 3, "KEEP THESE KEYS FOR THE NEXT START?");
+    printAt(g, 10, 5, "Y OR 1 = YES, ANY OTHER KEY = NO");  // 1: a phone's pad has no Y
+    const std::string answer = waitForKey(g);
+    if (answer != "y" && answer != "Y" && answer != "1") {
+        g.svc.clearScreen();
+        return;
+    }
+    const std::string problem = quick.keepKeys(g.state.keyBindings);
+    if (problem.empty()) {
+        printAt(g, 13, 8, "KEPT IN THE OPTIONS FILE");
+        waitForKeyAtMost(g, kKeptLineSeconds);  // shown for a moment; a key goes on at once
+    } else {
+        printAt(g, 13, 1, "NOT KEPT:");
+        printAt(g, 14, 1, problem);
+        printAt(g, 16, 1, "press a key");
+        waitForKey(g);
+    }
+    g.svc.clearScreen();
+}
+
 }  // namespace
 
-void configureKeys(Game& g) {
+std::string keysRefusal(const KeyBindings& keys) {
+    const auto all = allOf(keys);
+    if (anyTwoEqual(all)) return "TWO KEYS ARE THE SAME";
+    for (const std::string* k : all)
+        if (*k == "Q") return "Q CANNOT BE USED";
+    return "";
+}
+
+void quickKeys(Game& g) {
+    const QuickStart& quick = *g.quick;
+    if (quick.keptKeys) {
+        const std::string refusal = keysRefusal(*quick.keptKeys);
+        if (refusal.empty()) {
+            g.state.keyBindings = *quick.keptKeys;
+            return;
+        }
+        configureKeys(g, "KEPT KEYS REFUSED: " + refusal);
+        return;
+    }
+    configureKeys(g);
+}
+
+void configureKeys(Game& g, std::string_view notice) {
     KeyBindings& b = g.state.keyBindings;
     struct Prompt {
         std::string* binding;
@@ -38,10 +102,15 @@ void configureKeys(Game& g) {
         {&b.rightKey, "INPUT KEY USED FOR RIGHT ", 10},
         {&b.enterKey, "INPUT KEY USED FOR ENTER ", 12},
     }};
-    const std::array<const std::string*, 5> all = {&b.upKey, &b.downKey, &b.leftKey, &b.rightKey, &b.enterKey};
+    const std::array<const std::string*, 5> all = allOf(b);
 
     for (;;) {
         g.svc.clearScreen();
+        if (!notice.empty()) {
+            g.svc.setTextColor(kOfferColour);
+            printAt(g, 2, 1, notice);
+            notice = {};
+        }
         g.svc.setTextColor(std::floor(g.svc.randomUnit() * 165.0) + 25);
         for (const Prompt& p : prompts) {
             g.svc.locateText(p.row, 7);
@@ -62,6 +131,7 @@ void configureKeys(Game& g) {
             continue;
         }
         g.svc.clearScreen();
+        if (g.quick) offerToKeepKeys(g);
         return;
     }
 }

@@ -38,9 +38,9 @@ double wallNow() { return std::chrono::duration<double>(Clock::now().time_since_
 
 MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup), url_(parseServerUrl(setup.server)) {
     if (url_.webSocket())
-        throw SeatRefused("online: " + setup.server +
-                          ": the program talks MQTT over TCP (mqtt:// or mqtts://); ws:// and wss:// are for the "
-                          "browser page");
+        throw BadSeatRequest("online: " + setup.server +
+                             ": the program talks MQTT over TCP (mqtt:// or mqtts://); ws:// and wss:// are for the "
+                             "browser page");
     try {
         secret_ = roomSecretOf(setup_.code);
     } catch (const std::runtime_error& e) {

@@ -9,8 +9,8 @@ namespace online {
 
 PageLink::PageLink(const SeatSetup& setup, MessagePort port) : setup_(setup), port_(std::move(port)) {
     if (!parseServerUrl(setup_.server).webSocket())
-        throw SeatRefused("online: " + setup_.server +
-                          ": the browser page talks MQTT over WebSockets (ws:// or wss://)");
+        throw BadSeatRequest("online: " + setup_.server +
+                             ": the browser page talks MQTT over WebSockets (ws:// or wss://)");
     client_ = port_.clientId();
     if (!isClientId(client_)) throw SeatRefused("online: the page's connection has no client id of the game");
     port_.openRoom(setup_.code);

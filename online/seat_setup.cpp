@@ -32,14 +32,14 @@ SeatSetup seatSetupOf(const SeatRequest& request) {
     try {
         (void)parseServerUrl(setup.server);
     } catch (const std::invalid_argument& e) {
-        throw SeatRefused(e.what());
+        throw BadSeatRequest(e.what());
     }
     if (request.code) {
         const std::optional<std::string> code = normalRoomCode(*request.code);
         if (!code)
-            throw SeatRefused("invite " + quoted(*request.code) + ": expected " + std::to_string(kCodeLength) +
-                              " letters and digits in groups of four such as K7QM-2XWD-9PQR-ABCD-EFGH-JKMN-PQRS "
-                              "(case and dashes do not matter)");
+            throw BadSeatRequest("invite " + quoted(*request.code) + ": expected " + std::to_string(kCodeLength) +
+                                 " letters and digits in groups of four such as K7QM-2XWD-9PQR-ABCD-EFGH-JKMN-PQRS "
+                                 "(case and dashes do not matter)");
         setup.code = *code;
     } else {
         try {
@@ -48,7 +48,10 @@ SeatSetup seatSetupOf(const SeatRequest& request) {
             throw SeatRefused(std::string("online: ") + e.what());
         }
     }
-    if (request.host) setup.opening = openingOf(request.opening, kLargestOpening);
+    if (request.host) {
+        setup.opening = openingOf(request.opening, kLargestOpening);
+        setup.draws = request.draws.value_or(true);
+    }
     return setup;
 }
 

@@ -15,6 +15,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The request itself cannot be used: a malformed room code or broker address, a bad value of the
+// command line like any other (exit status 2, where a refusal of the seat is 1).
+class BadSeatRequest : public SeatRefused {
+public:
+    using SeatRefused::SeatRefused;
+};
+
 // A friend away longer than this has left for good: the game is given up.
 inline constexpr double kComebackSeconds = 300;
 // How long the start waits for the broker's answers.
@@ -41,10 +48,11 @@ struct SeatRequest {
     std::optional<std::string> code;     // as typed; none with --host: a new one is drawn
     std::optional<std::string> server;   // --server, else $RUMBLEFORT_SERVER, else the default
     std::optional<std::string> opening;  // the host's --opening: start, random or N; none: random
+    std::optional<bool> draws;           // the host's --draws; none: the draw rules count
 };
 
 // The setup of a request: the invite checked (or drawn), the URL checked, the host's opening
-// drawn. Throws SeatRefused.
+// drawn. Throws BadSeatRequest for a bad invite or URL, SeatRefused when none can be drawn.
 SeatSetup seatSetupOf(const SeatRequest& request);
 
 // Why a side cannot be had while its holder is here, for SeatRefused.

@@ -71,6 +71,9 @@ std::string formatGameRecord(const GameRecord& r) {
     tag("Result", r.result);
     tag("Time1", numberText(r.turnTimes[1]));
     tag("Time2", numberText(r.turnTimes[2]));
+    if (r.aids) tag("Aids", "yes");
+    if (r.takebacks) tag("Takebacks", "yes");
+    if (r.draws) tag("Draws", *r.draws ? "yes" : "no");
     if (r.setUp) {
         tag("SetUp", "1");
         tag("FEN", fenOf(*r.setUp));
@@ -200,8 +203,8 @@ private:
         for (int side = 1; side <= 2; ++side)
             if (const auto* t = tag("Side" + std::to_string(side))) r.sides[side] = t->first;
         if (const auto* t = tag("Result")) {
-            if (t->first != "1-0" && t->first != "0-1" && t->first != "*")
-                fail(t->second, "the result must be 1-0, 0-1 or *, not " + svc::quotedInput(t->first));
+            if (t->first != "1-0" && t->first != "0-1" && t->first != "1/2-1/2" && t->first != "*")
+                fail(t->second, "the result must be 1-0, 0-1, 1/2-1/2 or *, not " + svc::quotedInput(t->first));
             r.result = t->first;
         }
         for (int side = 1; side <= 2; ++side)
@@ -213,6 +216,20 @@ private:
                                         svc::quotedInput(t->first));
                 r.turnTimes[side] = seconds;
             }
+        const auto yesOrNo = [&](const char* name, bool& option) {
+            const auto* t = tag(name);
+            if (!t) return;
+            if (t->first != "yes" && t->first != "no")
+                fail(t->second, std::string(name) + " must be yes or no, not " + svc::quotedInput(t->first));
+            option = t->first == "yes";
+        };
+        yesOrNo("Aids", r.aids);
+        yesOrNo("Takebacks", r.takebacks);
+        if (tag("Draws")) {
+            bool draws = false;
+            yesOrNo("Draws", draws);
+            r.draws = draws;
+        }
         const auto* setUp = tag("SetUp");
         const auto* fen = tag("FEN");
         if (setUp && setUp->first != "0" && setUp->first != "1")
@@ -292,7 +309,8 @@ private:
         const std::string won = game.board.position.sideToMove == 1 ? "1-0" : "0-1";
         if (game.board.kingTaken && r.result != won)
             fail(line, "a king was taken: the result is " + won + ", not " + r.result);
-        if (!game.board.kingTaken && r.result != "*")
+        // A draw (a rule or an agreement) ends a game with both kings on the board.
+        if (!game.board.kingTaken && r.result != "*" && r.result != "1/2-1/2")
             fail(line, "the result is " + r.result + " but no king was taken");
     }
 };

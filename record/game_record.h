@@ -1,9 +1,11 @@
 #pragma once
 // A game file: PGN-shaped text that ordinary PGN tools read the tags of. The tags name the
 // variant, the date and time the game began, who played each side (a person, the computer and
-// its level, an online seat), the result ("1-0" side 1 took the king, "0-1" side 2, "*" not
-// finished) and each side's turn times; a game that did not begin at the standard start gives
-// its start as [SetUp "1"] and [FEN]. The moves follow, numbered, with notes in braces.
+// its level, an online seat), the result ("1-0" side 1 took the king, "0-1" side 2, "1/2-1/2"
+// drawn, "*" not finished), each side's turn times and the options it was played with ([Aids
+// "yes"], [Takebacks "yes"], [Draws "yes"]: none when off); a game that did not begin at the
+// standard start gives its start as [SetUp "1"] and [FEN]. The moves follow, numbered, with notes
+// in braces.
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -23,6 +25,9 @@ struct GameRecord {
     std::array<std::string, 3> sides{"", "person", "person"};  // [Side1], [Side2]; index 0 unused
     std::string result = "*";
     std::array<float, 3> turnTimes{};       // [Time1], [Time2]: seconds each side has used
+    bool aids = false;                      // [Aids "yes"]: played with --aids
+    bool takebacks = false;                 // [Takebacks "yes"]: played with --takebacks
+    std::optional<bool> draws;              // [Draws "yes"|"no"]: the --draws it was played with, when given
     std::optional<engine::Position> setUp;  // the start, when it is not the standard one
     std::string openingComment;             // a note before the first move
     std::vector<RecordedMove> moves;

@@ -1,5 +1,6 @@
 #include "record/game_recorder.h"
 
+#include <cctype>
 #include <utility>
 
 #include "core/board.h"
@@ -46,6 +47,13 @@ bool GameRecorder::setUpBoard(Game& g) {
         s.gameStats.player1TotalTime = game.record.turnTimes[1];
         s.gameStats.player2TotalTime = game.record.turnTimes[2];
         if (!game.record.moves.empty()) placeCursor(s, game.record.moves.back().to);
+        // The boards before each move, for taking back the moves made before the resume.
+        resumedBoards_.clear();
+        ReplayBoard board = replayStart(game.record.setUp.value_or(engine::startPosition()));
+        for (const RecordedMove& m : game.record.moves) {
+            resumedBoards_.push_back(board);
+            playRecordedMove(board, m);
+        }
         resume_.reset();
         return true;
     }
@@ -87,8 +95,28 @@ void GameRecorder::gameBegun(Game& g) {
             record_.time = file.time;
         }
         record_.sides = settings_.sideLabels;
+    } else if (settings_.takebacks) {
+        for (size_t move = 0; move < resumedBoards_.size(); ++move) undo_.push_back(replayedTurn(g, move));
     }
+    // A resumed game goes on with the options it was played with, and any the command line adds.
+    record_.aids = record_.aids || settings_.aids;
+    record_.takebacks = record_.takebacks || settings_.takebacks;
+    if (settings_.draws) record_.draws = settings_.draws;
+    resumedBoards_.clear();
     write(g);
+}
+
+GameRecorder::TurnStart GameRecorder::replayedTurn(const Game& g, size_t move) const {
+    const GameState& s = g.state;
+    TurnStart t{};
+    t.replayed = resumedBoards_.at(move);
+    const int side = t.replayed->position.sideToMove;
+    t.currentColor = static_cast<int16_t>(svc::roundToInt(side == 1 ? s.player1Color : s.player2Color));
+    const Square at = move == 0 ? Square{1, 1} : record_.moves.at(move - 1).to;
+    t.cursorRow = static_cast<float>(at.row);
+    t.cursorCol = static_cast<float>(at.col);
+    t.moves = move;
+    return t;
 }
 
 void GameRecorder::turnBegins(Game& g) {
@@ -132,6 +160,19 @@ void GameRecorder::turnPlayed(Game& g) {
     write(g);
 }
 
+void GameRecorder::gameDrawn(Game& g, DrawReason reason) {
+    if (over_) return;
+    over_ = true;
+    record_.result = "1/2-1/2";
+    // How it came, for whoever reads the file: the result alone does not say.
+    std::string& comment = record_.moves.empty() ? record_.openingComment : record_.moves.back().comment;
+    std::string how = drawText(reason);
+    for (char& c : how) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    comment += (comment.empty() ? "" : "; ") + how;
+    noteTimes(g.state);
+    write(g);
+}
+
 bool GameRecorder::takeBack(Game& g) {
     if (!settings_.takebacks || over_ || undo_.empty()) return false;
     // Against the computer its reply goes back with the person's move before it.
@@ -156,8 +197,8 @@ bool GameRecorder::takeBack(Game& g) {
 
 GameRecorder::TurnStart GameRecorder::snapshot(Game& g) {
     const GameState& s = g.state;
-    TurnStart t{s.pieceGrid, s.ownerGrid, s.currentColor, s.cursorRow,          s.cursorCol,
-                s.cursorX,   s.cursorY,   s.gameStats,    record_.moves.size(), {}};
+    TurnStart t{s.pieceGrid, s.ownerGrid, s.currentColor,       s.cursorRow, s.cursorCol, s.cursorX,
+                s.cursorY,   s.gameStats, record_.moves.size(), {},          std::nullopt};
     // The screen itself: a moved piece stands a pixel higher than the start draws it.
     t.board = g.svc.captureSprite(kBoardLeft, kBoardTop, kBoardRight, kBoardBottom);
     return t;
@@ -165,6 +206,12 @@ GameRecorder::TurnStart GameRecorder::snapshot(Game& g) {
 
 void GameRecorder::restore(Game& g, const TurnStart& t) {
     GameState& s = g.state;
+    if (t.replayed) {
+        setUpPosition(g, t.replayed->position, t.replayed->troops);  // draws the board
+        placeCursor(s, {svc::roundToInt(t.cursorRow), svc::roundToInt(t.cursorCol)});
+        toggleCursor(g);
+        return;
+    }
     s.pieceGrid = t.pieceGrid;
     s.ownerGrid = t.ownerGrid;
     s.currentColor = t.currentColor;

@@ -29,8 +29,10 @@ struct StartChoice {
 struct RecorderSettings {
     std::array<std::string, 3> sideLabels{"", "person", "person"};  // [Side1], [Side2]
     StartChoice start;
-    bool takebacks = false;  // Backspace at the piece choice takes the last move back
-    bool keepFiles = true;   // false: nothing is written (a game file being watched)
+    bool takebacks = false;     // Backspace at the piece choice takes the last move back
+    bool aids = false;          // the game is played with the aids (kept in its file)
+    std::optional<bool> draws;  // the --draws given, kept in the file (none: the rule of its seats)
+    bool keepFiles = true;      // false: nothing is written (a game file being watched)
     std::function<NewGameFile()> newFile;
     // The sides the computer plays: a take back goes back over its reply to the person's move.
     std::function<bool(int side)> computerPlays;
@@ -58,7 +60,9 @@ public:
     void turnBegins(Game& g) override;
     void targetChosen(Game& g) override;
     void turnPlayed(Game& g) override;
+    void gameDrawn(Game& g, DrawReason reason) override;
     bool takeBack(Game& g) override;
+    bool takesMovesBack() const override { return settings_.takebacks; }
     bool countsInRecords() const override { return settings_.keepFiles; }
 
     const GameRecord& record() const { return record_; }
@@ -73,6 +77,9 @@ private:
         GameStats stats;
         size_t moves;            // moves recorded before it
         svc::SpriteImage board;  // the board as the screen showed it, marker and all
+        // A turn of a resumed game played before the resume: the board drawn again from this
+        // (the times each side had then are not in the file: they stay as they are).
+        std::optional<ReplayBoard> replayed;
     };
 
     RecorderSettings settings_;
@@ -84,12 +91,14 @@ private:
     bool over_ = false;             // a king has been taken
     bool failureReported_ = false;  // a save of this game has failed and been reported
     std::optional<TurnStart> turnStart_;
-    std::optional<RecordedMove> pending_;  // the move whose routine is running
-    std::vector<TurnStart> undo_;          // one for each move of this game, oldest first
+    std::optional<RecordedMove> pending_;     // the move whose routine is running
+    std::vector<TurnStart> undo_;             // one for each move of this game, oldest first
+    std::vector<ReplayBoard> resumedBoards_;  // a resumed game: the board before each of its file's moves
 
     void write(Game& g);
     void noteTimes(const GameState& s);
     TurnStart snapshot(Game& g);
+    TurnStart replayedTurn(const Game& g, size_t move) const;
     void restore(Game& g, const TurnStart& t);
 };
 

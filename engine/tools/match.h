@@ -9,8 +9,10 @@
 
 namespace engine {
 
-// The game has no draw rule; engine games still going after this many plies count as drawn.
-inline constexpr int kDrawAfterPlies = 300;
+// The games are played with the draw rules (a position a third time with the same side to move,
+// 50 moves of each side without a capture or a pawn move), which the searches know too; a game
+// still going after this many plies (pawn moves now and then) counts as drawn as well.
+inline constexpr int kDrawAfterPlies = 1000;
 
 struct MatchPlayer {
     bool random = false;  // any allowed move, seeded per game
@@ -27,8 +29,9 @@ struct GameRecord {
 // Called after every search with the position searched, the result and the seconds it took.
 using SearchObserver = std::function<void(const Position&, const SearchResult&, double seconds)>;
 
-// A side with no move at all stops the game: a draw.
+// A side with no move at all stops the game: a draw. `memory`, when given, is what the searches
+// keep from move to move (and game to game: the ending tables built); else the game has its own.
 GameRecord playGame(const Position& opening, const MatchPlayer& side1, const MatchPlayer& side2, uint64_t seed,
-                    const SearchObserver& observe = {});
+                    const SearchObserver& observe = {}, SearchMemory* memory = nullptr);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // rf_match A B GAMES: engine against engine without screens. A and B are levels 1..5 or
 // "random" (any allowed move). Colours alternate, each opening is played once from each side,
-// and a game still going after 300 plies is a draw. The last line: "A vs B: W wins, L losses,
+// and a game ends by the draw rules (a position a third time, 50 moves of each side without a
+// capture or a pawn move) or is drawn after 1000 plies. The last line: "A vs B: W wins, L losses,
 // D draws", from A's side.
 #include <algorithm>
 #include <atomic>
@@ -59,6 +60,8 @@ bool switchParts(const std::string& names, bool on, engine::SearchParts& parts) 
             parts.tableBuckets = on;
         else if (name == "aspiration")
             parts.aspiration = on;
+        else if (name == "partial")
+            parts.partialIterations = on;
         else
             return false;
         start = comma + 1;
@@ -72,7 +75,7 @@ int usage() {
                  "  --jobs N      play N games at once (default 1)\n"
                  "  --from-start  begin every game from the start position instead of the openings\n"
                  "  --with PARTS, --without PARTS  B searches with or without these parts, comma-separated,\n"
-                 "                of: shortest-win, exchange, threats, buckets, aspiration\n";
+                 "                of: shortest-win, exchange, threats, buckets, aspiration, partial\n";
     return 2;
 }
 
@@ -125,15 +128,19 @@ int main(int argc, char** argv) {
     long totalPlies = 0;
     Timing timingA, timingB;
     auto worker = [&] {
+        // Each thread's own memory: its tables, and the ending tables as the games meet them.
+        engine::SearchMemory memory;
+        memory.buildFourPieceEndings(true);
         for (int g; (g = nextGame++) < games;) {
             const bool aIsSide1 = g % 2 == 0;
             Timing timing[2];
-            const engine::GameRecord r =
-                engine::playGame(openings[g / 2], (aIsSide1 ? *a : *b).player, (aIsSide1 ? *b : *a).player,
-                                 0x6D61746368ULL + static_cast<uint64_t>(g),
-                                 [&](const engine::Position& p, const engine::SearchResult&, double seconds) {
-                                     timing[p.sideToMove - 1].add(seconds);
-                                 });
+            const engine::GameRecord r = engine::playGame(
+                openings[g / 2], (aIsSide1 ? *a : *b).player, (aIsSide1 ? *b : *a).player,
+                0x6D61746368ULL + static_cast<uint64_t>(g),
+                [&](const engine::Position& p, const engine::SearchResult&, double seconds) {
+                    timing[p.sideToMove - 1].add(seconds);
+                },
+                &memory);
             const bool aWins = (r.outcome == engine::Outcome::Side1Wins && aIsSide1) ||
                                (r.outcome == engine::Outcome::Side2Wins && !aIsSide1);
             std::lock_guard<std::mutex> guard(lock);

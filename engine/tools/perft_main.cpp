@@ -90,8 +90,9 @@ int main(int argc, char** argv) {
 
     if (divide) {
         for (const engine::Move& m : engine::legalMoves(position)) {
-            const uint64_t n =
-                engine::takesKing(position, m) ? 1 : engine::perft(engine::applyMove(position, m), depth - 1);
+            const uint64_t n = engine::takesKing(position, m)
+                                   ? (depth == 1 ? 1 : 0)  // the line ends with it
+                                   : engine::perft(engine::applyMove(position, m), depth - 1);
             std::cout << engine::describeMove(m) << ": " << n << "\n";
         }
     }

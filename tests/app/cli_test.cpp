@@ -71,6 +71,11 @@ TEST(Cli, TheGamesOptions) {
     EXPECT_EQ(b.positionFile.value(), "p.txt");
     EXPECT_TRUE(parseOptions({"--resume", "--level", "2"}).resume) << "the level of a resumed computer game";
     EXPECT_EQ(parseOptions({"--watch", "g.pgn", "--headless"}).watchFile.value(), "g.pgn");
+    EXPECT_FALSE(parseOptions({}).draws) << "no draw option: the kind of game decides";
+    EXPECT_EQ(parseOptions({"--draws", "yes"}).draws, true);
+    EXPECT_EQ(parseOptions({"--computer", "both", "--draws=no"}).draws, false);
+    EXPECT_TRUE(parseOptions({"--computer", "both", "--keep-all-games"}).keepAllGames);
+    EXPECT_FALSE(parseOptions({"--keep-all-games=no"}).keepAllGames);
     EXPECT_EQ(app::runMain("pixsmith", {"--takebacks"}, [](svc::Services&) { ADD_FAILURE() << "ran"; }), 2);
 }
 
@@ -213,6 +218,8 @@ TEST(Cli, BadCommandLines) {
         {{"--watch", "g.pgn", "--takebacks"}, "--watch plays the game file alone"},
         {{"--resume=yes"}, "--resume takes no value"},
         {{"--watch"}, "--watch: a value must follow"},
+        {{"--draws"}, "--draws: a value must follow"},
+        {{"--draws", "maybe"}, "--draws maybe: expected yes or no"},
     };
     for (const auto& c : cases) {
         try {

@@ -197,6 +197,31 @@ TEST(GameFiles, LeftoversOfKilledRunsGoAtTheNextStart) {
         EXPECT_TRUE(fs::exists(f.path("data/games") / kept)) << kept;
 }
 
+// A game played with the aids and take backs is resumed with them, without naming them again, and
+// Backspace then takes back a move made before the resume.
+TEST(GameFiles, AResumedGameHasTheOptionsItWasPlayedWith) {
+    RunFolder f;
+    // The aids drop the keys typed before the logo: the keys come after it.
+    const std::string start = "wait 30 \"x\" up down left right enter \"1\"\n";
+    ASSERT_EQ(0, f.run("--aids --takebacks --draws yes",
+                       start + "down right enter down down enter\n"
+                               "down down down right right right right right enter up up enter\n"
+                               "wait 2.5 \"Q\"\n"))
+        << f.errors;
+    ASSERT_EQ(f.games().size(), 1u);
+    const fs::path game = f.games().front();
+    EXPECT_NE(rftest::readFile(game).find("[Aids \"yes\"]\n[Takebacks \"yes\"]\n[Draws \"yes\"]\n"), std::string::npos)
+        << rftest::readFile(game);
+
+    ASSERT_EQ(0, f.run("--resume",
+                       "wait 20 snap logo wait 10 \"x\" up down left right enter \"1\"\n"
+                       "wait 1 backspace wait 1 \"Q\"\n"))
+        << f.errors;
+    EXPECT_NE(f.text("logo.txt").find("press a key"), std::string::npos) << "the aids: " << f.text("logo.txt");
+    EXPECT_NE(rftest::readFile(game).find("1. b2-b4 {taken back: g7-g5} *"), std::string::npos)
+        << rftest::readFile(game);
+}
+
 // A damaged or linked file in games/ is passed over by --resume; the one before it goes on.
 TEST(GameFiles, ResumeSkipsDamagedFilesAndLinks) {
     RunFolder f;
@@ -213,3 +238,175 @@ TEST(GameFiles, ResumeSkipsDamagedFilesAndLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys of moves made by people, the cursor walking from `at` ((1, 1) at a game's start).
+std::string movesKeys(const std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>>& moves,
+                      std::pair<int, int> at = {1, 1}) {
+    std::string keys;
+    const auto walk = [&](std::pair<int, int> to) {
+        for (; at.first < to.first; ++at.first) keys += "down ";
+        for (; at.first > to.first; --at.first) keys += "up ";
+        for (; at.second < to.second; ++at.second) keys += "right ";
+        for (; at.second > to.second; --at.second) keys += "left ";
+        keys += "enter ";
+    };
+    for (const auto& [from, to] : moves) {
+        walk(from);
+        walk(to);
+        keys += "\n";
+    }
+    return keys;
+}
+
+// Each king steps aside and back, twice: the start stands a third time with side 1 to move.
+const std::string kKingsShuffle = movesKeys({{{1, 1}, {1, 2}},
+                                             {{8, 8}, {8, 7}},
+                                             {{1, 2}, {1, 1}},
+                                             {{8, 7}, {8, 8}},
+                                             {{1, 1}, {1, 2}},
+                                             {{8, 8}, {8, 7}},
+                                             {{1, 2}, {1, 1}},
+                                             {{8, 7}, {8, 8}}});
+
+}  // namespace
+
+// Two people at one keyboard play the period game, which has no draw; with --draws yes the third
+// repetition draws it: the line, a key, the menu; the file says 1/2-1/2 and records.sav is as it was.
+TEST(GameFiles, ADrawIsTheDrawRulesOnlyAndLeavesTheRecordsAsTheyWere) {
+    const std::string kings = "K.......\n........\n........\n........\n........\n........\n........\n.......k\n1\n";
+    std::string records;
+    for (int i = 1; i <= 39; ++i) records += std::to_string(i) + "\r\n";
+    for (const bool draws : {true, false}) {
+        SCOPED_TRACE(draws ? "--draws yes" : "the period game");
+        RunFolder f;
+        rftest::writeFile(f.path("kings.txt"), kings);
+        rftest::writeFile(f.path("data/records.sav"), records);
+        const int status = f.run(std::string("--position kings.txt") + (draws ? " --draws yes" : ""),
+                                 std::string(kStart) + kKingsShuffle + "snap after \"k\" wait 1 snap menu \"5\"\n");
+        ASSERT_EQ(f.games().size(), 1u);
+        const std::string game = rftest::readFile(f.games().front());
+        EXPECT_NE(game.find("4. Kb1-a1 Kg8-h8"), std::string::npos) << game;
+        if (draws) {
+            EXPECT_EQ(0, status) << f.errors;
+            EXPECT_NE(f.text("after.txt").find("DRAW BY REPETITION"), std::string::npos) << f.text("after.txt");
+            EXPECT_NE(f.text("menu.txt").find("PLAY THE GAME"), std::string::npos);
+            EXPECT_NE(game.find("[Result \"1/2-1/2\"]"), std::string::npos) << game;
+            EXPECT_NE(game.find("Kg8-h8\n{draw by repetition} 1/2-1/2"), std::string::npos) << game;
+        } else {
+            EXPECT_EQ(3, status) << "the game went on until the keys ran out";
+            EXPECT_NE(f.text("after.txt").find("Player 1 turn"), std::string::npos) << f.text("after.txt");
+            EXPECT_NE(game.find("[Result \"*\"]"), std::string::npos) << game;
+        }
+        EXPECT_EQ(f.text("data/records.sav"), records);
+    }
+}
+
+// The positions of a resumed game's file count: its start stood twice there, and the second move
+// after the resume brings it back a third time.
+TEST(GameFiles, AResumedGameCountsThePositionsOfItsFile) {
+    // The draw rules asked for again, or kept in the file from the --draws the game was played with.
+    const struct {
+        const char* tags;
+        const char* options;
+        bool drawn;
+    } cases[] = {
+        {"", "--resume --draws yes", true},
+        {"[Draws \"yes\"]\n", "--resume", true},
+        {"[Draws \"yes\"]\n", "--resume --draws no", false},
+        {"", "--resume", false},  // two people, the period game: no draw
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tags) + c.options);
+        RunFolder f;
+        fs::create_directory(f.path("data/games"));
+        rftest::writeFile(f.path("data/games/left.pgn"), std::string("[Variant \"rumblefort\"]\n[Result \"*\"]\n") +
+                                                             c.tags +
+                                                             "[SetUp \"1\"]\n[FEN \"7k/8/8/8/8/8/8/K7 w - - 0 1\"]\n\n"
+                                                             "1. Ka1-b1 Kh8-g8 2. Kb1-a1 Kg8-h8 3. Ka1-b1 Kh8-g8 *\n");
+        const int status =
+            f.run(c.options, std::string(kStart) + movesKeys({{{1, 2}, {1, 1}}, {{8, 7}, {8, 8}}}, {8, 7}) +
+                                 "snap after \"k\" \"5\"\n");
+        const std::string left = rftest::readFile(f.path("data/games/left.pgn"));
+        if (c.drawn) {
+            EXPECT_EQ(0, status) << f.errors;
+            EXPECT_NE(f.text("after.txt").find("DRAW BY REPETITION"), std::string::npos) << f.text("after.txt");
+            EXPECT_NE(left.find("4. Kb1-a1 Kg8-h8\n{draw by repetition} 1/2-1/2"), std::string::npos) << left;
+        } else {
+            EXPECT_NE(f.text("after.txt").find("Player 1 turn"), std::string::npos) << f.text("after.txt");
+            EXPECT_NE(left.find("[Result \"*\"]"), std::string::npos) << left;
+        }
+    }
+}
+
+// A watched drawn game ends where it did, by the rule or by the agreement after its last move; a
+// game that went on past a repetition (people without the draw rules) is watched to its end.
+TEST(GameFiles, AWatchedDrawEndsAsTheGameDid) {
+    const std::string kings =
+        "[Variant \"rumblefort\"]\n[Result \"RESULT\"]\n[SetUp \"1\"]\n"
+        "[FEN \"7k/8/8/8/8/8/8/K7 w - - 0 1\"]\n\nMOVES RESULT\n";
+    const auto file = [&](const std::string& moves, const std::string& result) {
+        std::string text = kings;
+        text.replace(text.find("MOVES"), 5, moves);
+        for (size_t at; (at = text.find("RESULT")) != std::string::npos;) text.replace(at, 6, result);
+        return text;
+    };
+    const std::string shuffle = "1. Ka1-b1 Kh8-g8 2. Kb1-a1 Kg8-h8 3. Ka1-b1 Kh8-g8 4. Kb1-a1 Kg8-h8";
+    const struct {
+        const char* what;
+        std::string text;
+        int status;  // 0: the watch ended, 3: it waits at the file's end until the keys run out
+    } cases[] = {
+        {"by repetition", file(shuffle, "1/2-1/2"), 0},
+        {"agreed", file("1. Ka1-b1 Kh8-g8", "1/2-1/2"), 0},
+        {"not finished after a repetition", file(shuffle + " 5. Ka1-b1 Kh8-g8 6. Kb1-c2 Kg8-g7", "*"), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFolder f;
+        rftest::writeFile(f.path("watched.pgn"), c.text);
+        // The computer's hands press the key of the draw's line after 2 s: the watch then ends.
+        EXPECT_EQ(c.status, f.run("--watch watched.pgn", "wait 600\n")) << f.errors;
+    }
+}
+
+// The computer against itself: every game ends, by a king taken or a draw, and of its files
+// games/ keeps the last 100; games with a person stay.
+TEST(GameFiles, TheComputerAgainstItselfFinishesItsGamesAndKeepsItsLast100Files) {
+    RunFolder f;
+    fs::create_directory(f.path("data/games"));
+    const auto game = [](const std::string& side1, const std::string& side2) {
+        return "[Variant \"rumblefort\"]\n[Side1 \"" + side1 + "\"]\n[Side2 \"" + side2 +
+               "\"]\n[Result \"*\"]\n\n1. b2-b4 *\n";
+    };
+    const auto old = [&](const std::string& name, const std::string& text, int hours) {
+        rftest::writeFile(f.path("data/games/" + name), text);
+        fs::last_write_time(f.path("data/games/" + name), fs::file_time_type::clock::now() - std::chrono::hours(hours));
+    };
+    old("people.pgn", game("person", "person"), 300);
+    old("against.pgn", game("person", "computer level 3"), 300);
+    for (int i = 0; i < 120; ++i)
+        old("demo-" + std::to_string(i) + ".pgn", game("computer level 3", "computer level 3"), 200 - i);
+    ASSERT_EQ(3, f.run("--computer both --level 1", "\"x\" up down left right enter\nwait 600\n")) << f.errors;
+
+    int computerFiles = 0, decided = 0, drawn = 0, unfinished = 0;
+    for (const fs::path& file : f.games()) {
+        const std::string text = rftest::readFile(file);
+        if (text.find("[Side1 \"computer level") == std::string::npos) continue;
+        ++computerFiles;
+        if (file.filename().string().rfind("demo-", 0) == 0) continue;
+        decided +=
+            text.find("[Result \"1-0\"]") != std::string::npos || text.find("[Result \"0-1\"]") != std::string::npos;
+        drawn += text.find("[Result \"1/2-1/2\"]") != std::string::npos;
+        unfinished += text.find("[Result \"*\"]") != std::string::npos;
+    }
+    EXPECT_EQ(computerFiles, 100);
+    EXPECT_TRUE(fs::exists(f.path("data/games/people.pgn")));
+    EXPECT_TRUE(fs::exists(f.path("data/games/against.pgn")));
+    EXPECT_FALSE(fs::exists(f.path("data/games/demo-0.pgn"))) << "the oldest went first";
+    EXPECT_TRUE(fs::exists(f.path("data/games/demo-119.pgn")));
+    EXPECT_LE(unfinished, 1) << "only the game the run ended in";
+    EXPECT_GE(decided + drawn, 2);
+    EXPECT_EQ(gamesPlayed(f), decided) << "a drawn game is not in the records";
+}

@@ -122,8 +122,29 @@ TEST(Perft, LegalMovesAndApplyMoveAddUpToPerft) {
         ASSERT_TRUE(p);
         uint64_t total = 0;
         for (const engine::Move& m : engine::legalMoves(*p))
-            total += engine::takesKing(*p, m) ? 1 : engine::perft(engine::applyMove(*p, m), 1);
+            total += engine::takesKing(*p, m) ? 0 : engine::perft(engine::applyMove(*p, m), 1);
         EXPECT_EQ(engine::perft(*p, 2), total);
+    }
+}
+
+// A king capture ends the line: it counts at its own depth and is not counted again deeper.
+TEST(Perft, AKingCaptureCountsOnlyAtItsOwnDepth) {
+    struct Case {
+        const char* rows;
+        int depth;
+        uint64_t count;
+    };
+    // Kings alone, side 1's in the corner next to side 2's: side 1 has 3 moves, one takes the
+    // king; after each of the other two side 2's king has 8, the capture among them.
+    const Case cases[] = {
+        {"K.......\n.k......\n........\n........\n........\n........\n........\n........\n", 1, 3},
+        {"K.......\n.k......\n........\n........\n........\n........\n........\n........\n", 2, 16},
+    };
+    for (const Case& c : cases) {
+        const auto p = engine::parsePosition(std::string(c.rows) + "1\n");
+        ASSERT_TRUE(p);
+        EXPECT_EQ(c.count, engine::perft(*p, c.depth)) << "depth " << c.depth;
+        EXPECT_EQ(c.count, rftest::referencePerft(*p, c.depth)) << "depth " << c.depth;
     }
 }
 

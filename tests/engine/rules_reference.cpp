@@ -56,7 +56,7 @@ uint64_t count(const Grids& g, int depth) {
                     const rf::Verdict v = judge(g, fromRow, fromCol, toRow, toCol);
                     if (v == rf::Verdict::Refused) continue;
                     if (v == rf::Verdict::KingHandOff) {
-                        ++total;  // the game ends with this move
+                        total += depth == 1;  // the game ends with this move: nothing follows it
                         continue;
                     }
                     const bool promotes = g.pieces[fromRow][fromCol] == rf::Pawn && (toRow >= 8 || toRow <= 1);

@@ -7,7 +7,8 @@
 
 namespace rftest {
 
-// The number of move sequences of `depth` moves; a king capture ends its sequence, and a pawn
+// The number of move sequences of exactly `depth` moves; a king capture ends its sequence (it
+// counts at its own depth, nothing after it), and a pawn
 // reaching row 8 or row 1 counts once for each kind the promotion menu offers.
 uint64_t referencePerft(const engine::Position& p, int depth);
 

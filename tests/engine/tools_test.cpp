@@ -1,4 +1,4 @@
-// rf_perft, rf_match, rf_tune and rf_openings as a person runs them: their lines, their sums, their refusals.
+// rf_perft, rf_match, rf_tune, rf_openings and rf_solve as a person runs them: their lines, their sums, their refusals.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -59,8 +59,9 @@ TEST(PerftTool, PrintsEveryDepthFromTheStart) {
             r.lines[depth - 1]);
 }
 
-TEST(PerftTool, DivideAddsUpAndCountsAKingCaptureOnce) {
-    // Side 2's rook takes the king along row 1; everything else plays on.
+TEST(PerftTool, DivideAddsUpAndAKingCaptureEndsItsLine) {
+    // Side 2's rook takes the king along row 1; everything else plays on. At depth 2 the capture
+    // heads no sequence of two moves.
     const char* text = "R...K..r\nPPP..PPP\n..N.....\n........\n...b....\n........\nppp..ppp\n....k...\n2\n";
     const PositionFile file(text);
     const ToolRun r = run("rf_perft' 2 '" + file.path() + "' --divide");
@@ -74,7 +75,7 @@ TEST(PerftTool, DivideAddsUpAndCountsAKingCaptureOnce) {
         sum += std::stoull(m[3]);
         if (m[1] == "r1c8-r1c5") {
             kingCaptureSeen = true;
-            EXPECT_EQ("1", m[3].str());
+            EXPECT_EQ("0", m[3].str());
         }
     }
     EXPECT_TRUE(kingCaptureSeen);
@@ -104,6 +105,26 @@ TEST(PerftTool, RefusesBadArgumentsAndFiles) {
         EXPECT_EQ(c.status, r.status);
         EXPECT_TRUE(r.lines.empty()) << "nothing counted";
     }
+}
+
+TEST(SolveTool, CountsAnEndingProbesAPositionAndRefusesWhatIsNoEnding) {
+    const ToolRun counts = run("rf_solve' KQvK");
+    ASSERT_EQ(0, counts.status);
+    EXPECT_NE(counts.lines.end(), std::find(counts.lines.begin(), counts.lines.end(),
+                                            "side 1 to move: 124992 won, 0 lost, 0 drawn; longest 17 plies"));
+    // The lone king boxed in the corner by the queen, side 2 to move: lost in 2 plies whatever it does.
+    const PositionFile boxed("K.......\n........\n........\n........\n........\n......Q.\n........\n.......k\n2\n");
+    const ToolRun probe = run("rf_solve' KQvK --probe '" + boxed.path() + "'");
+    ASSERT_EQ(0, probe.status);
+    EXPECT_NE(probe.lines.end(),
+              std::find(probe.lines.begin(), probe.lines.end(), "position: the side to move loses in 2 plies"));
+    EXPECT_NE(probe.lines.end(),
+              std::find(probe.lines.begin(), probe.lines.end(), "r8c8-r7c8: then the side to move wins in 1 ply"));
+    for (const char* refused : {"rf_solve'", "rf_solve' KQRvKR", "rf_solve' KXvK", "rf_solve' KQvK --jobs 0"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(2, run(refused).status);
+    }
+    EXPECT_EQ(1, run("rf_solve' KQvK --probe /nonexistent/position.txt").status);
 }
 
 TEST(MatchTool, EndsWithTheResultLineFromTheFirstPlayersSide) {

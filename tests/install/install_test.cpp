@@ -93,8 +93,10 @@ void expectPlaysFromTheHomeFolder(Installed& tree) {
 // and name the class the windows carry (app/window_identity.cpp).
 void expectMenuEntriesStart(const fs::path& share, const std::string& programs) {
     const std::string game = slurp((share / "applications/org.rumblefort.Rumblefort.desktop").string());
-    for (const char* exec : {"\nExec=@/rumblefort\n", "\nExec=@/rumblefort --computer 2\n",
-                             "\nExec=@/rumblefort --computer both\n", "\nStartupWMClass=org.rumblefort.Rumblefort\n"}) {
+    // A quick start: the keys once kept are not asked again.
+    for (const char* exec :
+         {"\nExec=@/rumblefort --quick\n", "\nExec=@/rumblefort --quick --computer 2\n",
+          "\nExec=@/rumblefort --quick --computer both\n", "\nStartupWMClass=org.rumblefort.Rumblefort\n"}) {
         std::string line = exec;
         if (const size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, programs);
         EXPECT_NE(game.find(line), std::string::npos) << line << " in " << game;

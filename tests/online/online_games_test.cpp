@@ -299,21 +299,26 @@ TEST_F(OnlineGames, AThirdSeatAndASecondHostAreRefused) {
 
 TEST_F(OnlineGames, ABrokerOutOfReachOrABadAddressEndsTheStartWithAMessage) {
     const std::string code = testInvite(44);
+    // A broker out of reach is a failure (1); an invite or address that cannot be one is a bad value
+    // of the command line (2), as any other.
     const struct {
         std::vector<std::string> options;
         const char* message;
+        int status;
     } cases[] = {
-        {{"--join", code, "--server", "mqtt://127.0.0.1:" + std::to_string(freePort())}, "no answer from the broker"},
-        {{"--join", code, "--server", "ws://127.0.0.1:" + std::to_string(broker.wsPort())}, "for the browser page"},
-        {{"--join", code, "--server", "http://127.0.0.1"}, "expected mqtt://"},
-        {{"--join", "K7QM-2XWD", "--server", broker.url()}, "expected 28 letters and digits"},
-        {{"--join", code + "U", "--server", broker.url()}, "expected 28 letters and digits"},
+        {{"--join", code, "--server", "mqtt://127.0.0.1:" + std::to_string(freePort())},
+         "no answer from the broker",
+         1},
+        {{"--join", code, "--server", "ws://127.0.0.1:" + std::to_string(broker.wsPort())}, "for the browser page", 2},
+        {{"--join", code, "--server", "http://127.0.0.1"}, "expected mqtt://", 2},
+        {{"--join", "K7QM-2XWD", "--server", broker.url()}, "expected 28 letters and digits", 2},
+        {{"--host", code + "U", "--server", broker.url()}, "expected 28 letters and digits", 2},
     };
     int n = 0;
     for (const auto& c : cases) {
         const SeatRun r(folder.path(), "run" + std::to_string(++n), "\"x\"\n");
         Child run(r.args(c.options), r.dir);
-        EXPECT_EQ(1, run.wait(kRunBound)) << c.message;
+        EXPECT_EQ(c.status, run.wait(kRunBound)) << c.message;
         EXPECT_NE(r.file("err.txt").find(c.message), std::string::npos) << r.file("err.txt");
     }
 }

@@ -91,9 +91,10 @@ struct FakePage {
         retained[topic] = text;
         if (!dropped) inbox.push_back({topic, text});
     }
+    bool draws = true;  // the host's claim says the draw rules count
     void hostHere() {
         live.push_back(kHost);
-        arrives(kRoom + kHost + "/claim", "rf2 claim 1 0 5 1");
+        arrives(kRoom + kHost + "/claim", draws ? "rf2 claim 1 0 5 1" : "rf2 claim 1 0 5 0");
         arrives(kRoom + kHost + "/presence", "rf2 here 1");
     }
 };
@@ -107,6 +108,7 @@ TEST(PageLink, ClaimsTheFreeSideAndTakesOnlyTheHoldersWellFormedPlies) {
     EXPECT_NE(std::find(page.sent.begin(), page.sent.end(), kRoom + kSelf + "/claim rf2 claim 2 0 5 1"),
               page.sent.end());
     EXPECT_EQ(5, link.opening()) << "the host's";
+    EXPECT_TRUE(link.drawRules()) << "the host's";
     const struct {
         const char* what;
         std::string topic;
@@ -137,6 +139,17 @@ TEST(PageLink, ClaimsTheFreeSideAndTakesOnlyTheHoldersWellFormedPlies) {
     page.inbox.push_back({kRoom + kHost + "/presence", "rf2 away 1"});
     EXPECT_EQ(link.friendState(), rf::FriendState::Here);
     EXPECT_FALSE(link.failure());
+}
+
+// The joiner plays by the host's draw rules, as the host's claim says them, and repeats them.
+TEST(PageLink, TheJoinerTakesTheHostsDrawRules) {
+    FakePage page;
+    page.draws = false;
+    page.hostHere();
+    online::PageLink link(guestSetup(), page.port());
+    EXPECT_FALSE(link.drawRules());
+    EXPECT_NE(std::find(page.sent.begin(), page.sent.end(), kRoom + kSelf + "/claim rf2 claim 2 0 5 0"),
+              page.sent.end());
 }
 
 TEST(PageLink, ASideIsRefusedOnlyWhileItsHolderAnswers) {

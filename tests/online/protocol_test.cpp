@@ -103,18 +103,21 @@ TEST(Invites, KeyTheRoomAndSealItsMessages) {
     for (const auto& r : refused) EXPECT_FALSE(open(r.secret, r.topic, r.payload)) << r.what;
 }
 
-TEST(Invites, TheOpeningsTheHostDrawsFromAreTheGamesList) {
+TEST(Invites, TheHostChoosesTheOpeningFromTheGamesListAndTheDrawRules) {
     EXPECT_EQ(rf::kOpeningCount, kLargestOpening);
     std::set<int> drawn;
     for (int i = 0; i < 50; ++i) {
-        const SeatSetup s = seatSetupOf({true, std::nullopt, std::nullopt, std::nullopt});
+        const SeatSetup s = seatSetupOf({true, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
         EXPECT_GE(s.opening, 1);
         EXPECT_LE(s.opening, kLargestOpening);
         drawn.insert(s.opening);
     }
     EXPECT_GT(drawn.size(), 10u);
-    EXPECT_EQ(0, seatSetupOf({true, std::nullopt, std::nullopt, std::string("start")}).opening);
-    EXPECT_EQ(17, seatSetupOf({true, std::nullopt, std::nullopt, std::string("17")}).opening);
+    EXPECT_EQ(0, seatSetupOf({true, std::nullopt, std::nullopt, std::string("start"), std::nullopt}).opening);
+    EXPECT_EQ(17, seatSetupOf({true, std::nullopt, std::nullopt, std::string("17"), std::nullopt}).opening);
+    // The draw rules: the host's --draws, on when none is given; its claim says them to the joiner.
+    EXPECT_TRUE(seatSetupOf({true, std::nullopt, std::nullopt, std::nullopt, std::nullopt}).draws);
+    EXPECT_FALSE(seatSetupOf({true, std::nullopt, std::nullopt, std::nullopt, false}).draws);
 }
 
 TEST(ServerUrls, SchemesPortsAndMistakes) {

@@ -98,11 +98,18 @@ TEST(GameRecordFile, WhatIsWrittenReadsBackToTheSameGameAndBoard) {
     opening.time = "06:30:00";
     opening.sides = {"", "person", "computer level 3"};
     opening.turnTimes = {0, 41.5f, 0.1f};
+    opening.aids = true;  // played with the aids and take backs: a resume brings them back
+    opening.takebacks = true;
+    opening.draws = false;  // --draws no
     opening.moves = {mv("b2-b4"), mv("c7-c5"), mv("Nb1-c3", "taken back: Ng1-f3 f7-f6"), mv("c5xb4")};
 
     GameRecord kill;
     kill.result = "1-0";
     kill.moves = {mv("Nb1xe8")};
+
+    GameRecord draw;  // both kings on the board
+    draw.result = "1/2-1/2";
+    draw.moves = {mv("b2-b4"), mv("g7-g5", "draw agreed")};
 
     GameRecord promotion;
     promotion.setUp = position(kPromotionPuzzle);
@@ -116,6 +123,7 @@ TEST(GameRecordFile, WhatIsWrittenReadsBackToTheSameGameAndBoard) {
         // Taking the king ends the game on the board as it stood.
         {"king taken", kill, "RNBQKBNR\nPPPPPPPP\n........\n........\n........\n........\npppppppp\nrnbqkbnr\n1\n",
          true},
+        {"drawn", draw, "RNBQKBNR\nP.PPPPPP\n........\n.P......\n......p.\n........\npppppp.p\nrnbqkbnr\n1\n", false},
         {"promotion", promotion, "....K...\n........\n........\n........\n........\n........\n..k.....\nQ.......\n1\n",
          false},
     };
@@ -147,11 +155,13 @@ TEST(GameRecordFile, WhatIsWrittenReadsBackToTheSameGameAndBoard) {
         {promotion, "[Side1 \"online seat \\\"north\\\"\"]"},
         {promotion, "1... Ke8-d8 2. a7-a8=Q Kd8-c7 *\n"},
         {opening, "1. b2-b4 c7-c5 2. Nb1-c3 {taken back: Ng1-f3 f7-f6} 2... c5xb4 *\n"},
+        {opening, "[Aids \"yes\"]\n[Takebacks \"yes\"]\n[Draws \"no\"]\n"},  // the options it was played with
     };
     for (const auto& t : texts) {
         const std::string text = rf::formatGameRecord(t.record);
         EXPECT_NE(text.find(t.expected), std::string::npos) << t.expected << "\n" << text;
     }
+    EXPECT_EQ(rf::formatGameRecord(promotion).find("[Aids"), std::string::npos) << "an option off is no tag";
 }
 
 // A promotion counts no new piece; a captured promoted piece comes off its new kind.
@@ -183,10 +193,14 @@ TEST(GameRecordFile, DamagedOrHostileFilesAreRefusedWithTheFileLineAndProblem) {
         {file("[Date \"2026\"]\n[Date \"2027\"]\n", "*"), "g.pgn:3: the tag Date is given twice"},
         {file("[Side1 \"a\x1b[2Jb\"]\n", "*"), "g.pgn:2: the tag Side1 holds a control character"},
         {file("[Side1 \"" + std::string(300, 'a') + "\"]\n", "*"), "g.pgn:2: the tag Side1 is longer than 200"},
-        {file("[Result \"1/2-1/2\"]\n", "1/2-1/2"), "g.pgn:2: the result must be 1-0, 0-1 or *"},
+        {file("[Result \"draw\"]\n", "*"), "g.pgn:2: the result must be 1-0, 0-1, 1/2-1/2 or *"},
+        {file("[Result \"1/2-1/2\"]\n", "1. Nb1xe8 1/2-1/2"), "a king was taken: the result is 1-0, not 1/2-1/2"},
         {file("[Time1 \"-3\"]\n", "*"), "g.pgn:2: Time1 must be a number of seconds"},
         {file("[Time2 \"nan\"]\n", "*"), "g.pgn:2: Time2 must be a number of seconds"},
         {file("[SetUp \"1\"]\n", "*"), "g.pgn:2: [SetUp \"1\"] needs a [FEN] tag"},
+        {file("[Aids \"1\"]\n", "*"), "g.pgn:2: Aids must be yes or no, not 1"},
+        {file("[Takebacks \"on\"]\n", "*"), "g.pgn:2: Takebacks must be yes or no, not on"},
+        {file("[Draws \"\"]\n", "*"), "g.pgn:2: Draws must be yes or no, not "},
         {file(twoKings, "*"), "g.pgn:3: FEN: side 1 has 2 kings"},
         {file("[SetUp \"1\"]\n[FEN \"P3k3/8/8/8/8/8/8/4K3 w - - 0 1\"]\n", "*"),
          "g.pgn:3: FEN: a pawn stands on row 8"},

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "core/board.h"
+#include "core/draw_rules.h"
+#include "core/game_over.h"
 #include "core/troops.h"
 #include "game/computer_player.h"
 #include "game/new_game.h"
@@ -127,6 +129,84 @@ TEST(Recorder, EveryMoveIsWrittenAndATakeBackRestoresTheBoardTimesCountersAndCur
             EXPECT_TRUE(snapshot(t) == afterCapture) << "Backspace is ignored";
         }
     }
+}
+
+// A resumed game: each side's own time, the options it was played with, and the moves made before
+// the resume taken back one by one.
+TEST(Recorder, AResumedGameKeepsItsTimesAndOptionsAndTakesBackTheMovesBeforeIt) {
+    ScratchFolder dir(ScratchFolder::Enter);
+    std::filesystem::create_directory("games");
+    TestGame first;
+    rf::GameRecorder played(settingsFor("games/r.pgn"));
+    first.g.events = &played;
+    rf::newGame(first.g);
+    const Snapshot atStart = snapshot(first);
+    playMove(first, {2, 2}, {4, 2});
+    const Snapshot afterOne = snapshot(first);
+    playMove(first, {7, 3}, {5, 3});
+
+    rf::ReadGame game = rf::readGameRecord(readFile("games/r.pgn"), "r.pgn");
+    game.record.turnTimes = {0, 5, 9};
+    game.record.aids = true;
+    TestGame t;
+    rf::RecorderSettings settings = settingsFor("games/new.pgn");
+    settings.takebacks = true;
+    rf::GameRecorder recorder(settings, rf::ResumedGame{"games/r.pgn", game});
+    t.g.events = &recorder;
+    rf::newGame(t.g);
+    EXPECT_EQ(t.g.state.gameStats.player1TotalTime, 5);
+    EXPECT_EQ(t.g.state.gameStats.player2TotalTime, 9);
+    const std::string text = readFile("games/r.pgn");
+    EXPECT_NE(text.find("[Aids \"yes\"]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Takebacks \"yes\"]"), std::string::npos) << "added by this run: " << text;
+
+    // Back over c7-c5 and b2-b4, made before the resume: the grids, the side to move, the troops
+    // and the cursor of then; the times stay (the file keeps no time of each move).
+    for (const Snapshot* back : {&afterOne, &atStart}) {
+        t.press({kBackspace});
+        rf::playTurn(t.g);
+        const Snapshot now = snapshot(t);
+        EXPECT_EQ(now.pieces, back->pieces);
+        EXPECT_EQ(now.owners, back->owners);
+        EXPECT_EQ(now.currentColor, back->currentColor);
+        EXPECT_EQ(std::vector<float>(now.stats.begin() + 2, now.stats.end()),
+                  std::vector<float>(back->stats.begin() + 2, back->stats.end()));
+        EXPECT_EQ(now.stats[0], 5);
+        const float cursorRow = back == &atStart ? 1 : 4, cursorCol = back == &atStart ? 1 : 2;
+        EXPECT_EQ(now.cursorRow, cursorRow);
+        EXPECT_EQ(now.cursorCol, cursorCol);
+    }
+    EXPECT_NE(readFile("games/r.pgn").find("{taken back: b2-b4} *"), std::string::npos) << readFile("games/r.pgn");
+    t.press({kBackspace, "Q"});  // nothing left to take back
+    EXPECT_THROW(rf::playTurn(t.g), svc::ProgramEnd);
+}
+
+// A take back takes its positions back from the draw rules too: the move played again counts once.
+TEST(Recorder, ATakeBackTakesItsPositionsBackFromTheDrawRules) {
+    ScratchFolder dir(ScratchFolder::Enter);
+    std::filesystem::create_directory("games");
+    TestGame t;
+    rf::RecorderSettings settings = settingsFor("games/d.pgn");
+    settings.takebacks = true;
+    rf::GameRecorder recorder(settings);
+    rf::DrawRules draws;
+    t.g.events = &recorder;
+    t.g.draws = &draws;
+    t.board({{1, 1, rf::King, 1}, {8, 8, rf::King, 2}});
+    recorder.gameBegun(t.g);
+    draws.begin(rf::drawPositionOf(t.g.state));
+    // Each king steps aside and back; the seventh move brings a position back a second time.
+    const rf::Square shuffle[][2] = {{{1, 1}, {1, 2}}, {{8, 8}, {8, 7}}, {{1, 2}, {1, 1}}, {{8, 7}, {8, 8}}};
+    for (int ply = 0; ply < 7; ++ply) playMove(t, shuffle[ply % 4][0], shuffle[ply % 4][1]);
+    t.press({kBackspace});
+    rf::playTurn(t.g);  // the seventh move taken back
+    EXPECT_EQ(6, draws.quietPlies()) << "six moves stand";
+    EXPECT_EQ(2, draws.repetitions());
+    playMove(t, shuffle[2][0], shuffle[2][1]);
+    EXPECT_EQ(2, draws.repetitions()) << "its position stood twice, not three times";
+    EXPECT_THROW(playMove(t, shuffle[3][0], shuffle[3][1], {"k"}), rf::GameOver) << "the start a third time";
+    EXPECT_NE(readFile("games/d.pgn").find("{draw by repetition} 1/2-1/2"), std::string::npos)
+        << readFile("games/d.pgn");
 }
 
 // The king taken is in the file before its scene plays: a window closed during the scene, or a
