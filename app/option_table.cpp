@@ -41,7 +41,8 @@ constexpr OptionRow kOptions[] = {
      "draw rules beside the period game: a position that stands a third time with the same side to move, or 50 "
      "moves of each side without a capture or a pawn move, draws the game, and against the computer D (Shift+D) at "
      "\"Chose piece\" offers a draw, accepted when its search rates the game level (within half a pawn) or worse for "
-     "it; default yes where the computer plays and in --watch of a drawn game, no for two people at one keyboard",
+     "it; default yes where the computer plays, in --watch of a drawn game and online (the host's choice, which the "
+     "friend's program takes), no for two people at one keyboard",
      "A drawn game shows DRAW BY REPETITION, DRAW: 50 MOVES or DRAW AGREED above the board until a key is pressed, "
      "then the main menu; its game file's result is 1/2-1/2 and records.sav is left as it was, as after a game left "
      "with Q. A refused offer shows DRAW REFUSED until a key, and the turn goes on. An online game plays without "
