@@ -40,6 +40,18 @@ ServerUrl parseServerUrl(std::string_view text) {
         rest = rest.substr(0, slash);
     }
     if (url.webSocket() && url.path.empty()) url.path = "/";
+    // USER[:PASSWORD]@ for a broker that asks for them (the shipped one uses the room as the user).
+    if (const size_t at = rest.rfind('@'); at != std::string_view::npos) {
+        const std::string_view info = rest.substr(0, at);
+        const size_t colon = info.find(':');
+        url.user = std::string(info.substr(0, colon));
+        if (colon != std::string_view::npos) url.password = std::string(info.substr(colon + 1));
+        if (url.user.empty()) throw bad("an empty user before @");
+        for (const char c : info)
+            if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
+                throw bad("the user or password has a character a URL cannot have");
+        rest = rest.substr(at + 1);
+    }
     std::string_view host = rest;
     if (!rest.empty() && rest.front() == '[') {  // [::1]:1883
         const size_t close = rest.find(']');

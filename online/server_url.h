@@ -1,6 +1,7 @@
 #pragma once
 // Where the broker is: mqtt://HOST[:PORT] (1883), mqtts://HOST[:PORT] (TLS, 8883),
-// ws://HOST[:PORT][/PATH] (80) or wss://HOST[:PORT][/PATH] (443).
+// ws://HOST[:PORT][/PATH] (80) or wss://HOST[:PORT][/PATH] (443), each with an optional
+// USER[:PASSWORD]@ before the host for a broker that asks for them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,8 @@ struct ServerUrl {
     Scheme scheme = Scheme::Mqtt;
     std::string host;
     int port = 1883;
-    std::string path;  // WebSockets only: "/" when none is given
+    std::string path;            // WebSockets only: "/" when none is given
+    std::string user, password;  // none given: the seat's own (the room's id as the user)
 
     bool tls() const { return scheme == Scheme::Mqtts || scheme == Scheme::Wss; }
     bool webSocket() const { return scheme == Scheme::Ws || scheme == Scheme::Wss; }
