@@ -17,7 +17,7 @@ MAKEFLAGS += --no-print-directory
 # libmosquitto, their tests the mosquitto broker and a cluster of nats-server).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
            libbenchmark-dev console-setup-linux python3 clang-format desktop-file-utils appstream \
-           dpkg-dev fakeroot lintian libmosquitto-dev mosquitto nats-server
+           dpkg-dev fakeroot lintian libmosquitto-dev mosquitto libssl-dev openssl nats-server
 
 # The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
@@ -136,13 +136,17 @@ serve-web:
 	exec python3 services/web/site/serve.py $(WEB)/site --port $(PORT)
 
 # The broker of online games, in the foreground (Ctrl+C stops it): MQTT on ONLINE_PORT, WebSockets
-# for the browser page on ONLINE_WS_PORT.
-ADDRESS        ?= 0.0.0.0
-ONLINE_PORT    ?= 1883
-ONLINE_WS_PORT ?= 8083
+# for the browser page on ONLINE_WS_PORT; with TLS_CERT and TLS_KEY (PEM files) also mqtts:// on
+# ONLINE_MQTTS_PORT and wss:// on ONLINE_WSS_PORT. It prints how friends reach it.
+ADDRESS           ?= 0.0.0.0
+ONLINE_PORT       ?= 1883
+ONLINE_WS_PORT    ?= 8083
+ONLINE_MQTTS_PORT ?= 8883
+ONLINE_WSS_PORT   ?= 8084
 serve-online:
 	@command -v /usr/sbin/mosquitto >/dev/null || { echo "make serve-online: no mosquitto; make deps installs it"; exit 1; }
-	online/serve-online $(ADDRESS) $(ONLINE_PORT) $(ONLINE_WS_PORT)
+	RUMBLEFORT_TLS_CERT="$(TLS_CERT)" RUMBLEFORT_TLS_KEY="$(TLS_KEY)" \
+	  online/serve-online $(ADDRESS) $(ONLINE_PORT) $(ONLINE_WS_PORT) $(ONLINE_MQTTS_PORT) $(ONLINE_WSS_PORT)
 
 # A cluster of three nats-server nodes on this machine, in the foreground (Ctrl+C stops all three;
 # their stores in a temporary folder): MQTT on CLUSTER_PORT and the next two ports, WebSockets on

@@ -244,10 +244,12 @@ Options parseOptions(const std::vector<std::string>& args, std::string_view prog
     if ((o.host || o.join) && (o.computerSide1 || o.computerSide2))
         throw std::invalid_argument("--computer plays at one machine; --host and --join play a friend");
     // Both seats must play the same game from the same start, move by move.
-    if ((o.host || o.join) && (o.watchFile || o.resume || o.takebacks || o.positionFile || o.opening))
+    if ((o.host || o.join) && (o.watchFile || o.resume || o.takebacks || o.positionFile))
         throw std::invalid_argument(
-            "--host and --join play from the start: not with --position, --opening, --resume, "
+            "--host and --join play the host's games move by move: not with --position, --resume, "
             "--takebacks or --watch");
+    if (o.join && o.opening)
+        throw std::invalid_argument("--opening with --join: the host chooses where the games begin");
     // The headless options would be silently ignored in the window; say so instead.
     if (!o.headless) {
         if (given.keys) throw std::invalid_argument("--keys needs --headless");
@@ -307,6 +309,8 @@ std::string helpText(const std::string& program, const std::string& dataFolder) 
            std::to_string(static_cast<long>(svc::kLongestWait)) +
            ", a day)\n"
            "  snap NAME   at the next keyboard poll write NAME.png and NAME.txt into the snapshot folder\n"
+           "  tap X Y     a tap on the screen's pixel (X, Y): on a board square at a piece or target\n"
+           "              choice the cursor walks there and enter is pressed; other taps are dropped\n"
            "When the script has run out, the next keyboard poll ends the program. A key script holds at\n"
            "most " +
            std::to_string(svc::kLargestKeyScript) +

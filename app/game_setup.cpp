@@ -109,10 +109,10 @@ GameSetup watchSetup(const Options& o) {
     setup.computer =
         std::make_unique<rf::ComputerPlayer>(rf::ComputerSeats{true, true, 3}, rf::recordedMoves(game.record.moves));
     setup.watch = true;
-    // The game as it was played: a file that ends in a draw came to it by the rules, and one that
-    // went on past a third repetition was played without them.
+    // The game as it was played: with the draw rules its file names ([Draws]); else a file that
+    // ends in a draw came to it by them, and one that went on past a third repetition had none.
     const bool drawn = game.record.result == "1/2-1/2";
-    if (o.draws.value_or(drawn)) {
+    if (o.draws.value_or(game.record.draws.value_or(drawn))) {
         setup.draws = std::make_unique<rf::DrawRules>();
         // A draw no rule made was agreed after the file's last move.
         if (drawn) setup.draws->agreeAfter(static_cast<int>(game.record.moves.size()));

@@ -23,7 +23,7 @@ constexpr OptionRow kOptions[] = {
     {"--opening", "", "random|N|start", Programs::GameOnly,
      "where the games begin: random (an opening in which both sides keep a knight, from the run's random seed), "
      "number N (1 to 128) of a fixed list, or start (the standard start); two people begin at the start, a game "
-     "with --computer at random",
+     "with --computer or --host at random (with --host, the friend's program takes the host's choice)",
      "In an opening neither king can be taken at once and a short search rates it about even."},
     {"--position", "", "FILE", Programs::GameOnly,
      "every game begins at FILE: a position (8 rows of PNBRQK, pnbrqk and '.', row 1 first, then 1 or 2 for the "
@@ -41,11 +41,11 @@ constexpr OptionRow kOptions[] = {
      "draw rules beside the period game: a position that stands a third time with the same side to move, or 50 "
      "moves of each side without a capture or a pawn move, draws the game, and against the computer D (Shift+D) at "
      "\"Chose piece\" offers a draw, accepted when its search rates the game level (within half a pawn) or worse for "
-     "it; default yes where the computer plays and in --watch of a drawn game, no for two people at one keyboard",
+     "it; default yes where the computer plays, in --watch of a game drawn or played with them, and online (the "
+     "host's choice, which the friend's program takes), no for two people at one keyboard",
      "A drawn game shows DRAW BY REPETITION, DRAW: 50 MOVES or DRAW AGREED above the board until a key is pressed, "
      "then the main menu; its game file's result is 1/2-1/2 and records.sav is left as it was, as after a game left "
-     "with Q. A refused offer shows DRAW REFUSED until a key, and the turn goes on. An online game plays without "
-     "them."},
+     "with Q. A refused offer shows DRAW REFUSED until a key, and the turn goes on."},
     {"--keep-all-games", "", "", Programs::GameOnly,
      "keep the game file of every game of the computer against itself; without it games/ keeps only the last 100 of "
      "them (games with a person or an online seat are always kept)",
@@ -53,13 +53,18 @@ constexpr OptionRow kOptions[] = {
     {"--watch", "", "FILE", Programs::GameOnly,
      "play the game file FILE on the board, the cursor walking as the computer's does, then end", ""},
     {"--host", "", "[CODE]", Programs::GameOnly,
-     "play side 1 against a friend on another machine, in room CODE (none: a new code is drawn and printed, such as "
-     "K7QM-2XWD)",
-     "The friend joins with --join CODE. Both programs reach each other through the MQTT broker of --server."},
-    {"--join", "", "CODE", Programs::GameOnly, "play side 2 in the friend's room CODE", ""},
+     "play side 1 against a friend on another machine, with the invite CODE (none: a new one of 140 random bits is "
+     "drawn and printed on the first line, such as K7QM-2XWD-9PQR-ABCD-EFGH-JKMN-PQRS)",
+     "The friend joins with --join CODE. Both programs reach each other through the MQTT broker of --server; the "
+     "invite is the game's secret: the broker sees only a hash of it, and every message is sealed with a key drawn "
+     "from it."},
+    {"--join", "", "CODE", Programs::GameOnly,
+     "play side 2 with the friend's invite CODE (case and dashes do not matter)",
+     "With no host within 30 s the program says that nobody hosts the invite, and ends."},
     {"--server", "", "URL", Programs::GameOnly,
-     "the MQTT broker of --host and --join: mqtt://HOST:PORT or mqtts://HOST:PORT (default: $RUMBLEFORT_SERVER, "
-     "else mqtt://127.0.0.1:1883)",
+     "the MQTT broker of --host and --join: mqtt://HOST:PORT or mqtts://HOST:PORT (TLS; SSL_CERT_FILE may name the "
+     "authority to trust), USER:PASSWORD@ before HOST for a broker that asks (default: $RUMBLEFORT_SERVER, else "
+     "mqtt://127.0.0.1:1883)",
      "A comma-separated list names the nodes of a cluster: the seat connects to the first that answers and, when "
      "its connection is lost, to the next; the game goes on."},
     {"--scale", "", "N", Programs::Both,

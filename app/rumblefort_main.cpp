@@ -6,8 +6,10 @@
 #include "app/options_file.h"
 #include "app/run_program.h"
 #include "core/aids.h"
+#include "core/draw_rules.h"
 #include "core/quick_start.h"
 #include "game/startup.h"
+#include "game/tap_walk.h"
 #include "game/watch_game.h"
 #if RF_ONLINE
 #include "game/online_seat.h"
@@ -28,6 +30,18 @@ namespace {
     throw svc::ProgramEnd{2};
 }
 
+#if RF_ONLINE || RF_PAGE_ONLINE
+// Where an online game begins: the host's choice, as its claim says (0: the standard start).
+rf::StartChoice onlineStart(int opening) {
+    rf::StartChoice start;
+    if (opening > 0) {
+        start.kind = rf::StartChoice::NumberedOpening;
+        start.number = opening;
+    }
+    return start;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +61,8 @@ int main(int argc, char** argv) {
         game->events = setup.recorder.get();
         game->computer = setup.computer.get();
         game->draws = setup.draws.get();
+        rf::TapWalk taps;  // the browser page's taps on the board; nothing comes from the other backends
+        game->taps = &taps;
         rf::Aids aids;
         if (options.aids || setup.aids) game->aids = &aids;
         rf::QuickStart quick;
@@ -71,11 +87,13 @@ int main(int argc, char** argv) {
         }
 #if RF_ONLINE
         // An online seat is claimed before the intro, and given up when the program ends.
+        auto onlineDraws = std::make_unique<rf::DrawRules>();  // an online game's, when the host's claim has them
         std::unique_ptr<online::MqttLink> link;
         std::unique_ptr<rf::OnlineSeat> seat;
         if (options.host || options.join) {
             try {
-                link = online::claimSeat({options.host, options.roomCode, options.server});
+                link =
+                    online::claimSeat({options.host, options.roomCode, options.server, options.opening, options.draws});
             } catch (const online::BadSeatRequest& e) {
                 badRequest(services, e.what());
             } catch (const online::SeatRefused& e) {
@@ -83,18 +101,24 @@ int main(int argc, char** argv) {
             }
             link->onNews([&services] { services.backend().wake(); });
             for (int side : {1, 2}) setup.recorder->setSideLabel(side, rf::onlineSeatLabel(side, link->roomCode()));
+            // Both seats read the host's claim as each game begins: the same start, the same draw rules.
+            setup.recorder->setStartSource([&link, &g = *game, rules = onlineDraws.get()] {
+                g.draws = link->drawRules() ? rules : nullptr;
+                return onlineStart(link->opening());
+            });
             seat = std::make_unique<rf::OnlineSeat>(*link, options.headless);
             game->computer = seat.get();
             aids.offersTakebacks = false;  // a friend online never takes moves back
         }
 #elif RF_PAGE_ONLINE
         // In the browser the page's script holds the connection (WebSockets); the seat reads its messages.
+        auto onlineDraws = std::make_unique<rf::DrawRules>();  // an online game's, when the host's claim has them
         std::unique_ptr<online::PageLink> link;
         std::unique_ptr<rf::OnlineSeat> seat;
         if (options.host || options.join) {
             const auto next = [] {
                 std::optional<online::Arrived> a;
-                if (auto m = svc::pageNextMessage(online::kLargestMessage)) a = online::Arrived{m->first, m->second};
+                if (auto m = svc::pageNextMessage(online::kLargestText)) a = online::Arrived{m->topic, m->text, m->empty};
                 return a;
             };
             // What the seat drew before it waits (the friend's absence) shows: in lockstep no
@@ -105,16 +129,21 @@ int main(int argc, char** argv) {
             };
             try {
                 link = std::make_unique<online::PageLink>(
-                    online::seatSetupOf({options.host, options.roomCode, options.server}),
-                    online::MessagePort{svc::pageClientId, svc::pageConnect, svc::pageConnectionState,
-                                        svc::pagePublish, next, wait, svc::pageWallSeconds,
-                                        svc::pageFetchAgain});
+                    online::seatSetupOf({options.host, options.roomCode, options.server, options.opening, options.draws}),
+                    online::MessagePort{svc::pageClientId, svc::pageOpenRoom, svc::pageRoom, svc::pageConnect,
+                                        svc::pageConnectionState, svc::pagePublish, next, wait,
+                                        svc::pageWallSeconds, svc::pageFetchAgain});
             } catch (const online::BadSeatRequest& e) {
                 badRequest(services, e.what());
             } catch (const online::SeatRefused& e) {
                 throw svc::FatalError(e.what());
             }
             for (int side : {1, 2}) setup.recorder->setSideLabel(side, rf::onlineSeatLabel(side, link->roomCode()));
+            // Both seats read the host's claim as each game begins: the same start, the same draw rules.
+            setup.recorder->setStartSource([&link, &g = *game, rules = onlineDraws.get()] {
+                g.draws = link->drawRules() ? rules : nullptr;
+                return onlineStart(link->opening());
+            });
             // A page in lockstep (the tests) waits for the friend as a headless run does.
             seat = std::make_unique<rf::OnlineSeat>(*link, svc::webOptionsFromPage("rumblefort").lockstep);
             game->computer = seat.get();

@@ -10,6 +10,10 @@ inline constexpr int kSquareHeight = 21;
 constexpr double squareLeft(int col) { return kSquareWidth * col; }
 constexpr double squareTop(int row) { return kSquareHeight * row; }
 
+// The column and the row of the board square that holds screen pixel x or y; 0 off the board.
+constexpr int squareColumnAt(int x) { return x >= kSquareWidth && x < kSquareWidth * 9 ? x / kSquareWidth : 0; }
+constexpr int squareRowAt(int y) { return y >= kSquareHeight && y < kSquareHeight * 9 ? y / kSquareHeight : 0; }
+
 // The cursor's offsets of a square, 0 for column or row 1.
 constexpr float cursorOffsetX(int col) { return static_cast<float>(kSquareWidth * (col - 1)); }
 constexpr float cursorOffsetY(int row) { return static_cast<float>(kSquareHeight * (row - 1)); }

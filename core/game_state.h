@@ -135,6 +135,9 @@ struct Game {
     GameEvents* events = nullptr;  // set when the games are recorded (or a record is watched)
     QuickStart* quick = nullptr;   // --quick (core/quick_start.h); the period start without
     DrawRules* draws = nullptr;    // the draw rules (core/draw_rules.h); the period game has none
+    // The person's taps on the board (the browser page), turned into the keys that walk the cursor
+    // there and press enter (game/tap_walk.h); the keyboard alone without.
+    PollAnswerer* taps = nullptr;
 };
 
 }  // namespace rf

@@ -5,9 +5,11 @@
 namespace rf {
 
 std::string pollKey(Game& g, KeyWait wait) {
-    const auto poll = [&g, wait] { return g.computer ? g.computer->poll(g, wait) : g.svc.pollKey(); };
+    const auto poll = [&g, wait] { return g.computer ? g.computer->poll(g, wait) : personPoll(g, wait); };
     return g.aids ? g.aids->aroundPoll(g, wait, poll) : poll();
 }
+
+std::string personPoll(Game& g, KeyWait wait) { return g.taps ? g.taps->poll(g, wait) : g.svc.pollKey(); }
 
 std::string pollPersonForAnyKey(Game& g) {
     return g.aids ? g.aids->aroundPoll(g, KeyWait::AnyKey, [&g] { return g.svc.pollKey(); }) : g.svc.pollKey();

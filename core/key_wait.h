@@ -25,6 +25,10 @@ public:
 // One keyboard poll of the game: the person's keyboard, or the computer's key when the poll is its.
 std::string pollKey(Game& g, KeyWait wait);
 
+// One poll of the person's keyboard: the keys typed, or those a tap on the board stands for
+// (Game::taps). The computer and the online seat poll the person through it too.
+std::string personPoll(Game& g, KeyWait wait);
+
 // One poll of a screen that waits for any key and that only the person answers (the records screen).
 std::string pollPersonForAnyKey(Game& g);
 

@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 case svc::ScriptStep::Kind::Snap:
                     if (!svc::isSafeSnapshotName(script.snapName(step))) std::abort();
                     break;
+                case svc::ScriptStep::Kind::Tap:
+                    if (step.tap.x >= svc::kTapWidth || step.tap.y >= svc::kTapHeight) std::abort();
+                    break;
             }
         }
     } catch (const svc::KeyScriptError& e) {

@@ -8,12 +8,6 @@
 
 namespace rf {
 
-namespace {
-
-Square cursorSquare(const GameState& s) { return {svc::roundToInt(s.cursorRow), svc::roundToInt(s.cursorCol)}; }
-
-}  // namespace
-
 ComputerPlayer::ComputerPlayer(ComputerSeats seats, MoveChooser chooser)
     : seats_(seats), chooser_(std::move(chooser)), engine_(std::make_shared<EngineSeat>()) {
     engine_->memory.buildFourPieceEndings(true);  // once in a run, while the window goes on
@@ -133,7 +127,7 @@ std::string ComputerPlayer::promotionKey(Game& g) {
 }
 
 std::string ComputerPlayer::personKey(Game& g, KeyWait wait) {
-    std::string key = g.svc.pollKey();
+    std::string key = personPoll(g, wait);
     if (!playsBoth()) return key;
     // Nobody else is at the keyboard: after a while the computer presses the person's key itself
     // (at the main menu "1", a new game), unless someone presses a key first.

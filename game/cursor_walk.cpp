@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "services/number_form.h"
+
 namespace rf {
 
 CursorStep nextStep(Square at, Square goal) {
@@ -9,6 +11,8 @@ CursorStep nextStep(Square at, Square goal) {
     if (dRow != 0 && std::abs(dRow) >= std::abs(dCol)) return dRow > 0 ? CursorStep::Down : CursorStep::Up;
     return dCol > 0 ? CursorStep::Right : CursorStep::Left;
 }
+
+Square cursorSquare(const GameState& s) { return {svc::roundToInt(s.cursorRow), svc::roundToInt(s.cursorCol)}; }
 
 Square stepped(Square at, CursorStep step) {
     switch (step) {

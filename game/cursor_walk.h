@@ -18,6 +18,9 @@ CursorStep nextStep(Square at, Square goal);
 // Every step from `from` to `to`, in order (none when they are the same square).
 std::vector<CursorStep> cursorWalk(Square from, Square to);
 
+// The square the cursor stands on.
+Square cursorSquare(const GameState& s);
+
 // The square one step away (the walk never leaves the board).
 Square stepped(Square at, CursorStep step);
 

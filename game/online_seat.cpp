@@ -15,8 +15,6 @@ std::string onlineSeatLabel(int side, const std::string& roomCode) {
 
 namespace {
 
-Square cursorSquare(const GameState& s) { return {svc::roundToInt(s.cursorRow), svc::roundToInt(s.cursorCol)}; }
-
 // Where the seat says why it waits: below the menu's choices, or on the board's first message row
 // in place of "Player N turn" (as long as it, so the turn's line comes back whole).
 constexpr int kMenuNoticeRow = 20, kMenuNoticeColumn = 9;
@@ -146,7 +144,7 @@ std::string OnlineSeat::walkKey(Game& g, KeyWait wait) {
 }
 
 std::string OnlineSeat::localTurnKey(Game& g, KeyWait wait) {
-    std::string key = g.svc.pollKey();
+    std::string key = personPoll(g, wait);
     const GameState& s = g.state;
     if (wait != KeyWait::TargetChoice || key != s.keyBindings.enterKey) return key;
     const LinkedMove m{{svc::roundToInt(s.fromRow), svc::roundToInt(s.fromCol)}, cursorSquare(s)};

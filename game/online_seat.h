@@ -17,8 +17,8 @@ inline constexpr double kHeadlessWaitSeconds = 600;
 // the screens of a game without pauses are those of the same moves typed at one keyboard.
 inline constexpr double kHeadlessNoticeSeconds = 5;
 
-// How a game record names the seats of an online game: "online host K7QM-2XWD" (side 1), "online
-// guest K7QM-2XWD" (side 2), whichever seat keeps the record.
+// How a game record names the seats of an online game: "online host 3f9a1c2e" (side 1), "online
+// guest 3f9a1c2e" (side 2), whichever seat keeps the record: the room's name, nothing of the invite.
 std::string onlineSeatLabel(int side, const std::string& roomCode);
 
 class OnlineSeat : public PollAnswerer {

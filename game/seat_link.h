@@ -21,7 +21,7 @@ class SeatLink {
 public:
     virtual ~SeatLink() = default;
     virtual int side() const = 0;                                   // the side this seat plays: 1 or 2
-    virtual std::string roomCode() const = 0;                       // as the players write it: "K7QM-2XWD"
+    virtual std::string roomCode() const = 0;                       // the room's name: "3f9a1c2e", not the invite
     virtual int gameToJoin(int lastGame) = 0;                       // the game "1" at the menu starts or rejoins
     virtual void sendReady(int game) = 0;                           // this seat chose "1" for `game`
     virtual bool friendReady(int game) = 0;                         // the other seat has chosen "1" for `game`

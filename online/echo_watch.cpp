@@ -15,6 +15,11 @@ void EchoWatch::sent(const std::string& topic, const std::string& text, double n
     last_[topic] = text;
 }
 
+void EchoWatch::wiped(const std::string& topic) {
+    awaited_.erase(topic);
+    last_.erase(topic);
+}
+
 bool EchoWatch::own(const std::string& topic, const std::string& text) const {
     const auto it = last_.find(topic);
     return it != last_.end() && it->second == text;

@@ -14,6 +14,8 @@ namespace online {
 class EchoWatch {
 public:
     void sent(const std::string& topic, const std::string& text, double now);
+    // The seat wiped `topic` (an empty retained message): nothing more to await or send there.
+    void wiped(const std::string& topic);
     // A retained copy came (the store has it), not a live delivery.
     void stored(const std::string& topic, const std::string& text);
     // Whether `text` is what the seat last sent on `topic`: a copy of its own, fetched or sent

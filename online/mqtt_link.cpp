@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -38,28 +39,40 @@ double wallNow() { return std::chrono::duration<double>(Clock::now().time_since_
 }  // namespace
 
 MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup) {
-    const std::vector<ServerUrl> servers = parseServerList(setup.server);
+    std::vector<ServerUrl> servers = parseServerList(setup.server);
     if (std::any_of(servers.begin(), servers.end(), [](const ServerUrl& u) { return u.webSocket(); }))
-        throw BadSeatRequest("online: " + setup.server +
+        throw BadSeatRequest("online: " + shownServerList(setup.server) +
                              ": the program talks MQTT over TCP (mqtt:// or mqtts://); ws:// and wss:// are for the "
                              "browser page");
+    try {
+        secret_ = roomSecretOf(setup_.code);
+    } catch (const std::runtime_error& e) {
+        throw SeatRefused(std::string("online: ") + e.what());
+    }
     client_ = "rf-" + randomHex(16);
-    book_.emplace(setup_.side, client_);
+    book_.emplace(setup_, secret_.room, client_);
     mosquitto_lib_init();
     mosq_ = mosquitto_new(client_.c_str(), true, this);
     if (!mosq_) throw SeatRefused("online: cannot make an MQTT client");
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
-    const std::string will = topicOf(setup_.code, client_, Presence::Away);
-    const std::string away = textOf(Presence::Away);
-    mosquitto_will_set(mosq_, will.c_str(), static_cast<int>(away.size()), away.data(), 1, true);
+    // The shipped broker lets a user read and write only the room of its name; a node of a list
+    // without a user of its own gets the same (the loop sets each node's before it connects).
+    for (ServerUrl& u : servers)
+        if (u.user.empty()) u.user = brokerUserName(secret_.room);
+    setWill(1);
     if (servers.front().tls()) {
-        if (mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS)
-            throw SeatRefused("online: " + setup.server + ": cannot set up TLS");
+        // A test's (or a private broker's) own authority by OpenSSL's usual variable, else the system's.
+        const char* authority = std::getenv("SSL_CERT_FILE");
+        if (mosquitto_tls_set(mosq_, authority && *authority ? authority : nullptr, "/etc/ssl/certs", nullptr, nullptr,
+                              nullptr) != MOSQ_ERR_SUCCESS)
+            throw SeatRefused("online: " + shownServerList(setup.server) + ": cannot set up TLS");
     }
     mosquitto_connect_callback_set(mosq_, &MqttLink::onConnect);
+    mosquitto_disconnect_callback_set(mosq_, &MqttLink::onDisconnect);
     mosquitto_message_callback_set(mosq_, &MqttLink::onMessage);
     mosquitto_publish_callback_set(mosq_, &MqttLink::onPublish);
+    mosquitto_unsubscribe_callback_set(mosq_, &MqttLink::onUnsubscribe);
     loop_.emplace(mosq_, ServerRotation(servers), 20, setup_.connectSeconds);
     const auto cleanUp = [this] {
         loop_->stop();
@@ -76,7 +89,7 @@ MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup) {
             news_.wait_for(lock, std::chrono::milliseconds(50));
         if (!connected_)
             throw SeatRefused("online: no answer from the broker" + std::string(servers.size() > 1 ? "s" : "") +
-                              " at " + setup.server + " within " +
+                              " at " + shownServerList(setup.server) + " within " +
                               std::to_string(static_cast<int>(setup_.connectSeconds)) +
                               " s (is it running? `make serve-online` starts one)");
         claimSeat(lock);
@@ -89,27 +102,57 @@ MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup) {
 MqttLink::~MqttLink() {
     if (!mosq_) return;
     {
-        // The other seat hears that this one has left for good; the will ("away") is for a seat
-        // that vanishes without a word.
+        // The other seat hears that this one has left for good (the will, "away", is for a seat
+        // that vanishes without a word); then the seat's kept messages are wiped: the broker holds
+        // nothing of a game that is over.
         std::unique_lock lock(mutex_);
         if (book_->claimed() && connected_) {
-            const std::string topic = topicOf(setup_.code, client_, Presence::Left);
-            const std::string text = textOf(Presence::Left);
-            mosquitto_publish(mosq_, &leftMid_, topic.c_str(), static_cast<int>(text.size()), text.data(), 1, true);
-            news_.wait_for(lock, std::chrono::seconds(2), [this] { return leftSent_ || !connected_; });
+            lastMid_ = publish(Said{Presence::Left, connections_});
+            for (const std::string& topic : book_->endAll()) lastMid_ = wipe(topic);
+            news_.wait_for(lock, std::chrono::seconds(2), [this] { return lastSent_ || !connected_; });
+        }
+        // Nothing more on its way to the seat as it says goodbye: a broker that finds the socket
+        // closed while it writes takes the goodbye for a crash, and sends the will.
+        if (connected_) {
+            mosquitto_unsubscribe(mosq_, &unsubscribeMid_, roomFilter(secret_.room).c_str());
+            news_.wait_for(lock, std::chrono::seconds(2), [this] { return unsubscribed_ || !connected_; });
         }
     }
+    // Gone only once the broker has the goodbye: a socket closed before it sends the will.
     loop_->stop();
     mosquitto_destroy(mosq_);
     mosquitto_lib_cleanup();
 }
 
+void MqttLink::setWill(int connection) {
+    const Body away = Said{Presence::Away, connection};
+    const std::string topic = topicOf(secret_.room, client_, away);
+    const std::string sealed = seal(secret_, topic, textOf(away));
+    mosquitto_will_set(mosq_, topic.c_str(), static_cast<int>(sealed.size()), sealed.data(), 1, true);
+}
+
 void MqttLink::onConnect(mosquitto*, void* self, int rc) { static_cast<MqttLink*>(self)->connected(rc); }
+
+void MqttLink::onDisconnect(mosquitto*, void* self, int rc) {
+    // The next connection's will says its own number: a will of an earlier one is a replay.
+    auto* link = static_cast<MqttLink*>(self);
+    std::lock_guard lock(link->mutex_);
+    link->connected_ = false;
+    if (rc != 0) link->setWill(link->connections_ + 1);
+    link->news_.notify_all();
+}
+
+void MqttLink::onUnsubscribe(mosquitto*, void* self, int mid) {
+    auto* link = static_cast<MqttLink*>(self);
+    std::lock_guard lock(link->mutex_);
+    if (mid == link->unsubscribeMid_) link->unsubscribed_ = true;
+    link->news_.notify_all();
+}
 
 void MqttLink::onPublish(mosquitto*, void* self, int mid) {
     auto* link = static_cast<MqttLink*>(self);
     std::lock_guard lock(link->mutex_);
-    if (mid == link->leftMid_) link->leftSent_ = true;
+    if (mid == link->lastMid_) link->lastSent_ = true;
     link->news_.notify_all();
 }
 
@@ -119,7 +162,7 @@ void MqttLink::onMessage(mosquitto*, void* self, const mosquitto_message* msg) {
     // Read no more of a message than a message can be.
     const size_t length = static_cast<size_t>(msg->payloadlen);
     const std::string payload(static_cast<const char*>(msg->payload), std::min(length, kLargestMessage + 1));
-    link->arrived(topic, length > kLargestMessage ? payload + std::string(1, '\0') : payload);
+    link->arrived(topic, payload);
     std::lock_guard lock(link->mutex_);
     link->received_ += static_cast<long long>(topic.size() + length);
     if (msg->retain) link->echoes_.stored(topic, payload);
@@ -128,24 +171,30 @@ void MqttLink::onMessage(mosquitto*, void* self, const mosquitto_message* msg) {
 void MqttLink::connected(int rc) {
     std::lock_guard lock(mutex_);
     if (rc != 0) {
-        std::cerr << "rumblefort: online: the broker at " << setup_.server
+        std::cerr << "rumblefort: online: the broker at " << shownServerList(setup_.server)
                   << " refused the connection: " << mosquitto_connack_string(rc) << std::endl;
         return;
     }
     connected_ = true;
     loop_->answered();
+    ++connections_;
     // At QoS 0: on nats-server a QoS 1 subscription is a JetStream consumer, made through the
     // cluster's leaders, which a lost node leaves unmade for a while; a message the broker drops
     // for the seat is fetched again all the same.
-    mosquitto_subscribe(mosq_, nullptr, (roomTopic(setup_.code) + "/#").c_str(), 0);
-    // After a broker that restarted has forgotten them: this seat's messages again.
+    mosquitto_subscribe(mosq_, nullptr, roomFilter(secret_.room).c_str(), 0);
+    // After a broker that restarted has forgotten them, or a stranger who took the client id for a
+    // moment wiped them: this seat's messages again.
     if (book_->claimed()) publishAll();
     news_.notify_all();
 }
 
 void MqttLink::arrived(const std::string& topic, const std::string& payload) {
     std::lock_guard lock(mutex_);
-    if (const std::optional<std::string> why = book_->take(setup_.code, topic, payload, wallNow())) {
+    const std::optional<std::string> text = open(secret_, topic, payload);
+    std::optional<std::string> why = book_->take(topic, text, payload.empty(), wallNow());
+    sendOutbox();
+    if (why) {
+        if (payload.size() > kLargestMessage) why = std::to_string(payload.size()) + " bytes, more than a message";
         if (!echoes_.own(topic, payload)) ignored_.note(topic, *why, wallNow());
         return;
     }
@@ -154,41 +203,64 @@ void MqttLink::arrived(const std::string& topic, const std::string& payload) {
     if (onNews_) onNews_();
 }
 
-void MqttLink::publish(const Body& body) {
-    const std::string topic = topicOf(setup_.code, client_, body);
-    const std::string text = textOf(body);
-    const bool retained = !std::holds_alternative<Sync>(body);
-    mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(text.size()), text.data(), 1, retained);
-    sent_ += static_cast<long long>(topic.size() + text.size());
-    if (retained) echoes_.sent(topic, text, wallNow());
+int MqttLink::publish(const Body& body) {
+    const std::string topic = topicOf(secret_.room, client_, body);
+    const std::string sealed = seal(secret_, topic, textOf(body));
+    const bool retained = isRetained(body);
+    int mid = -1;
+    mosquitto_publish(mosq_, &mid, topic.c_str(), static_cast<int>(sealed.size()), sealed.data(), 1, retained);
+    sent_ += static_cast<long long>(topic.size() + sealed.size());
+    if (retained) echoes_.sent(topic, sealed, wallNow());
+    return mid;
+}
+
+int MqttLink::wipe(const std::string& topic) {
+    int mid = -1;
+    mosquitto_publish(mosq_, &mid, topic.c_str(), 0, nullptr, 1, true);
+    sent_ += static_cast<long long>(topic.size());
+    echoes_.wiped(topic);
+    return mid;
+}
+
+void MqttLink::sendOutbox() {
+    for (const Outgoing& o : book_->outbox()) {
+        if (o.body)
+            publish(*o.body);
+        else
+            wipe(o.topic);
+    }
 }
 
 void MqttLink::publishAll() {
-    for (const Body& b : book_->seatMessages()) publish(b);
+    for (const Body& b : book_->seatMessages(connections_)) publish(b);
 }
 
 void MqttLink::fetchAgain() {
     if (!connected_) return;
-    fetch(book_->fetchAgain(setup_.code, wallNow()));
-    const EchoWatch::Due own = echoes_.due(wallNow());
-    for (const auto& [topic, text] : own.sendAgain) {
-        mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(text.size()), text.data(), 1, true);
-        sent_ += static_cast<long long>(topic.size() + text.size());
+    const double now = wallNow();
+    if (book_->probeDue(now)) publish(book_->probe(randomHex(12)));
+    fetch(book_->fetchAgain(now));
+    const EchoWatch::Due own = echoes_.due(now);
+    for (const auto& [topic, sealed] : own.sendAgain) {
+        mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(sealed.size()), sealed.data(), 1, true);
+        sent_ += static_cast<long long>(topic.size() + sealed.size());
     }
     fetch(own.fetch);
 }
 
 void MqttLink::fetch(const std::vector<std::string>& filters) {
-    if (filters.empty()) return;
-    std::vector<char*> names;
-    for (const std::string& f : filters) {
-        names.push_back(const_cast<char*>(f.c_str()));
-        sent_ += 2 * static_cast<long long>(f.size());
+    // A new subscription brings the retained messages it matches; the room's own goes on alone. A
+    // few filters a packet: the broker closes the connection of a client whose packet is too big.
+    for (size_t from = 0; from < filters.size(); from += 8) {
+        std::vector<char*> names;
+        for (size_t i = from; i < filters.size() && i < from + 8; ++i) {
+            names.push_back(const_cast<char*>(filters[i].c_str()));
+            sent_ += 2 * static_cast<long long>(filters[i].size());
+        }
+        const int n = static_cast<int>(names.size());
+        mosquitto_subscribe_multiple(mosq_, nullptr, n, names.data(), 0, 0, nullptr);
+        mosquitto_unsubscribe_multiple(mosq_, nullptr, n, names.data(), nullptr);
     }
-    // A new subscription brings the retained messages it matches; the room's own goes on alone.
-    const int n = static_cast<int>(names.size());
-    mosquitto_subscribe_multiple(mosq_, nullptr, n, names.data(), 0, 0, nullptr);
-    mosquitto_unsubscribe_multiple(mosq_, nullptr, n, names.data(), nullptr);
 }
 
 void MqttLink::sync(std::unique_lock<std::mutex>& lock, const std::string& what,
@@ -213,20 +285,54 @@ void MqttLink::sync(std::unique_lock<std::mutex>& lock, const std::string& what,
         fetch(awaited);
         nonces.clear();
     }
-    throw SeatRefused("online: the broker at " + setup_.server + " did not answer " + what);
+    throw SeatRefused("online: the broker at " + shownServerList(setup_.server) + " did not answer " + what);
+}
+
+void MqttLink::probeRoom(std::unique_lock<std::mutex>& lock) {
+    // The seats there now answer; an old message sent again by a stranger cannot. Once the sync
+    // after the probe is back, an answer is as far again at most: a room where nobody unanswered
+    // says it is here, and whose read was not crowded, is settled then.
+    const Clock::time_point start = Clock::now();
+    publish(book_->probe(randomHex(12)));
+    sync(lock, "while reading the room");
+    const double trip = secondsSince(start);
+    Clock::time_point probed = Clock::now();
+    for (;;) {
+        std::vector<std::string> topics;
+        const bool settled = book_->probeSettled(topics);
+        const double elapsed = secondsSince(start);
+        if (settled && elapsed >= 2 * trip + 0.02 && (!book_->crowded() || elapsed >= kProbeWaitSeconds)) return;
+        if (elapsed >= (settled ? 1 : 2) * kProbeWaitSeconds) return;
+        fetch(topics);
+        if (secondsSince(probed) >= kSyncAgainSeconds) {  // the broker may have dropped the probe or its answers
+            publish(book_->probe(randomHex(12)));
+            probed = Clock::now();
+        }
+        news_.wait_for(lock, std::chrono::duration<double>(settled ? 0.02 : 0.1));
+    }
 }
 
 void MqttLink::claimSeat(std::unique_lock<std::mutex>& lock) {
     // Every message the broker keeps for the room has come once this seat's sync comes back, but
-    // those it dropped: the claims and presences, which decide the sides, are fetched once more.
+    // those it dropped: the claims and presences are fetched once more, and the seats there probed.
     sync(lock, "while reading the room");
-    fetch(everyClaimAndPresence(setup_.code));
-    sync(lock, "while reading the room");
+    fetch(everyClaimAndPresence(secret_.room));
+    probeRoom(lock);
     const std::string taken = sideTakenMessage(setup_);
     book_->beginClaim(taken);
     publishAll();
-    sync(lock, "after the seat was claimed", [this] { return book_->echoesMissing(setup_.code); });
-    book_->endClaim(taken);
+    sync(lock, "after the seat was claimed", [this] { return book_->echoesMissing(); });
+    book_->endClaim(taken, wallNow());
+}
+
+int MqttLink::opening() const {
+    std::lock_guard lock(mutex_);
+    return book_->opening();
+}
+
+bool MqttLink::drawRules() const {
+    std::lock_guard lock(mutex_);
+    return book_->draws();
 }
 
 int MqttLink::gameToJoin(int lastGame) {
@@ -272,7 +378,8 @@ rf::FriendState MqttLink::friendState() {
 std::optional<std::string> MqttLink::failure() {
     std::lock_guard lock(mutex_);
     if (book_->sideLost())
-        return "online: another program took side " + std::to_string(setup_.side) + " of room " + setup_.code;
+        return "online: another program took side " + std::to_string(setup_.side) + " of room " + roomCode();
+    if (book_->nobodyHosts(wallNow())) return noHostMessage(setup_);
     return std::nullopt;
 }
 

@@ -53,6 +53,8 @@ void MqttLoop::run() {
         const ServerUrl url = servers_.current();
         answered_ = false;
         lock.unlock();
+        mosquitto_username_pw_set(mosq_, url.user.empty() ? nullptr : url.user.c_str(),
+                                  url.password.empty() ? nullptr : url.password.c_str());
         // A refusal at once (nothing listens there) and a broken connection alike: the next one.
         int rc = mosquitto_connect_async(mosq_, url.host.c_str(), url.port, keepalive_);
         if (rc == MOSQ_ERR_SUCCESS) rc = serve();

@@ -40,23 +40,36 @@ bool lettersAndDigits(std::string_view w) {
 
 }  // namespace
 
-std::string roomTopic(std::string_view code) { return std::string(kTopicRoot) + std::string(code); }
+std::string roomTopic(std::string_view room) { return std::string(kTopicRoot) + std::string(room); }
 
-std::string clientTopic(std::string_view code, std::string_view client) {
-    return roomTopic(code) + "/" + std::string(client);
+std::string brokerUserName(std::string_view room) { return std::string(room); }
+
+std::string clientTopic(std::string_view room, std::string_view client) {
+    return roomTopic(room) + "/" + std::string(client);
 }
 
-std::string topicOf(std::string_view code, std::string_view client, const Body& body) {
-    const std::string base = clientTopic(code, client) + "/";
+std::string roomFilter(std::string_view room) { return roomTopic(room) + "/+/+"; }
+
+std::string clientFilter(std::string_view room, std::string_view client) { return clientTopic(room, client) + "/+"; }
+
+std::string topicOf(std::string_view room, std::string_view client, const Body& body) {
+    const std::string base = clientTopic(room, client) + "/";
     struct Name {
         std::string base;
         std::string operator()(const Claim&) const { return base + "claim"; }
-        std::string operator()(const Presence&) const { return base + "presence"; }
+        std::string operator()(const Said&) const { return base + "presence"; }
         std::string operator()(const Ready&) const { return base + "ready"; }
-        std::string operator()(const Ply& p) const { return base + "ply/" + std::to_string(p.ply); }
+        std::string operator()(const Ply& p) const { return base + "ply-" + std::to_string(p.ply); }
         std::string operator()(const Sync&) const { return base + "sync"; }
+        std::string operator()(const Probe&) const { return base + "probe"; }
+        std::string operator()(const Alive&) const { return base + "alive"; }
     };
     return std::visit(Name{base}, body);
+}
+
+bool isRetained(const Body& body) {
+    return !std::holds_alternative<Sync>(body) && !std::holds_alternative<Probe>(body) &&
+           !std::holds_alternative<Alive>(body);
 }
 
 std::string textOf(const Body& body) {
@@ -64,10 +77,14 @@ std::string textOf(const Body& body) {
     struct Text {
         std::string v;
         std::string operator()(const Claim& c) const {
-            return v + " claim " + std::to_string(c.side) + " " + std::to_string(c.generation);
+            return v + " claim " + std::to_string(c.side) + " " + std::to_string(c.generation) + " " +
+                   std::to_string(c.opening) + (c.draws ? " 1" : " 0");
         }
-        std::string operator()(const Presence& p) const {
-            return v + (p == Presence::Here ? " here" : p == Presence::Away ? " away" : " left");
+        std::string operator()(const Said& s) const {
+            const char* word = s.presence == Presence::Here   ? " here "
+                               : s.presence == Presence::Away ? " away "
+                                                              : " left ";
+            return v + word + std::to_string(s.connection);
         }
         std::string operator()(const Ready& r) const { return v + " ready " + std::to_string(r.game); }
         std::string operator()(const Ply& p) const {
@@ -76,6 +93,11 @@ std::string textOf(const Body& body) {
             return t;
         }
         std::string operator()(const Sync& s) const { return v + " sync " + s.nonce; }
+        std::string operator()(const Probe& p) const { return v + " probe " + p.nonce; }
+        std::string operator()(const Alive& a) const {
+            return v + " alive " + a.nonce + " " + (a.otherHolder.empty() ? "-" : a.otherHolder) +
+                   (a.otherLeft ? " 1 " : " 0 ") + std::to_string(a.game) + " " + std::to_string(a.plies);
+        }
     };
     return std::visit(Text{v}, body);
 }
@@ -104,45 +126,61 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-Reading readMessage(std::string_view code, std::string_view topic, std::string_view payload) {
+std::string_view clientOfTopic(std::string_view room, std::string_view topic) {
+    const std::string prefix = roomTopic(room) + "/";
+    if (topic.substr(0, prefix.size()) != prefix) return {};
+    const std::string_view rest = topic.substr(prefix.size());
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos || rest.find('/', slash + 1) != std::string_view::npos) return {};
+    return isClientId(rest.substr(0, slash)) ? rest.substr(0, slash) : std::string_view{};
+}
+
+Reading readMessage(std::string_view room, std::string_view topic, std::string_view text) {
     Reading r;
     const auto fail = [&r](std::string why) {
         r.why = std::move(why);
         return r;
     };
-    if (payload.size() > kLargestMessage) return fail(std::to_string(payload.size()) + " bytes, more than a message");
-    const std::string room = roomTopic(code) + "/";
-    if (topic.substr(0, room.size()) != room) return fail("not a topic of this room");
-    std::string_view rest = topic.substr(room.size());
+    if (text.size() > kLargestText) return fail(std::to_string(text.size()) + " bytes, more than a message");
+    const std::string prefix = roomTopic(room) + "/";
+    if (topic.substr(0, prefix.size()) != prefix) return fail("not a topic of this room");
+    const std::string_view rest = topic.substr(prefix.size());
     const size_t slash = rest.find('/');
     if (slash == std::string_view::npos) return fail("no client in the topic");
     const std::string_view client = rest.substr(0, slash);
     if (!isClientId(client)) return fail("not a client id of the game");
     r.message.client = std::string(client);
     const std::string_view kind = rest.substr(slash + 1);
-    const std::vector<std::string_view> w = words(payload);
-    if (w.empty() || w[0] != kVersionWord) return fail("not a message of protocol version 1");
+    if (kind.find('/') != std::string_view::npos) return fail("a topic deeper than a message's");
+    const std::vector<std::string_view> w = words(text);
+    if (w.empty() || w[0] != kVersionWord) return fail("not a message of protocol version 2");
     const auto expect = [&](std::string_view name, size_t count) { return w.size() == count && w[1] == name; };
+    const auto nonceWord = [](std::string_view n) { return !n.empty() && n.size() <= 16 && lettersAndDigits(n); };
     if (kind == "claim") {
         Claim c;
-        if (!expect("claim", 4) || !number(w[2], 1, 2, c.side) || !number(w[3], 0, kLargestGeneration, c.generation))
+        int draws = 0;
+        if (!expect("claim", 6) || !number(w[2], 1, 2, c.side) || !number(w[3], 0, kLargestGeneration, c.generation) ||
+            !number(w[4], 0, kLargestOpening, c.opening) || !number(w[5], 0, 1, draws))
             return fail("malformed claim");
+        c.draws = draws == 1;
         r.message.body = c;
     } else if (kind == "presence") {
-        if (w.size() != 2) return fail("malformed presence");
+        Said s;
+        if (w.size() != 3 || !number(w[2], 1, kLargestConnection, s.connection)) return fail("malformed presence");
         if (w[1] == "here")
-            r.message.body = Presence::Here;
+            s.presence = Presence::Here;
         else if (w[1] == "away")
-            r.message.body = Presence::Away;
+            s.presence = Presence::Away;
         else if (w[1] == "left")
-            r.message.body = Presence::Left;
+            s.presence = Presence::Left;
         else
             return fail("malformed presence");
+        r.message.body = s;
     } else if (kind == "ready") {
         Ready ready;
         if (!expect("ready", 3) || !number(w[2], 1, kLargestGame, ready.game)) return fail("malformed ready");
         r.message.body = ready;
-    } else if (kind.substr(0, 4) == "ply/") {
+    } else if (kind.substr(0, 4) == "ply-") {
         Ply p;
         int topicPly = 0;
         const bool ok = expect("ply", 9) && number(w[2], 1, kLargestGame, p.game) &&
@@ -154,9 +192,22 @@ Reading readMessage(std::string_view code, std::string_view topic, std::string_v
             return fail("ply " + std::to_string(p.ply) + " on the topic of another");
         r.message.body = p;
     } else if (kind == "sync") {
-        if (!expect("sync", 3) || w[2].empty() || w[2].size() > 16 || !lettersAndDigits(w[2]))
-            return fail("malformed sync");
+        if (!expect("sync", 3) || !nonceWord(w[2])) return fail("malformed sync");
         r.message.body = Sync{std::string(w[2])};
+    } else if (kind == "probe") {
+        if (!expect("probe", 3) || !nonceWord(w[2])) return fail("malformed probe");
+        r.message.body = Probe{std::string(w[2])};
+    } else if (kind == "alive") {
+        Alive a;
+        int left = 0;
+        if (!expect("alive", 7) || !nonceWord(w[2]) || (w[3] != "-" && !isClientId(w[3])) ||
+            !number(w[4], 0, 1, left) || !number(w[5], 0, kLargestGame, a.game) ||
+            !number(w[6], 0, kLargestPly, a.plies))
+            return fail("malformed alive");
+        a.nonce = std::string(w[2]);
+        a.otherHolder = w[3] == "-" ? std::string() : std::string(w[3]);
+        a.otherLeft = left == 1;
+        r.message.body = a;
     } else {
         return fail("no such message");
     }

@@ -9,20 +9,37 @@
 
 namespace online {
 
-std::string roomCodeOf(uint64_t bits) {
-    std::string code;
-    for (int i = kCodeLength - 1; i >= 0; --i) {
-        code += kCodeAlphabet[(bits >> (5 * i)) & 31];
-        if (i == kCodeLength / 2) code += '-';
+namespace {
+
+std::string grouped(const std::string& plain) {
+    std::string out;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (i > 0 && i % kCodeGroup == 0) out += '-';
+        out += plain[i];
     }
-    return code;
+    return out;
+}
+
+}  // namespace
+
+std::string roomCodeOf(const std::array<uint8_t, kCodeBytes>& bits) {
+    std::string plain;
+    for (int i = 0; i < kCodeLength; ++i) {
+        int value = 0;
+        for (int b = 0; b < 5; ++b) {
+            const int at = 5 * i + b;
+            value = value << 1 | ((bits[static_cast<size_t>(at / 8)] >> (7 - at % 8)) & 1);
+        }
+        plain += kCodeAlphabet[static_cast<size_t>(value)];
+    }
+    return grouped(plain);
 }
 
 std::string newRoomCode() {
-    uint64_t bits = 0;
+    std::array<uint8_t, kCodeBytes> bits{};
     // getentropy: the system's secure source here, the browser's crypto.getRandomValues in the page.
-    if (getentropy(&bits, 5) != 0)
-        throw std::runtime_error(std::string("no random numbers for a room code: ") + std::strerror(errno));
+    if (getentropy(bits.data(), bits.size()) != 0)
+        throw std::runtime_error(std::string("no random numbers for an invite: ") + std::strerror(errno));
     return roomCodeOf(bits);
 }
 
@@ -37,7 +54,7 @@ std::optional<std::string> normalRoomCode(std::string_view typed) {
         plain += up;
     }
     if (plain.size() != kCodeLength) return std::nullopt;
-    return plain.substr(0, 4) + "-" + plain.substr(4);
+    return grouped(plain);
 }
 
 }  // namespace online

@@ -1,6 +1,8 @@
 #pragma once
-// Room codes: 40 random bits written as eight characters of an alphabet without look-alikes
-// (no I, L, O or U), in two groups of four: "K7QM-2XWD".
+// Invites: the secret that names a room and keys its messages. 140 random bits written as 28
+// characters of an alphabet without look-alikes (no I, L, O or U), in seven groups of four:
+// "K7QM-2XWD-9PQR-ABCD-EFGH-JKMN-PQRS", short enough to read out and type.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,16 +11,18 @@
 namespace online {
 
 inline constexpr std::string_view kCodeAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";  // 32 = 2^5
-inline constexpr int kCodeLength = 8;                                                  // 40 bits
+inline constexpr int kCodeLength = 28;                                                 // 140 bits
+inline constexpr int kCodeGroup = 4;
+inline constexpr size_t kCodeBytes = 18;  // random bytes drawn for one: their first 140 bits count
 
-// The code of the 40 low bits of `bits`.
-std::string roomCodeOf(uint64_t bits);
+// The invite of the first 140 bits of `bits` (most significant first).
+std::string roomCodeOf(const std::array<uint8_t, kCodeBytes>& bits);
 
-// A new code from the system's secure random source; throws std::runtime_error when it fails.
+// A new invite from the system's secure random source; throws std::runtime_error when it fails.
 std::string newRoomCode();
 
-// The code a player typed, in its one written form: case and the dash do not matter, and the
-// look-alikes read as what they resemble (O as 0, I and L as 1). None when it is not a code.
+// The invite a player typed, in its one written form: case and dashes do not matter, and the
+// look-alikes read as what they resemble (O as 0, I and L as 1). None when it is not an invite.
 std::optional<std::string> normalRoomCode(std::string_view typed);
 
 }  // namespace online

@@ -1,16 +1,57 @@
 #include "online/room_view.h"
 
+#include <tuple>
+
 namespace online {
 
-// Claims are taken only with a higher generation than the holder's, so the highest is the holder.
+namespace {
+
+int rank(Presence p) { return p == Presence::Here ? 0 : p == Presence::Away ? 1 : 2; }
+
+}  // namespace
+
+void RoomView::setOwnClient(std::string id) {
+    ownClient_ = std::move(id);
+    admit(ownClient_);
+}
+
+void RoomView::admit(const std::string& client) {
+    if (Client* c = entry(client)) c->admitted = true;
+}
+
+bool RoomView::admitted(const std::string& client) const {
+    const auto it = clients_.find(client);
+    return it != clients_.end() && it->second.admitted;
+}
+
+RoomView::Client* RoomView::entry(const std::string& client) {
+    if (const auto it = clients_.find(client); it != clients_.end()) return &it->second;
+    if (clients_.size() >= kLargestClientCount) {
+        // Full: the client not admitted that came first gives way (old messages played again
+        // cannot crowd out a seat that comes now).
+        auto oldest = clients_.end();
+        for (auto it = clients_.begin(); it != clients_.end(); ++it)
+            if (!it->second.admitted && (oldest == clients_.end() || it->second.since < oldest->second.since))
+                oldest = it;
+        if (oldest == clients_.end()) return nullptr;
+        clients_.erase(oldest);
+    }
+    Client& c = clients_[client];
+    c.since = ++taken_;
+    return &c;
+}
+
 std::optional<std::string> RoomView::holder(int side) const {
     const std::string* best = nullptr;
-    int generation = -1;
-    for (const auto& [id, c] : clients_)
-        if (c.claim && c.claim->side == side && c.claim->generation > generation) {
+    std::tuple<int, bool> bestRank{-1, false};
+    for (const auto& [id, c] : clients_) {
+        if (!c.admitted || !c.claim || c.claim->side != side) continue;
+        const std::tuple<int, bool> r{c.claim->generation, c.said && c.said->presence == Presence::Here};
+        if (!best || r > bestRank) {  // the map's order: between equals the lowest id stays
             best = &id;
-            generation = c.claim->generation;
+            bestRank = r;
         }
+    }
     if (!best) return std::nullopt;
     return *best;
 }
@@ -27,12 +68,39 @@ int RoomView::generation(int side) const {
 
 Presence RoomView::presence(int side) const {
     const Client* h = holderOf(side);
-    return h ? h->presence : Presence::Away;
+    return h && h->said ? h->said->presence : Presence::Away;
 }
 
 int RoomView::readyGame(int side) const {
     const Client* h = holderOf(side);
     return h ? h->ready : 0;
+}
+
+std::optional<Claim> RoomView::claimOf(const std::string& client) const {
+    const auto it = clients_.find(client);
+    return it == clients_.end() ? std::nullopt : it->second.claim;
+}
+
+std::optional<Presence> RoomView::presenceOf(const std::string& client) const {
+    const auto it = clients_.find(client);
+    if (it == clients_.end() || !it->second.said) return std::nullopt;
+    return it->second.said->presence;
+}
+
+std::set<std::string> RoomView::claimantsHere() const {
+    std::set<std::string> out;
+    for (const auto& [id, c] : clients_)
+        if (c.claim && c.said && c.said->presence == Presence::Here) out.insert(id);
+    return out;
+}
+
+std::set<std::string> RoomView::unadmittedClaims(int side, bool hereOnly) const {
+    std::set<std::string> out;
+    for (const auto& [id, c] : clients_)
+        if (!c.admitted && c.claim && c.claim->side == side &&
+            (!hereOnly || (c.said && c.said->presence == Presence::Here)))
+            out.insert(id);
+    return out;
 }
 
 std::optional<Ply> RoomView::ply(int game, int number) const {
@@ -59,37 +127,29 @@ std::optional<std::string> RoomView::take(const Message& m) {
         if (m.client == ownClient_ && syncs_.size() < 64) syncs_.insert(s->nonce);
         return std::nullopt;
     }
-    const auto found = clients_.find(m.client);
-    if (const Presence* p = std::get_if<Presence>(&m.body)) {
-        if (found != clients_.end()) {
-            found->second.presence = *p;
-        } else {
-            // Kept for a claim that may follow (the broker hands kept messages on in its own order).
-            if (unclaimedPresence_.size() >= kLargestClientCount) unclaimedPresence_.clear();
-            unclaimedPresence_[m.client] = *p;
-        }
+    if (std::holds_alternative<Probe>(m.body) || std::holds_alternative<Alive>(m.body)) return std::nullopt;
+    if (const Said* s = std::get_if<Said>(&m.body)) {
+        Client* c = entry(m.client);
+        if (!c) return "one client too many in the room";
+        if (c->said && std::make_pair(s->connection, rank(s->presence)) <
+                           std::make_pair(c->said->connection, rank(c->said->presence)))
+            return "a presence older than the last (sent again by someone)";
+        c->said = *s;
         return std::nullopt;
     }
     if (const Claim* claim = std::get_if<Claim>(&m.body)) {
-        if (found != clients_.end()) {
-            const Claim& had = *found->second.claim;
+        Client* c = entry(m.client);
+        if (!c) return "one claim too many in the room";
+        if (c->claim) {
+            const Claim& had = *c->claim;
             if (had.side == claim->side && had.generation == claim->generation) return std::nullopt;
             return "a second claim of one client";
         }
-        const Client* h = holderOf(claim->side);
-        if (h && h->presence == Presence::Here) return "a claim of a side whose player is here";
-        if (h && claim->generation <= h->claim->generation) return "a claim of a side taken at that generation";
-        if (clients_.size() >= kLargestClientCount) return "one claim too many in the room";
-        Client c;
-        c.claim = *claim;
-        if (const auto p = unclaimedPresence_.find(m.client); p != unclaimedPresence_.end()) {
-            c.presence = p->second;
-            unclaimedPresence_.erase(p);
-        }
-        clients_.emplace(m.client, std::move(c));
+        c->claim = *claim;
         return std::nullopt;
     }
-    if (found == clients_.end()) return "a message from a client that holds no side";
+    const auto found = clients_.find(m.client);
+    if (found == clients_.end() || !found->second.claim) return "a message from a client that holds no side";
     Client& c = found->second;
     if (const Ready* r = std::get_if<Ready>(&m.body)) {
         if (r->game < c.ready) return "ready for game " + std::to_string(r->game) + " after a later one";

@@ -1,10 +1,14 @@
 #pragma once
 // What a seat keeps of its room, whichever connection carries the messages (libmosquitto's in the
 // programs, the page's in the browser): the room as read so far, the seat's own claim, plies and
-// readiness (said again after every reconnect), and since when the friend has been away. The
-// connections only carry messages to and from it.
+// readiness (said again after every reconnect, and again whenever someone wipes or replaces one),
+// the probes that tell which seats are there now, and since when the friend has been away. The
+// connections seal and open the messages and carry them to and from it.
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "game/seat_link.h"
 #include "online/protocol.h"
 #include "online/room_view.h"
+#include "online/seat_setup.h"
 
 namespace online {
 
@@ -21,34 +26,68 @@ namespace online {
 // up to the longest.
 inline constexpr double kFetchAgainSeconds = 2;
 inline constexpr double kFetchAgainLongest = 8;
+// A claim from a seat not admitted yet is probed at once, then after pauses that double up to this.
+inline constexpr double kProbeLongest = 30;
+// How long the start waits for the answers to its probe when a seat of the room says it is here.
+inline constexpr double kProbeWaitSeconds = 1.5;
 
-// The filters of every claim and every presence in room `code`.
-std::vector<std::string> everyClaimAndPresence(const std::string& code);
+// The filters of every claim and every presence in room `room`.
+std::vector<std::string> everyClaimAndPresence(const std::string& room);
+
+// A message for the connection to send: its topic and body; no body: the retained message on the
+// topic is wiped (an empty payload).
+struct Outgoing {
+    std::string topic;
+    std::optional<Body> body;
+};
 
 class SeatBook {
 public:
-    SeatBook(int side, std::string client);
+    // `room`: the room's id; `client`: this seat's client id.
+    SeatBook(const SeatSetup& setup, std::string room, std::string client);
 
-    // Reads one message of room `code` that came at wall time `now` (seconds); the reason it was
-    // turned away, none when it was taken.
-    std::optional<std::string> take(const std::string& code, const std::string& topic, const std::string& payload,
+    // Reads one message that came on `topic` at wall time `now` (seconds): `text` as it opened,
+    // none when it did not open (`empty`: it had no payload, a kept message wiped). The reason it
+    // was turned away, none when it was taken (or was a wipe).
+    std::optional<std::string> take(const std::string& topic, const std::optional<std::string>& text, bool empty,
                                     double now);
+    // The messages the seat owes the room now (answers to probes, its own messages mended), once.
+    std::vector<Outgoing> outbox();
     bool synced(const std::string& nonce) const { return view_.synced(nonce); }
 
-    // The claim, once the room has been read: a side held by a present seat is refused with
-    // SeatRefused(`taken`); a side whose seat went away is taken over with its game and moves.
+    // A probe of the room with `nonce` (its answers admit the seats that are there).
+    Probe probe(const std::string& nonce);
+    // After a probe at the start: every seat whose claim came and that says it is here has
+    // answered, and the claim of every seat an answer named has come. `topics` are what to fetch
+    // again meanwhile.
+    bool probeSettled(std::vector<std::string>& topics) const;
+    // The room's read was crowded (junk or a flood): the answers are waited for in full.
+    bool crowded() const { return turnedAway_ >= 40; }
+
+    // The claim, once the room has been read and probed: a side held by a seat that answered is
+    // refused with SeatRefused(`taken`); a side whose seat went away (named by the friend) is taken
+    // over with its game and moves, every ply the friend knows, or refused with the reason.
     void beginClaim(const std::string& taken);
     // Once the claim has come back: refused with SeatRefused(`taken`) when another seat won the side.
-    void endClaim(const std::string& taken);
+    void endClaim(const std::string& taken, double now);
     bool claimed() const { return claimed_; }
     // Claimed, and another seat holds the side since.
     bool sideLost() const;
-    // Everything that says this seat: its claim, plies, readiness and presence, to be sent (their
-    // coming back is awaited anew).
-    std::vector<Body> seatMessages();
+    // A joining seat that has seen no host for the setup's noHostSeconds since it claimed.
+    bool nobodyHosts(double now) const;
+    // Everything that says this seat: its claim, plies, readiness and presence on its `connection`-th
+    // connection, to be sent (their coming back is awaited anew).
+    std::vector<Body> seatMessages(int connection);
     // The seat's claim and presence as the broker hands them back decide whether it holds its
     // side: the topics of those not back since they were sent.
-    std::vector<std::string> echoesMissing(const std::string& code) const;
+    std::vector<std::string> echoesMissing() const;
+    // The topics of the seat's retained messages, forgotten: at the end they are wiped.
+    std::vector<std::string> endAll();
+
+    // Where the room's games begin (0: the standard start) and whether the draw rules count: the
+    // host's choice, as its claim says.
+    int opening() const;
+    bool draws() const;
 
     // The answers of the game's SeatLink. Asking for the friend's ready or ply and not having it
     // notes that the seat waits for it.
@@ -62,18 +101,42 @@ public:
 
     // The topic filters to subscribe to, and leave at once, for the retained messages the seat
     // waits for: the friend's presence, and its ready or ply awaited; every claim and presence of
-    // the room while the friend is not known or not here; its own echoes missing. Empty while
-    // nothing is due.
-    std::vector<std::string> fetchAgain(const std::string& code, double now);
+    // the room while the friend is not known or not here; its own echoes missing; the messages of
+    // the seats an answer named. Empty while nothing is due.
+    std::vector<std::string> fetchAgain(double now);
+    // A claim of the friend's side from a seat not admitted yet: a probe is due (false while the
+    // pause since the last runs).
+    bool probeDue(double now);
 
 private:
+    // What a seat that answered a probe told of the other side.
+    struct Report {
+        std::string from;
+        Alive alive;
+    };
+
+    SeatSetup setup_;
+    std::string room_;
     int side_;
     std::string client_;
     RoomView view_;
     bool claimed_ = false;
     std::optional<Claim> claim_;
     int ready_ = 0;
+    int connection_ = 1;
     std::map<std::pair<int, int>, Ply> ownPlies_;
+    std::map<std::string, Body> current_;  // the seat's retained messages by topic, as it last said them
+    std::vector<Outgoing> outbox_;
+    std::deque<std::string> probes_;          // this seat's probes, the latest last
+    std::set<std::string> answered_;          // the seats that answered one of them
+    std::deque<std::string> answeredProbes_;  // the probes this seat answered, the latest last
+    std::deque<double> answerTimes_;
+    std::optional<Report> report_;  // the last answer of a seat of the other side
+    std::vector<std::string> namedFetches_;
+    std::set<std::string> probedClaims_;  // the claims a probe went out for
+    double probeAt_ = 0, probePause_ = 1;
+    int turnedAway_ = 0;
+    std::optional<double> claimedAt_;
     std::optional<double> friendAwaySince_;
     bool claimBack_ = false, hereBack_ = false;      // the seat's own, since they were sent
     int awaitedReady_ = 0;                           // the friend's ready for this game
@@ -84,6 +147,12 @@ private:
 
     int otherSide() const { return 3 - side_; }
     bool waitsForFriend() const;
+    void remember(const Body& body);  // one of the seat's retained messages, as said now
+    void mend(const std::string& topic, const std::optional<std::string>& text, bool empty);
+    void answer(const Probe& p, double now);
+    void heardAlive(const std::string& from, const Alive& a);
+    // The plies of the reported game that the seat does not have: their topics.
+    std::vector<std::string> missingPlies() const;
 };
 
 }  // namespace online

@@ -1,5 +1,8 @@
 #include "online/seat_setup.h"
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 
 #include "online/protocol.h"
@@ -7,6 +10,20 @@
 #include "online/server_list.h"
 
 namespace online {
+
+namespace {
+
+// The number of the host's opening: one of the list at random (the system's secure source, as
+// the invite), none for the standard start, or the one asked for.
+int openingOf(const std::optional<std::string>& asked, int count) {
+    if (asked && *asked == "start") return 0;
+    if (asked && *asked != "random") return std::atoi(asked->c_str());
+    uint32_t bits = 0;
+    if (getentropy(&bits, sizeof bits) != 0) throw SeatRefused("online: no random numbers for the opening");
+    return static_cast<int>(bits % static_cast<uint32_t>(count)) + 1;
+}
+
+}  // namespace
 
 SeatSetup seatSetupOf(const SeatRequest& request) {
     SeatSetup setup;
@@ -21,8 +38,9 @@ SeatSetup seatSetupOf(const SeatRequest& request) {
     if (request.code) {
         const std::optional<std::string> code = normalRoomCode(*request.code);
         if (!code)
-            throw BadSeatRequest("room code " + quoted(*request.code) +
-                                 ": expected eight letters and digits such as K7QM-2XWD");
+            throw BadSeatRequest("invite " + quoted(*request.code) + ": expected " + std::to_string(kCodeLength) +
+                                 " letters and digits in groups of four such as K7QM-2XWD-9PQR-ABCD-EFGH-JKMN-PQRS "
+                                 "(case and dashes do not matter)");
         setup.code = *code;
     } else {
         try {
@@ -31,12 +49,25 @@ SeatSetup seatSetupOf(const SeatRequest& request) {
             throw SeatRefused(std::string("online: ") + e.what());
         }
     }
+    if (request.host) {
+        setup.opening = openingOf(request.opening, kLargestOpening);
+        setup.draws = request.draws.value_or(true);
+    }
     return setup;
 }
 
+std::string roomNameOf(const std::string& room) { return room.substr(0, 8); }
+
 std::string sideTakenMessage(const SeatSetup& setup) {
-    return setup.side == 1 ? "online: room " + setup.code + " already has its host (side 1) playing"
-                           : "online: room " + setup.code + " already has two players";
+    return setup.side == 1 ? "online: this invite already has its host (side 1) playing"
+                           : "online: this invite's room already has two players";
+}
+
+std::string noHostMessage(const SeatSetup& setup) {
+    return "online: nobody hosts this invite at " + setup.server + " (no host came within " +
+           std::to_string(static_cast<int>(setup.noHostSeconds)) +
+           " s): check the invite with your friend letter by letter (case and dashes do not matter), that "
+           "the host's program is running, and that both of you give the same --server";
 }
 
 }  // namespace online

@@ -49,4 +49,10 @@ std::string joinedServerList(const std::vector<std::string>& items) {
     return out;
 }
 
+std::string shownServerList(std::string_view text) {
+    std::vector<std::string> shown;
+    for (const std::string& item : serverListItems(text)) shown.push_back(withoutUserInfo(item));
+    return joinedServerList(shown);
+}
+
 }  // namespace online

@@ -23,4 +23,7 @@ std::vector<ServerUrl> parseServerList(std::string_view text);
 // The list written back without the spaces: "mqtt://a:1883,mqtt://b:1883".
 std::string joinedServerList(const std::vector<std::string>& items);
 
+// The list as messages may show it: each URL without the user and password it may hold.
+std::string shownServerList(std::string_view text);
+
 }  // namespace online

@@ -1,5 +1,6 @@
 #include "online/server_url.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -21,9 +22,19 @@ bool hostCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) 
 
 }  // namespace
 
+std::string withoutUserInfo(std::string_view text) {
+    const size_t scheme = text.find("://");
+    if (scheme == std::string_view::npos) return std::string(text);
+    const size_t from = scheme + 3;
+    const size_t end = std::min(text.find('/', from), text.size());
+    const size_t at = text.substr(from, end - from).rfind('@');
+    if (at == std::string_view::npos) return std::string(text);
+    return std::string(text.substr(0, from)) + std::string(text.substr(from + at + 1));
+}
+
 ServerUrl parseServerUrl(std::string_view text) {
     const auto bad = [&](const std::string& why) {
-        return std::invalid_argument("--server " + std::string(text.substr(0, 80)) + ": " + why);
+        return std::invalid_argument("--server " + withoutUserInfo(text).substr(0, 80) + ": " + why);
     };
     ServerUrl url;
     const SchemeInfo* info = nullptr;
@@ -40,6 +51,18 @@ ServerUrl parseServerUrl(std::string_view text) {
         rest = rest.substr(0, slash);
     }
     if (url.webSocket() && url.path.empty()) url.path = "/";
+    // USER[:PASSWORD]@ for a broker that asks for them (the shipped one uses the room as the user).
+    if (const size_t at = rest.rfind('@'); at != std::string_view::npos) {
+        const std::string_view info = rest.substr(0, at);
+        const size_t colon = info.find(':');
+        url.user = std::string(info.substr(0, colon));
+        if (colon != std::string_view::npos) url.password = std::string(info.substr(colon + 1));
+        if (url.user.empty()) throw bad("an empty user before @");
+        for (const char c : info)
+            if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
+                throw bad("the user or password has a character a URL cannot have");
+        rest = rest.substr(at + 1);
+    }
     std::string_view host = rest;
     if (!rest.empty() && rest.front() == '[') {  // [::1]:1883
         const size_t close = rest.find(']');
@@ -67,7 +90,7 @@ ServerUrl parseServerUrl(std::string_view text) {
     for (const char c : host)
         if (!hostCharacter(c) && c != ':') throw bad("the host has a character a host name cannot have");
     url.host = std::string(host);
-    url.text = std::string(text);
+    url.text = withoutUserInfo(text);
     return url;
 }
 

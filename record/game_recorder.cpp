@@ -60,15 +60,16 @@ bool GameRecorder::setUpBoard(Game& g) {
     record_ = GameRecord{};
     resumed_ = false;
     engine::Position start;
-    switch (settings_.start.kind) {
+    const StartChoice choice = startSource_ ? startSource_() : settings_.start;
+    switch (choice.kind) {
         case StartChoice::Standard: return false;
-        case StartChoice::Position: start = settings_.start.position; break;
+        case StartChoice::Position: start = choice.position; break;
         case StartChoice::RandomOpening:
             // From the run's random numbers, so that the seed of a run decides its openings. A
             // random number has 24 bits: scaled by 2^32 its low bits would always be zero.
             start = openingFromSeed(static_cast<uint64_t>(g.svc.randomUnit() * kOpeningCount));
             break;
-        case StartChoice::NumberedOpening: start = numberedOpening(settings_.start.number); break;
+        case StartChoice::NumberedOpening: start = numberedOpening(choice.number); break;
     }
     if (!(start == engine::startPosition())) record_.setUp = start;
     s.startTroops = troopsOn(start);  // what each side catches counts from here

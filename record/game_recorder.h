@@ -52,6 +52,8 @@ public:
 
     // A side's label in the games that begin from now on ("person", "computer level 3", an online seat).
     void setSideLabel(int side, std::string label) { settings_.sideLabels.at(side) = std::move(label); }
+    // Asked as each game begins, in place of the settings' start (an online game: the host's choice).
+    void setStartSource(std::function<StartChoice()> source) { startSource_ = std::move(source); }
 
     bool setUpBoard(Game& g) override;
     void gameBegun(Game& g) override;
@@ -81,6 +83,7 @@ private:
     };
 
     RecorderSettings settings_;
+    std::function<StartChoice()> startSource_;
     std::optional<ResumedGame> resume_;
     GameRecord record_;
     std::string fileName_;

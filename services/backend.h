@@ -10,6 +10,12 @@ namespace svc {
 
 class Screen;
 
+// A pixel of the program's screen, (0, 0) its top-left.
+struct ScreenPoint {
+    int x = 0, y = 0;
+    bool operator==(const ScreenPoint&) const = default;
+};
+
 // The period display redrew the picture 70 times a second: each redraw (a refresh) showed the
 // screen as it stood at that moment, so a refresh is what a frame is.
 inline constexpr double kRefreshRate = 70;
@@ -40,6 +46,10 @@ public:
     virtual std::string peekKey(double emulatedSeconds, const Screen& screen) {
         return pollKey(emulatedSeconds, screen);
     }
+
+    // The screen's pixel the player tapped (or clicked) since the last keyboard poll, once: the
+    // browser page's taps. None from a backend without a pointer.
+    virtual std::optional<ScreenPoint> takeTap() { return std::nullopt; }
 
     // A fatal failure: the window shows `message` on screen until a key (or closing); headless does
     // nothing. The caller has already printed it on standard error.

@@ -90,6 +90,12 @@ std::string Services::pollKey() {
         idle_.valid = false;
         return std::exchange(heldKey_, std::string());
     }
+    if (!typedAhead_.empty()) {
+        idle_.valid = false;
+        std::string key = std::move(typedAhead_.front());
+        typedAhead_.pop_front();
+        return key;
+    }
     std::string key = backend_.pollKey(elapsed_, screen_);
     if (key.empty())
         skipIdleTime();
@@ -140,11 +146,19 @@ std::string Services::peekKey() {
     elapsed_ += costs::kCallOverhead + costs::kKeyPoll;
     advanceBackend(true);
     idle_.valid = false;  // not a poll of a loop that only waits
+    if (heldKey_.empty() && !typedAhead_.empty()) {
+        heldKey_ = std::move(typedAhead_.front());
+        typedAhead_.pop_front();
+    }
     if (heldKey_.empty()) {
         std::string key = backend_.peekKey(elapsed_, screen_);
         if (keys::isKeyPress(key)) heldKey_ = std::move(key);  // a lone NUL is no key to keep
     }
     return heldKey_;
+}
+
+void Services::typeAhead(std::vector<std::string> keys) {
+    for (std::string& key : keys) typedAhead_.push_back(std::move(key));
 }
 
 double Services::secondsSinceStart() {

@@ -2,6 +2,7 @@
 // ScreenServices: everything both programs are written against. Every call charges the emulated
 // clock (services/costs.h) and gives the backend its chance to present, pace and read keys.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +49,12 @@ public:
     // Looks at the key waiting without taking it: the next pollKey returns it. Costs a poll. While
     // a key waits here the keyboard behind it is not read, so keys keep their order.
     std::string peekKey();
+    // Not a period service: the pixel of the screen tapped since the last poll, once (the
+    // browser's taps); none from the keyboard's backends. Costs nothing.
+    std::optional<ScreenPoint> takeTap() { return backend_.takeTap(); }
+    // Not a period service: keys that the next polls return, in order, before the keyboard's (what
+    // a tap on the board types).
+    void typeAhead(std::vector<std::string> keys);
     float secondsSinceMidnight();  // emulated clock; drops back to 0 at midnight
     // The same clock counted from the start of the program, never dropping back: for pacing by the
     // program itself (the computer's keys). Read like any clock, so a loop that reads it waits for
@@ -136,6 +143,7 @@ private:
     double sinceAdvance_ = 0;        // emulated seconds not yet reported to the backend
     long long reportedRefresh_ = 0;  // the refresh the backend last heard of (refreshCount)
     std::string heldKey_;            // a key peeked at and not yet taken
+    std::deque<std::string> typedAhead_;
     const char* stackBase_ = nullptr;
     const char* stackEnd_ = nullptr;  // lowest address of this thread's stack, when known
 

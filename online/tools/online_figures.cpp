@@ -6,6 +6,11 @@
 //   rf_online_figures PORT load GAMES SECONDS     GAMES games at once, each seat answering the
 //                                                  other's ply at once, for SECONDS: plies a second
 //                                                  and the latency while the broker carries them
+//   rf_online_figures PORT wait SECONDS           a host waiting for a friend who never comes, for
+//                                                  SECONDS: its processor time and bytes a minute
+//   rf_online_figures PORT flood COUNT BYTES      a stranger keeping COUNT retained messages of
+//                                                  BYTES each (its own room and client id, as the
+//                                                  broker's ACL lets it): how many the broker took
 // Each seat is a real MqttLink with the real seat handshake; nothing but the loopback is used.
 #include <algorithm>
 #include <atomic>
@@ -15,6 +20,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <mosquitto.h>
+#include <sys/resource.h>
 
 #include "online/mqtt_link.h"
 #include "online/room_code.h"
@@ -44,6 +52,9 @@ Pair openRoom(const std::vector<int>& ports, size_t n, const std::string& code) 
     Pair p;
     p.host = std::make_unique<online::MqttLink>(online::SeatSetup{code, 1, urlOf(ports[n % ports.size()]), 20});
     p.guest = std::make_unique<online::MqttLink>(online::SeatSetup{code, 2, urlOf(ports[(n + 1) % ports.size()]), 20});
+    // The guest's probe answered, the host's probe of the guest's claim too: both hold the other.
+    while (p.host->friendState() != rf::FriendState::Here || p.guest->friendState() != rf::FriendState::Here)
+        p.host->waitForNews(0.05);
     p.host->sendReady(1);
     p.guest->sendReady(1);
     return p;
@@ -78,6 +89,40 @@ long long ioBytes(const char* field) {
     return found;
 }
 
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// COUNT retained messages of BYTES each, published by one client under its own id in a room of its
+// own (as the broker's ACL lets anyone), 200 at most unanswered: how many the broker took before it
+// closed the connection (its memory_limit reached), if it did.
+long floodAcked = 0;
+
+int flood(int port, long count, int bytes) {
+    mosquitto_lib_init();
+    mosquitto* m = mosquitto_new("rf-f100d00000000000", true, nullptr);
+    mosquitto_username_pw_set(m, "f100d", nullptr);
+    mosquitto_publish_callback_set(m, [](mosquitto*, void*, int) { ++floodAcked; });
+    if (mosquitto_connect(m, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS) return 1;
+    const std::string payload(static_cast<size_t>(bytes), 'x');
+    long sent = 0;
+    bool closed = false;
+    for (; sent < count && !closed; ++sent) {
+        const std::string topic = "rumblefort/2/f100d/rf-f100d00000000000/" + std::to_string(sent);
+        if (mosquitto_publish(m, nullptr, topic.c_str(), bytes, payload.data(), 1, true) != MOSQ_ERR_SUCCESS) break;
+        while (!closed && sent - floodAcked > 200) closed = mosquitto_loop(m, 100, 1) != MOSQ_ERR_SUCCESS;
+    }
+    for (int i = 0; i < 100 && !closed && floodAcked < sent; ++i) closed = mosquitto_loop(m, 50, 1) != MOSQ_ERR_SUCCESS;
+    std::printf("flood: %ld retained messages of %d bytes sent, %ld acknowledged%s\n", sent, bytes, floodAcked,
+                closed ? "; then the broker closed the connection" : "");
+    mosquitto_destroy(m);
+    mosquitto_lib_cleanup();
+    return 0;
+}
+
 void report(std::vector<double> ms, const char* what) {
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
@@ -89,7 +134,10 @@ void report(std::vector<double> ms, const char* what) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: rf_online_figures PORT latency [PLIES] | PORT load GAMES SECONDS\n");
+        std::fprintf(stderr,
+                     "usage: rf_online_figures PORT[,PORT...] latency [PLIES] | PORT load GAMES SECONDS | PORT wait "
+                     "SECONDS | PORT "
+                     "flood COUNT BYTES\n");
         return 2;
     }
     const std::vector<int> ports = portsOf(argv[1]);
@@ -113,6 +161,28 @@ int main(int argc, char** argv) {
                 plies, sent, received, ioBytes("wchar:") - written, ioBytes("rchar:") - read);
             return 0;
         }
+        if (mode == "wait" && argc > 3) {
+            const double seconds = std::atof(argv[3]);
+            const std::string url = urlOf(ports.front());
+            online::MqttLink host(online::SeatSetup{online::newRoomCode(), 1, url, 20});
+            host.sendReady(1);
+            const long long written = ioBytes("wchar:"), read = ioBytes("rchar:");
+            const double cpu = cpuSeconds();
+            // As the game's seat waits at the menu: asks after its friend every poll, waits for news.
+            for (const auto until = Clock::now() + std::chrono::duration<double>(seconds); Clock::now() < until;) {
+                (void)host.friendReady(1);
+                (void)host.friendState();
+                host.waitForNews(1.0);
+            }
+            const double minutes = seconds / 60;
+            std::printf(
+                "a host waiting %.0f s for a friend: %.3f s of processor time a minute; %.0f bytes written "
+                "and %.0f read a minute on its socket\n",
+                seconds, (cpuSeconds() - cpu) / minutes, (ioBytes("wchar:") - written) / minutes,
+                (ioBytes("rchar:") - read) / minutes);
+            return 0;
+        }
+        if (mode == "flood" && argc > 4) return flood(ports.front(), std::atol(argv[3]), std::atoi(argv[4]));
         if (mode == "load" && argc > 4) {
             const int games = std::atoi(argv[3]);
             const double seconds = std::atof(argv[4]);
@@ -147,6 +217,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: rf_online_figures PORT latency [PLIES] | PORT load GAMES SECONDS\n");
+    std::fprintf(
+        stderr,
+        "usage: rf_online_figures PORT[,PORT...] latency [PLIES] | PORT load GAMES SECONDS | PORT wait SECONDS | PORT "
+        "flood COUNT BYTES\n");
     return 2;
 }

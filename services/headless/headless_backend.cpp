@@ -53,6 +53,14 @@ std::string HeadlessBackend::pollKey(double emulatedSeconds, const Screen& scree
     return key;
 }
 
+std::string HeadlessBackend::peekKey(double emulatedSeconds, const Screen& screen) {
+    bool ranOut = false;
+    const std::string key = player_.poll(
+        emulatedSeconds, [&](const std::string& name) { writeSnapshot(screen, snapshotDir_, name); }, ranOut, true);
+    if (ranOut) throw ProgramEnd{3};
+    return key;
+}
+
 std::optional<double> HeadlessBackend::nextInputTime() const { return player_.nextInputTime(); }
 
 void HeadlessBackend::showFatal(const std::string&, Screen&) {}

@@ -18,8 +18,10 @@ public:
     // Writes due snapshots, then gives the next key once its time has come; throws ProgramEnd{3}
     // at the first poll after the script has run out.
     std::string pollKey(double emulatedSeconds, const Screen& screen) override;
+    std::string peekKey(double emulatedSeconds, const Screen& screen) override;
     void showFatal(const std::string& message, Screen& screen) override;
     std::optional<double> nextInputTime() const override;
+    std::optional<ScreenPoint> takeTap() override { return player_.takeTap(); }
     double startTimeOfDay() const override { return startTimeOfDay_; }
 
 private:

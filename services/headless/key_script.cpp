@@ -101,6 +101,28 @@ ScriptStep keyStep(std::string_view key, int line) {
     return step;
 }
 
+// "tap X Y": a pixel of the screen.
+template <typename Tokens>
+ScriptStep tapStep(Tokens& tokens, const std::string& source, int line) {
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::Tap;
+    step.line = line;
+    int coordinates[2] = {0, 0};
+    const int limits[2] = {kTapWidth, kTapHeight};
+    for (int k = 0; k < 2; ++k) {
+        const auto arg = tokens.next();
+        if (!arg || arg->quoted) throw KeyScriptError(source, line, "tap needs a pixel: tap X Y");
+        const std::optional<double> n = parseSeconds(arg->text);  // digits, at most one point
+        if (!n || *n != std::floor(*n) || *n >= limits[k])
+            throw KeyScriptError(source, arg->line,
+                                 "tap '" + quotedInput(arg->text) + "': expected a whole number from 0 to " +
+                                     std::to_string(limits[k] - 1));
+        coordinates[k] = static_cast<int>(*n);
+    }
+    step.tap = {static_cast<uint16_t>(coordinates[0]), static_cast<uint16_t>(coordinates[1])};
+    return step;
+}
+
 }  // namespace
 
 namespace {
@@ -200,6 +222,8 @@ KeyScript parseKeyScript(std::string_view text, const std::string& source) {
                 script.snapNames.emplace_back(arg->text);
             }
             script.steps.push_back(step);
+        } else if (t->text == "tap") {
+            script.steps.push_back(tapStep(tokens, source, t->line));
         } else {
             const std::string key = namedKey(t->text);
             if (key.empty()) throw KeyScriptError(source, t->line, "unknown key '" + quotedInput(t->text) + "'");

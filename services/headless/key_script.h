@@ -11,6 +11,8 @@
 
 namespace svc {
 
+// A tap names a pixel of the largest screen (640 x 350).
+inline constexpr int kTapWidth = 640, kTapHeight = 350;
 // A wait longer than a day of emulated time is a mistake in the script, not a pause.
 inline constexpr double kLongestWait = 86400;
 // No key script comes near this; a larger one (or an endless device) is refused before parsing.
@@ -18,7 +20,7 @@ inline constexpr size_t kLargestKeyScript = size_t{1} << 20;  // 1 MiB
 
 // One step is 16 bytes and owns no memory: a script of N bytes needs at most about N steps.
 struct ScriptStep {
-    enum class Kind : uint8_t { Key, Wait, Snap };
+    enum class Kind : uint8_t { Key, Wait, Snap, Tap };
     Kind kind = Kind::Key;
     uint8_t keyLength = 0;  // Key: 1, or 2 for an extended key (NUL and the scan code)
     char keyBytes[2] = {};
@@ -26,6 +28,9 @@ struct ScriptStep {
     union {
         double seconds = 0;  // Wait: emulated seconds
         uint32_t snapIndex;  // Snap: the name in KeyScript::snapNames
+        struct {
+            uint16_t x, y;
+        } tap;  // Tap: the screen's pixel tapped
     };
 
     std::string key() const { return std::string(keyBytes, keyLength); }  // Key: what a poll returns

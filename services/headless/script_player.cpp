@@ -3,8 +3,9 @@
 namespace svc {
 
 std::string ScriptPlayer::poll(double emulatedSeconds, const std::function<void(const std::string&)>& snap,
-                               bool& ranOut) {
+                               bool& ranOut, bool peek) {
     ranOut = false;
+    tap_.reset();
     // A wait delays whatever follows it: the next key, a snapshot, or the end of the script.
     while (next_ < script_.size()) {
         const ScriptStep& step = script_[next_];
@@ -14,6 +15,7 @@ std::string ScriptPlayer::poll(double emulatedSeconds, const std::function<void(
             continue;
         }
         if (emulatedSeconds < lastKeyRead_ + waited_) return "";
+        if (peek && step.kind == ScriptStep::Kind::Tap) return "";
         ++next_;
         if (step.kind == ScriptStep::Kind::Snap) {
             snap(script_.snapName(step));
@@ -21,6 +23,10 @@ std::string ScriptPlayer::poll(double emulatedSeconds, const std::function<void(
         }
         lastKeyRead_ = emulatedSeconds;
         waited_ = 0;
+        if (step.kind == ScriptStep::Kind::Tap) {
+            tap_ = ScreenPoint{step.tap.x, step.tap.y};
+            return "";
+        }
         return step.key();
     }
     if (emulatedSeconds < lastKeyRead_ + waited_) return "";

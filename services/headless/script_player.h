@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <utility>
+
+#include "services/backend.h"
 #include "services/headless/key_script.h"
 
 namespace svc {
@@ -18,16 +21,24 @@ public:
     // One keyboard poll at `emulatedSeconds`: the key due now, or "". Calls `snap` with the name of
     // each snapshot due. Sets `ranOut` (and returns "") once the script has run out and its last
     // wait has passed.
-    std::string poll(double emulatedSeconds, const std::function<void(const std::string&)>& snap, bool& ranOut);
+    // A peek (the computer's look at the keyboard) never comes to a tap: taps wait for a poll of
+    // the person's.
+    std::string poll(double emulatedSeconds, const std::function<void(const std::string&)>& snap, bool& ranOut,
+                     bool peek = false);
 
     // The emulated time from which the next poll gets something (a key, a snapshot, the end).
     double nextInputTime() const;
+
+    // The tap the last poll came to (that poll gave ""), once; a tap not taken before the next
+    // poll is dropped, as the browser's are.
+    std::optional<ScreenPoint> takeTap() { return std::exchange(tap_, std::nullopt); }
 
 private:
     KeyScript script_;
     size_t next_ = 0;
     double lastKeyRead_ = 0;  // emulated time the previous key was read (0: the start)
     double waited_ = 0;       // sum of the waits since then
+    std::optional<ScreenPoint> tap_;
 };
 
 }  // namespace svc

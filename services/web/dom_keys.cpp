@@ -52,6 +52,8 @@ DeskKey deskKeyFromDom(const DomKeyEvent& e) {
 
 std::string domTypedText(const DomKeyEvent& e) { return codePoints(e.key) == 1 ? e.key : std::string(); }
 
+bool domKeyMovesFocus(const DomKeyEvent& e) { return e.code == "Tab" && !e.ctrl && !e.alt && !e.meta; }
+
 std::vector<std::string> domKeyPressKeys(const DomKeyEvent& e) {
     if (e.meta) return {};  // the browser's and the desktop's own shortcuts
     return keyPressKeys(deskKeyFromDom(e), KeyModifiers{e.shift, e.ctrl, e.alt}, domTypedText(e));

@@ -19,6 +19,10 @@ DeskKey deskKeyFromDom(const DomKeyEvent& event);
 // The text a key event types: its key when that is a single character, else "".
 std::string domTypedText(const DomKeyEvent& event);
 
+// Tab and Shift+Tab: the browser's, which moves the focus between the page's controls (the
+// program never reads them in the browser).
+bool domKeyMovesFocus(const DomKeyEvent& event);
+
 // The period key strings of one key event (none for a lone modifier, a key with the browser's
 // Meta key held, or a key that gives nothing).
 std::vector<std::string> domKeyPressKeys(const DomKeyEvent& event);

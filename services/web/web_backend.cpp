@@ -94,6 +94,22 @@ EM_JS(int, rf_gamepad_buttons, (int index), {
     return bits | (y <= -0.5 ? 1 : 0) | (y >= 0.5 ? 2 : 0) | (x <= -0.5 ? 4 : 0) | (x >= 0.5 ? 8 : 0);
 });
 
+// The program polls the keyboard (told now and then, not at every poll): the page's pad and taps
+// count only while it does (page.js, Module.rfAsking).
+EM_JS(void, rf_asked_for_key, (), { Module.rfAskedAt = performance.now(); });
+// Whether the player tapped the screen (page.js keeps the last tap, Module.rfTap).
+EM_JS(int, rf_tap_waiting, (), { return Module.rfTap ? 1 : 0; });
+EM_JS(void, rf_drop_tap, (), { Module.rfTap = null; });
+// The last tap's pixel, taken: 0 when there is none.
+EM_JS(int, rf_take_tap, (int* xy), {
+    var tap = Module.rfTap;
+    Module.rfTap = null;
+    if (!tap) return 0;
+    HEAP32[xy >> 2] = tap.x;
+    HEAP32[(xy >> 2) + 1] = tap.y;
+    return 1;
+});
+
 // Whether the program waits at a keyboard poll with no key left (lockstep runs), for tests: the
 // waits are counted, and each publishes the screen's text as read back.
 EM_JS(void, rf_set_waiting, (int waiting, const char* text), {
@@ -220,6 +236,8 @@ constexpr double kGamepadReadInterval = 1.0 / 120;
 constexpr int kGamepadSlots = 4;
 // A lockstep poll with no key waiting looks again this often.
 constexpr int kKeyWaitMs = 4;
+// The page hears this often at most that the program polls the keyboard.
+constexpr double kAskedInterval = 0.05;
 
 }  // namespace
 
@@ -243,6 +261,8 @@ struct WebBackend::Impl {
     int pollsUnchanged = 0;  // keyboard polls in a row with nothing drawn since the one before
     PadKeys gamepads[kGamepadSlots];
     double gamepadsReadAt = -1;
+    double askedAt = -1;      // when the page was last told that the program polls
+    bool tapOffered = false;  // a tap waited when the last poll returned: taken by now, or dropped
 
     double wallSeconds() const { return (emscripten_get_now() - start) / 1000.0; }
 
@@ -321,41 +341,51 @@ struct WebBackend::Impl {
     std::string poll(double emulatedSeconds, const Screen& screen, bool mayWait) {
         // A poll usually follows an advance to the same time, which has just done the work.
         if (emulatedSeconds != lastServiced) service(emulatedSeconds, screen);
-        readGamepads(wallSeconds());
+        if (tapOffered) rf_drop_tap();  // the poll's caller did not want it
+        const double now = wallSeconds();
+        readGamepads(now);
+        if (mayWait && (now - askedAt >= kAskedInterval || askedAt < 0)) {
+            askedAt = now;
+            rf_asked_for_key();
+        }
         pollsUnchanged = screen.generation() == pollGeneration ? pollsUnchanged + 1 : 0;
         pollGeneration = screen.generation();
         if (options.lockstep) {
             if (mayWait && queue.size() == 0) {
                 if (presented.differs(screen)) present(screen, wallSeconds());
                 rf_set_waiting(1, textSnapshot(screen).c_str());
-                while (queue.size() == 0) {
+                while (queue.size() == 0 && !rf_tap_waiting()) {
                     sleep(kKeyWaitMs / 1000.0);
                     readGamepads(wallSeconds());
                 }
                 rf_set_waiting(0, nullptr);
             }
-        } else if (mayWait &&
-                   mayWaitForEvents(unchangedRefreshes, pollsUnchanged, presented.differs(screen), queue.size() > 0)) {
+        } else if (mayWait && mayWaitForEvents(unchangedRefreshes, pollsUnchanged, presented.differs(screen),
+                                               queue.size() > 0 || rf_tap_waiting())) {
             rf_wait_for_event(static_cast<int>(kIdleWaitSeconds * 1000));
             lastYield = lastWall = wallSeconds();
             readGamepads(lastWall);
         } else if (queue.size() == 0 && frameDue(true, lastPresent, wallSeconds()) && presented.differs(screen)) {
             present(screen, wallSeconds());  // the answer to a key shows at once
         }
+        tapOffered = rf_tap_waiting() != 0;
         return queue.pop();
     }
 };
 
 namespace {
 
+constexpr const char* kCanvas = "#screen";
+
 // `user` is the backend's key queue.
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
     auto* queue = static_cast<KeyQueue*>(user);
     const DomKeyEvent event{e->code, e->key, e->shiftKey != 0, e->ctrlKey != 0, e->altKey != 0, e->metaKey != 0};
+    if (domKeyMovesFocus(event)) return false;  // the browser's: on to the page's next control
     const std::vector<std::string> keys = domKeyPressKeys(event);
     for (const std::string& key : keys) queue->push(key);
-    // The page keeps the keys the program reads (no scrolling by arrows, no focus moved by Tab);
-    // the browser keeps its shortcuts.
+    // The page keeps the keys the program reads (no scrolling by arrows); the browser keeps its
+    // shortcuts.
     return !keys.empty() && !event.ctrl && !event.alt;
 }
 
@@ -372,13 +402,14 @@ WebOptions webOptionsFromPage(const std::string& program) {
 WebBackend::WebBackend(const WebOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
     startTimeOfDay_ = options.startTimeOfDay ? *options.startTimeOfDay : localTimeOfDay();
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &impl_->queue, true, onKeyDown);
+    // The keys typed while the canvas has the focus (the pad types on it too).
+    emscripten_set_keydown_callback(kCanvas, &impl_->queue, true, onKeyDown);
     rf_listen_for_wake();
     impl_->start = emscripten_get_now();
     impl_->lastYield = 0;
 }
 
-WebBackend::~WebBackend() { emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr); }
+WebBackend::~WebBackend() { emscripten_set_keydown_callback(kCanvas, nullptr, true, nullptr); }
 
 double WebBackend::advance(double emulatedSeconds, const Screen& screen) {
     const double now = impl_->service(emulatedSeconds, screen);
@@ -387,6 +418,12 @@ double WebBackend::advance(double emulatedSeconds, const Screen& screen) {
 
 std::string WebBackend::pollKey(double emulatedSeconds, const Screen& screen) {
     return impl_->poll(emulatedSeconds, screen, true);
+}
+
+std::optional<ScreenPoint> WebBackend::takeTap() {
+    int xy[2] = {0, 0};
+    if (!rf_take_tap(xy)) return std::nullopt;
+    return ScreenPoint{xy[0], xy[1]};
 }
 
 std::string WebBackend::peekKey(double emulatedSeconds, const Screen& screen) {

@@ -32,6 +32,7 @@ public:
     double advance(double emulatedSeconds, const Screen& screen) override;
     std::string pollKey(double emulatedSeconds, const Screen& screen) override;
     std::string peekKey(double emulatedSeconds, const Screen& screen) override;
+    std::optional<ScreenPoint> takeTap() override;
     void showFatal(const std::string& message, Screen& screen) override;
     double startTimeOfDay() const override { return startTimeOfDay_; }
     // Writes the folder through to the browser's storage; throws ServiceError when it refuses.

@@ -361,6 +361,8 @@ TEST(GameFiles, AWatchedDrawEndsAsTheGameDid) {
         {"by repetition", file(shuffle, "1/2-1/2"), 0},
         {"agreed", file("1. Ka1-b1 Kh8-g8", "1/2-1/2"), 0},
         {"not finished after a repetition", file(shuffle + " 5. Ka1-b1 Kh8-g8 6. Kb1-c2 Kg8-g7", "*"), 3},
+        // Played with the draw rules, its result never written (a crash between the two saves).
+        {"with [Draws \"yes\"]", "[Draws \"yes\"]\n" + file(shuffle, "*"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -88,7 +88,7 @@ int freePort() {
     return ntohs(a.sin_port);
 }
 
-Broker::Broker(const std::filesystem::path& folder, BrokerLimits limits)
+Broker::Broker(const std::filesystem::path& folder, BrokerLimits limits, BrokerTls tls)
     : folder_(folder), port_(freePort()), wsPort_(freePort()) {
     const std::filesystem::path online = std::filesystem::path(RF_TEST_SOURCE_DIR).parent_path() / "online";
     std::string conf = readFile(online / "broker.conf.in");
@@ -101,6 +101,16 @@ Broker::Broker(const std::filesystem::path& folder, BrokerLimits limits)
     // The native tests need no WebSocket listener, and mosquitto 2.0.11 would open it on every
     // interface: the broker of these tests listens on 127.0.0.1 only.
     if (const size_t ws = conf.find("# MQTT over WebSockets"); ws != std::string::npos) conf.erase(ws);
+    if (!tls.certFile.empty()) {
+        tlsPort_ = freePort();
+        std::string listener = readFile(online / "broker-tls.conf.in");
+        listener = replacedAll(listener, "@MQTTS_PORT@", std::to_string(tlsPort_));
+        listener = replacedAll(listener, "@ADDRESS@", "127.0.0.1");
+        listener = replacedAll(listener, "@CERT_FILE@", tls.certFile);
+        listener = replacedAll(listener, "@KEY_FILE@", tls.keyFile);
+        if (const size_t wss = listener.find("listener @WSS_PORT@"); wss != std::string::npos) listener.erase(wss);
+        conf += listener;
+    }
     // Started as root, mosquitto would drop to its own user, which cannot read the ACL of a checkout
     // in a private folder: the test's broker stays the user who runs the test.
     if (geteuid() == 0) conf = "user root\n" + conf;
@@ -109,6 +119,8 @@ Broker::Broker(const std::filesystem::path& folder, BrokerLimits limits)
 }
 
 Broker::~Broker() { stop(); }
+
+std::string Broker::log() const { return readFile(folder_ / "broker.err"); }
 
 void Broker::start() {
     pid_ = spawnProcess({"/usr/sbin/mosquitto", "-c", (folder_ / "broker.conf").string()}, folder_,
@@ -155,10 +167,11 @@ void Child::kill() {
     if (pid_ > 0) ::kill(pid_, SIGKILL);
 }
 
-MqttClient::MqttClient(int port, const std::string& clientId, const std::string& willTopic,
-                       const std::string& willText) {
+MqttClient::MqttClient(int port, const std::string& clientId, const std::string& willTopic, const std::string& willText,
+                       const std::string& user) {
     mosquitto_lib_init();
     mosq_ = mosquitto_new(clientId.c_str(), true, this);
+    if (!user.empty()) mosquitto_username_pw_set(mosq_, user.c_str(), nullptr);
     if (!willTopic.empty())
         mosquitto_will_set(mosq_, willTopic.c_str(), static_cast<int>(willText.size()), willText.data(), 1, true);
     mosquitto_connect_callback_set(mosq_, &MqttClient::onConnect);
@@ -196,10 +209,16 @@ void MqttClient::onConnect(mosquitto* m, void* self, int rc) {
 
 void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* m) {
     auto* c = static_cast<MqttClient*>(self);
-    std::lock_guard lock(c->mutex_);
-    c->messages_.emplace_back(m->topic,
-                              std::string(static_cast<const char*>(m->payload), static_cast<size_t>(m->payloadlen)));
-    c->cv_.notify_all();
+    const std::string topic = m->topic;
+    const std::string payload(static_cast<const char*>(m->payload), static_cast<size_t>(m->payloadlen));
+    std::function<void(const std::string&, const std::string&)> handler;
+    {
+        std::lock_guard lock(c->mutex_);
+        c->messages_.emplace_back(topic, payload);
+        handler = c->handler_;
+        c->cv_.notify_all();
+    }
+    if (handler) handler(topic, payload);
 }
 
 void MqttClient::publish(const std::string& topic, const std::string& text, bool retained) {
@@ -248,6 +267,13 @@ int MqttClient::count(const std::function<bool(const std::string&, const std::st
 bool MqttClient::waitConnections(int count, double seconds) {
     std::unique_lock lock(mutex_);
     return cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return connections_ >= count; });
+}
+
+std::string MqttClient::transcript() {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    for (const auto& [t, x] : messages_) out += t + " " + x + "\n";
+    return out;
 }
 
 std::vector<std::pair<std::string, std::string>> MqttClient::received() {

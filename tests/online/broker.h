@@ -33,20 +33,27 @@ struct BrokerLimits {
     int inflight = 0, queued = 0;
 };
 
+// A certificate chain and its key for the broker's TLS listener (mqtts://); none: no such listener.
+struct BrokerTls {
+    std::string certFile, keyFile;
+};
+
 class Broker {
 public:
     // Starts it; the configuration goes in `folder`.
-    explicit Broker(const std::filesystem::path& folder, BrokerLimits limits = {});
+    explicit Broker(const std::filesystem::path& folder, BrokerLimits limits = {}, BrokerTls tls = {});
     ~Broker();
     void stop();
     void start();  // again, on the same ports
     int port() const { return port_; }
     int wsPort() const { return wsPort_; }  // a free port (the tests' broker opens no WebSocket listener)
     std::string url() const { return "mqtt://127.0.0.1:" + std::to_string(port_); }
+    std::string tlsUrl() const { return "mqtts://127.0.0.1:" + std::to_string(tlsPort_); }
+    std::string log() const;  // what it wrote on standard error
 
 private:
     std::filesystem::path folder_;
-    int port_, wsPort_;
+    int port_, wsPort_, tlsPort_ = 0;
     pid_t pid_ = -1;
 };
 
@@ -67,8 +74,9 @@ private:
 // A bare client of the broker.
 class MqttClient {
 public:
+    // `user`: the user name it connects with (the room's id for a seat); none when empty.
     MqttClient(int port, const std::string& clientId, const std::string& willTopic = "",
-               const std::string& willText = "");
+               const std::string& willText = "", const std::string& user = "");
     ~MqttClient();
     void publish(const std::string& topic, const std::string& text, bool retained = true);
     // QoS 0 as a seat subscribes (on nats-server a QoS 1 subscription is a JetStream consumer that
@@ -85,7 +93,14 @@ public:
     bool waitUntilCount(const std::function<bool(const std::string& topic, const std::string& text)>& seen, int count,
                         double seconds);
     int count(const std::function<bool(const std::string& topic, const std::string& text)>& seen);
+    // Called, on the network's thread, with every message as it comes.
+    void onMessage(std::function<void(const std::string& topic, const std::string& payload)> handler) {
+        std::lock_guard lock(mutex_);
+        handler_ = std::move(handler);
+    }
     std::vector<std::pair<std::string, std::string>> received();
+    // Every topic and payload received, one a line, as a `#` subscriber would print them.
+    std::string transcript();
     // Waits until the client has connected `count` times in all (a broker restarted), for up to `seconds`.
     bool waitConnections(int count, double seconds);
 
@@ -97,6 +112,7 @@ private:
     std::vector<std::pair<std::string, int>> subscriptions_;
     bool connected_ = false;
     int connections_ = 0;
+    std::function<void(const std::string&, const std::string&)> handler_;
     static void onConnect(mosquitto*, void* self, int rc);
     static void onMessage(mosquitto*, void* self, const mosquitto_message* m);
 };

@@ -28,8 +28,8 @@ std::string nodeName(int node) { return "node" + std::to_string(node); }
 bool keeps(int from, int to, int attempt) {
     try {
         const std::string id = "rf-ready" + std::to_string(getpid()) + "x" + std::to_string(attempt);
-        const std::string topic = "rumblefort/1/READY-" + std::to_string(from) + "/" + id + "/ready";
-        const std::string text = "rf1 ready " + std::to_string(to);
+        const std::string topic = "rumblefort/2/ready-" + std::to_string(from) + "/" + id + "/ready";
+        const std::string text = "rf2 ready " + std::to_string(to);
         {
             MqttClient sender(from, id);
             sender.publish(topic, text);

@@ -25,7 +25,10 @@ public:
     void kill(int node);   // 1 to 3: SIGKILL, its store left as it stands
     void start(int node);  // again, with its store; waits until it carries MQTT messages
     int port(int node) const { return nodes_[node - 1].mqttPort; }
-    std::string url(int node) const { return "mqtt://127.0.0.1:" + std::to_string(port(node)); }
+    // The seats connect as the cluster's game user: nats-server takes no room id as a user name.
+    std::string url(int node) const { return "mqtt://game:game@" + shownUrl(node).substr(7); }
+    // The URL as the seats' messages show it, without the user and password.
+    std::string shownUrl(int node) const { return "mqtt://127.0.0.1:" + std::to_string(port(node)); }
     // Every node's URL, `first` first and then the others in turn: a seat's --server list.
     std::string list(int first) const;
     std::string logs() const;  // the end of every node's log, for a failure's message

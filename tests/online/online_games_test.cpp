@@ -3,165 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <sstream>
 #include <thread>
 
 #include "broker.h"
 #include "cluster.h"
 #include "online/protocol.h"
+#include "online/room_code.h"
+#include "online/seat_setup.h"
 #include "scratch_folder.h"
+#include "seat_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using rftest::Broker;
-using rftest::Child;
-using rftest::MqttClient;
-
-constexpr double kRunBound = 60;  // wall seconds any one program may run
-const std::string kProgram = std::string(RF_BIN_DIR) + "/rumblefort";
-const std::string kCode = "K7QM-2XWD";
-
-struct Square {
-    int row, col;
-};
-struct Move {
-    Square from, to;
-    bool capture = false;             // the capture line waits for a key
-    const char* promotion = nullptr;  // the key chosen at the promotion menu
-};
-
-// The key scripts of one game: at one keyboard, and at each seat (its own moves, and the keys of
-// the screens that wait for its player after either side's move). A snapshot follows the last key
-// of each move a seat typed a key of, and one shows the statistics.
-struct Scripts {
-    std::string oneKeyboard, seat[3];
-};
-
-Scripts scriptsOf(const std::vector<Move>& moves) {
-    Scripts s;
-    const std::string start = "\"x\" up down left right enter \"1\"\n";
-    s.oneKeyboard = s.seat[1] = s.seat[2] = start;
-    Square cursor{1, 1};
-    const auto walk = [&cursor](Square to) {
-        std::string keys;
-        for (; cursor.row < to.row; ++cursor.row) keys += " down";
-        for (; cursor.row > to.row; --cursor.row) keys += " up";
-        for (; cursor.col < to.col; ++cursor.col) keys += " right";
-        for (; cursor.col > to.col; --cursor.col) keys += " left";
-        return keys;
-    };
-    for (size_t i = 0; i < moves.size(); ++i) {
-        const Move& m = moves[i];
-        const int mover = i % 2 == 0 ? 1 : 2;
-        const std::string snap = " snap ply" + std::to_string(i + 1) + "\n";
-        std::string keys = walk(m.from) + " enter";
-        keys += walk(m.to) + " enter";
-        const std::string capture = m.capture ? " \"k\"" : "";
-        const std::string promotion = m.promotion ? std::string(" \"") + m.promotion + "\"" : "";
-        s.oneKeyboard += keys + capture + promotion + snap;
-        s.seat[mover] += keys + capture + promotion + snap;
-        // The other seat's key of the capture line comes before the mover's promotion choice.
-        if (m.capture) s.seat[3 - mover] += capture + (m.promotion ? "\n" : snap);
-    }
-    const std::string end = "\"k\" snap stats \"k\"\n";  // the winner line's key, the statistics'
-    for (std::string* t : {&s.oneKeyboard, &s.seat[1], &s.seat[2]}) *t += end;
-    return s;
-}
-
-// A folder for one run of the game, with the default data files and its key script.
-struct SeatRun {
-    fs::path dir;
-    SeatRun(const fs::path& base, const std::string& name, const std::string& keys) : dir(base / name) {
-        fs::create_directories(dir);
-        rftest::writeFile(dir / "keys.txt", keys);
-    }
-    std::vector<std::string> args(const std::vector<std::string>& more) const {
-        std::vector<std::string> a{kProgram,      "--headless", "--data",
-                                   dir.string(),  "--keys",     (dir / "keys.txt").string(),
-                                   "--snapshots", dir.string()};
-        a.insert(a.end(), more.begin(), more.end());
-        return a;
-    }
-    std::string file(const std::string& name) const {
-        std::error_code ec;
-        return fs::exists(dir / name, ec) ? rftest::readFile(dir / name) : std::string("(no " + name + ")");
-    }
-    // The record of the run's one game, in games/.
-    std::string gameRecord() const {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir / "games", ec))
-            if (e.path().extension() == ".pgn") return rftest::readFile(e.path());
-        return "(no game record)";
-    }
-    std::vector<std::string> snapshots() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".png") names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
-
-int runOneKeyboard(const SeatRun& r) {
-    Child c(r.args({}), r.dir);
-    return c.wait(kRunBound);
-}
-
-// Every line of records.sav but the first two, the sides' total turn times.
-std::string recordsBesideTimes(const SeatRun& r) {
-    std::istringstream in(r.file("records.sav"));
-    std::string line, out;
-    for (int n = 1; std::getline(in, line); ++n)
-        if (n > 2) out += line + "\n";
-    return out;
-}
-
-// Every snapshot of the seat, and its records, as the one-keyboard game left them. With
-// `timesMayDiffer`, but for the turn times: a seat that lost its friend's messages for a moment
-// showed the friend away, and drawing that notice costs the clock a little, so a time may read one
-// hundredth apart (the statistics screen and the records' first two lines).
-void expectSameAsOneKeyboard(const SeatRun& seat, const SeatRun& one, bool timesMayDiffer = false) {
-    const std::vector<std::string> shots = seat.snapshots();
-    EXPECT_FALSE(shots.empty());
-    EXPECT_NE(std::find(shots.begin(), shots.end(), "stats.png"), shots.end());
-    for (const std::string& name : shots) {
-        if (timesMayDiffer && name == "stats.png") continue;
-        EXPECT_TRUE(one.file(name) == seat.file(name)) << seat.dir << " " << name << " differs";
-    }
-    if (timesMayDiffer)
-        EXPECT_EQ(recordsBesideTimes(one), recordsBesideTimes(seat)) << seat.dir;
-    else
-        EXPECT_EQ(one.file("records.sav"), seat.file("records.sav")) << seat.dir;
-}
+using namespace rftest;
 
 class OnlineGames : public ::testing::Test {
 protected:
-    rftest::ScratchFolder folder;
+    ScratchFolder folder;
     Broker broker{folder.path()};
-    std::vector<std::string> seatArgs(bool host) const {
-        return {host ? "--host" : "--join", kCode, "--server", broker.url()};
-    }
 };
 
-const std::vector<Move> kPromotionGame = {
-    {{2, 8}, {4, 8}},       {{7, 1}, {6, 1}},
-    {{4, 8}, {5, 8}},       {{6, 1}, {5, 1}},
-    {{5, 8}, {6, 8}},       {{5, 1}, {4, 1}},
-    {{6, 8}, {7, 7}, true},                               // takes a pawn
-    {{4, 1}, {3, 1}},       {{7, 7}, {8, 8}, true, "4"},  // takes the rook, becomes a queen
-    {{8, 1}, {4, 1}},       {{8, 8}, {8, 7}, true},       // the new queen takes a knight
-    {{4, 1}, {4, 2}},       {{1, 2}, {8, 5}},             // side 1's knight takes the king
-};
-const std::vector<Move> kSide2Wins = {{{2, 8}, {3, 8}}, {{8, 2}, {1, 5}}};  // side 2's knight jump
+// The room's name as the seats write it in their game files: nothing of the invite.
+std::string roomNameOf(const std::string& invite) { return online::roomNameOf(online::roomSecretOf(invite).room); }
 
 TEST_F(OnlineGames, TwoSeatsPlayWholeGamesAsAtOneKeyboard) {
     const struct {
         const char* name;
         const std::vector<Move>* moves;
-    } games[] = {{"side 1 wins after captures and a promotion", &kPromotionGame}, {"side 2 wins", &kSide2Wins}};
+        const char* typed;  // the joiner's invite as typed: any case, dashes or none
+    } games[] = {{"side 1 wins after captures and a promotion", &kPromotionGame, nullptr},
+                 {"side 2 wins, the invite typed in small letters without dashes", &kSide2Wins, "lower"}};
     int round = 0;
     for (const auto& game : games) {
         SCOPED_TRACE(game.name);
@@ -169,107 +43,128 @@ TEST_F(OnlineGames, TwoSeatsPlayWholeGamesAsAtOneKeyboard) {
         const std::string r = std::to_string(++round);
         const SeatRun one(folder.path(), "one" + r, s.oneKeyboard), host(folder.path(), "host" + r, s.seat[1]),
             guest(folder.path(), "guest" + r, s.seat[2]);
-        const std::string code = "TEST-000" + r;
-        Child hostRun(host.args({"--host", code, "--server", broker.url()}), host.dir);
-        Child guestRun(guest.args({"--join", code, "--server", broker.url()}), guest.dir);
+        const std::string code = testInvite(round);
+        std::string typed = code;
+        if (game.typed) {
+            typed.erase(std::remove(typed.begin(), typed.end(), '-'), typed.end());
+            std::transform(typed.begin(), typed.end(), typed.begin(), [](char c) { return std::tolower(c); });
+        }
+        Child hostRun(host.args({"--host", code, "--opening", "start", "--server", broker.url()}), host.dir);
+        Child guestRun(guest.args({"--join", typed, "--server", broker.url()}), guest.dir);
         EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt");
         EXPECT_EQ(3, guestRun.wait(kRunBound)) << guest.file("err.txt");
         ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
-        EXPECT_NE(host.file("out.txt").find("Room code: " + code), std::string::npos) << host.file("out.txt");
+        EXPECT_EQ(0u, host.file("out.txt").find("Invite: " + code + "  (your friend plays: rumblefort --join " + code))
+            << host.file("out.txt");
         expectSameAsOneKeyboard(host, one);
         expectSameAsOneKeyboard(guest, one);
         for (const SeatRun* seat : {&host, &guest}) {
             const std::string record = seat->gameRecord();
-            EXPECT_NE(record.find("[Side1 \"online host " + code + "\"]"), std::string::npos) << record;
-            EXPECT_NE(record.find("[Side2 \"online guest " + code + "\"]"), std::string::npos) << record;
+            const std::string name = roomNameOf(code);
+            EXPECT_NE(record.find("[Side1 \"online host " + name + "\"]"), std::string::npos) << record;
+            EXPECT_NE(record.find("[Side2 \"online guest " + name + "\"]"), std::string::npos) << record;
+            EXPECT_EQ(record.find(code.substr(5)), std::string::npos) << "the game file keeps nothing of the invite";
         }
     }
 }
 
-}  // namespace
+// --host alone draws the invite: the first line of standard output gives it, with the friend's
+// whole command, and it reads back as an invite.
+TEST_F(OnlineGames, AHostAloneDrawsAnInviteAndPrintsTheFriendsCommandFirst) {
+    const SeatRun host(folder.path(), "drawn", "\"x\"\n");
+    Child hostRun(host.args({"--host", "--server", broker.url()}), host.dir);
+    EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt");
+    const std::string out = host.file("out.txt"), first = out.substr(0, out.find('\n'));
+    const std::string prefix = "Invite: ";
+    ASSERT_EQ(0u, first.find(prefix)) << out;
+    const std::string invite = first.substr(prefix.size(), first.find(' ', prefix.size()) - prefix.size());
+    EXPECT_EQ(std::optional<std::string>(invite), online::normalRoomCode(invite)) << first;
+    EXPECT_NE(std::string::npos, first.find("rumblefort --join " + invite + " --server " + broker.url())) << first;
+}
 
-namespace {
+// The broker's TLS listener, with a certificate the test makes with openssl: a whole game over
+// mqtts://, each seat trusting that certificate (OpenSSL's SSL_CERT_FILE) and checking its name.
+TEST_F(OnlineGames, AGameOverTlsIsTheSameGame) {
+    const fs::path cert = folder.path() / "cert.pem", key = folder.path() / "key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+        "subjectAltName=IP:127.0.0.1 -keyout " +
+        key.string() + " -out " + cert.string() + " 2>/dev/null";
+    ASSERT_EQ(0, std::system(make.c_str()));
+    fs::create_directories(folder.path() / "tls");
+    Broker tls(folder.path() / "tls", {}, {cert.string(), key.string()});
+    const Scripts s = scriptsOf(kSide2Wins);
+    const SeatRun one(folder.path(), "tlsone", s.oneKeyboard), host(folder.path(), "tlshost", s.seat[1]),
+        guest(folder.path(), "tlsguest", s.seat[2]), stranger(folder.path(), "tlsplain", "\"x\"\n");
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    const std::string code = testInvite(30);
+    setenv("SSL_CERT_FILE", cert.c_str(), 1);
+    Child hostRun(host.args({"--host", code, "--opening", "start", "--server", tls.tlsUrl()}), host.dir);
+    Child guestRun(guest.args({"--join", code, "--server", tls.tlsUrl()}), guest.dir);
+    EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt");
+    EXPECT_EQ(3, guestRun.wait(kRunBound)) << guest.file("err.txt");
+    // Without the certificate trusted, the seat does not start.
+    unsetenv("SSL_CERT_FILE");
+    Child plainRun(stranger.args({"--join", code, "--server", tls.tlsUrl()}), stranger.dir);
+    EXPECT_EQ(1, plainRun.wait(kRunBound)) << stranger.file("err.txt");
+    expectSameAsOneKeyboard(host, one);
+    expectSameAsOneKeyboard(guest, one);
+}
 
-// The friend's side played by the test itself, message by message, so that the test decides
-// when the other seat waits.
-class Friend {
-public:
-    static constexpr const char* kId = "rf-00000000000f2e2d";
-    Friend(int port, const std::string& code)
-        : code_(code),
-          client_(port, kId, online::topicOf(code, kId, online::Presence::Away),
-                  online::textOf(online::Presence::Away)) {
-        client_.subscribe(online::roomTopic(code) + "/#", 0);
-        sayHere();
+// The host chooses where the games begin; the joiner begins there too: a drawn opening (the
+// default), or one named. Both seats end the game at once (Q), each file holding the start.
+TEST_F(OnlineGames, BothSeatsBeginAtTheOpeningTheHostChose) {
+    const struct {
+        std::vector<std::string> hostOptions;
+        bool standard;  // the standard start
+    } cases[] = {{{}, false}, {{"--opening", "7"}, false}, {{"--opening", "start"}, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string r = std::to_string(++n), code = testInvite(20 + n);
+        SCOPED_TRACE("case " + r);
+        const std::string keys = "\"x\" up down left right enter \"1\" snap begun \"q\"\n";
+        const SeatRun host(folder.path(), "openhost" + r, keys), guest(folder.path(), "openguest" + r, keys);
+        std::vector<std::string> hostArgs = {"--host", code, "--server", broker.url()};
+        hostArgs.insert(hostArgs.end(), c.hostOptions.begin(), c.hostOptions.end());
+        Child hostRun(host.args(hostArgs), host.dir);
+        Child guestRun(guest.args({"--join", code, "--server", broker.url()}), guest.dir);
+        hostRun.wait(kRunBound);
+        guestRun.wait(kRunBound);
+        const auto fen = [](const std::string& record) {
+            const size_t at = record.find("[FEN \"");
+            return at == std::string::npos ? std::string() : record.substr(at, record.find('\n', at) - at);
+        };
+        EXPECT_EQ(fen(host.gameRecord()), fen(guest.gameRecord())) << host.gameRecord() << guest.gameRecord();
+        EXPECT_EQ(c.standard, fen(host.gameRecord()).empty()) << host.gameRecord();
+        EXPECT_TRUE(host.file("begun.png") == guest.file("begun.png"));
     }
-    // Claim, presence and ready again (a broker that restarted has forgotten them).
-    void sayHere(int ready = 0) {
-        publish(online::Claim{2, 0});
-        publish(online::Presence::Here);
-        if (ready > 0) publish(online::Ready{ready});
-    }
-    void publish(const online::Body& b) { client_.publish(online::topicOf(code_, kId, b), online::textOf(b)); }
-    void play(int ply, const Move& m) {
-        publish(online::Ply{1, ply, m.from.row, m.from.col, m.to.row, m.to.col,
-                            m.promotion ? m.promotion[0] - '0' + 1 : 0});
-    }
-    // Waits for the other seat's message of kind `kind` ("/ready", "/ply/3", "/presence") with
-    // `text`, fetching the kind's retained messages again now and then, as a seat does.
-    bool heard(const std::string& kind, const std::string& text, double seconds = 20) {
-        const auto seen = [&](const std::string& t, const std::string& x) { return fromOther(t, x, kind, text); };
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
-            if (left <= 0) return false;
-            if (client_.waitUntil(seen, std::min(left, 2.0))) return true;
-            client_.fetchAgain(online::roomTopic(code_) + "/+" + kind);
-        }
-    }
-    // How many times the other seat's `text` on `kind` has come so far.
-    int timesHeard(const std::string& kind, const std::string& text) {
-        return client_.count([&](const std::string& t, const std::string& x) { return fromOther(t, x, kind, text); });
-    }
-    // Waits until it has come `times` times in all.
-    bool heardTimes(const std::string& kind, const std::string& text, int times, double seconds = 30) {
-        return client_.waitUntilCount(
-            [&](const std::string& t, const std::string& x) { return fromOther(t, x, kind, text); }, times, seconds);
-    }
-    bool heardPly(int ply, const Move& m) {
-        const online::Ply p{
-            1, ply, m.from.row, m.from.col, m.to.row, m.to.col, m.promotion ? m.promotion[0] - '0' + 1 : 0};
-        return heard("/ply/" + std::to_string(ply), online::textOf(p));
-    }
-    MqttClient& client() { return client_; }
+    const SeatRun late(folder.path(), "joinopening", "\"x\"\n");
+    Child lateRun(late.args({"--join", testInvite(29), "--opening", "3", "--server", broker.url()}), late.dir);
+    EXPECT_EQ(2, lateRun.wait(kRunBound));
+    EXPECT_NE(late.file("err.txt").find("the host chooses where the games begin"), std::string::npos)
+        << late.file("err.txt");
+}
 
-private:
-    std::string code_;
-    MqttClient client_;
-    static bool fromOther(const std::string& t, const std::string& x, const std::string& kind,
-                          const std::string& text) {
-        return x == text && t.size() > kind.size() && t.compare(t.size() - kind.size(), kind.size(), kind) == 0 &&
-               t.find(kId) == std::string::npos;
-    }
-};
-
-// The game begins: the host chooses "1", then the friend; the host's first ply comes.
-bool beginGame(Friend& f, const Move& first) {
-    if (!f.heard("/ready", "rf1 ready 1")) return false;
-    f.publish(online::Ready{1});
-    return f.heardPly(1, first);
+// The friend's side played by the test itself. The game begins: the host chooses "1", then the
+// friend; the host's first ply comes.
+bool beginGame(TestSeat& f, const Move& first) {
+    if (!f.heard("/ready", "rf2 ready 1")) return false;
+    f.ready(1);
+    return f.heardPly(1, 1, first);
 }
 
 // Plays the friend's side of `moves` from ply `from` + 1 as the host's plies come, until the last
 // or a failure; from the start, the game begins first.
-void playFriendSide(Friend& f, const std::vector<Move>& moves, size_t from = 0) {
+void playFriendSide(TestSeat& f, const std::vector<Move>& moves, size_t from = 0) {
     if (from == 0) {
         ASSERT_TRUE(beginGame(f, moves[0]));
         from = 1;
     }
     for (size_t i = from; i < moves.size(); ++i) {
         if (i % 2 == 0)
-            ASSERT_TRUE(f.heardPly(static_cast<int>(i + 1), moves[i])) << "ply " << i + 1;
+            ASSERT_TRUE(f.heardPly(1, static_cast<int>(i + 1), moves[i])) << "ply " << i + 1;
         else
-            f.play(static_cast<int>(i + 1), moves[i]);
+            f.play(1, static_cast<int>(i + 1), moves[i]);
     }
 }
 
@@ -277,9 +172,10 @@ TEST_F(OnlineGames, AStrangerFloodingTheRoomChangesNothing) {
     const Scripts s = scriptsOf(kPromotionGame);
     const SeatRun one(folder.path(), "one", s.oneKeyboard);
     ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    const std::string code = testInvite(40);
     const struct {
         const char* name;
-        rftest::BrokerLimits limits;
+        BrokerLimits limits;
         int pauseMs;  // between two rounds of the flood
     } brokers[] = {
         // Thousands of messages a second, as many as a loaded two-core machine still reads: a
@@ -297,34 +193,35 @@ TEST_F(OnlineGames, AStrangerFloodingTheRoomChangesNothing) {
         fs::create_directories(base / "broker");
         Broker flooded(base / "broker", b.limits);
         const SeatRun host(base, "host", s.seat[1]);
-        Friend f(flooded.port(), kCode);
+        TestSeat f(flooded.port(), code);
+        f.claim();
         std::atomic<bool> done = false;
-        // Everything a stranger who knows the code can send: garbage, oversized, replays of the
-        // friend's messages under its own name and under the friend's, claims, plies of every number.
+        // Everything a stranger who knows the room's id (not the invite) can send: garbage,
+        // oversized, the friend's sealed messages again under its own name and under the friend's.
         std::thread stranger([&] {
             const std::string id = "rf-0000000000000bad";
-            MqttClient c(flooded.port(), id);
-            c.subscribe(online::roomTopic(kCode) + "/#");
-            const std::string mine = online::clientTopic(kCode, id), friends = online::clientTopic(kCode, Friend::kId);
+            MqttClient c(flooded.port(), id, "", "", online::brokerUserName(f.room()));
+            c.subscribe(online::roomFilter(f.room()));
+            const std::string mine = online::clientTopic(f.room(), id), friends = online::clientTopic(f.room(), f.id());
             for (int round = 0; !done; ++round) {
                 for (const auto& [t, x] : c.received()) {
-                    if (t.find(Friend::kId) == std::string::npos) continue;
+                    if (t.find(f.id()) == std::string::npos) continue;
                     c.publish(mine + t.substr(friends.size()), x);  // the friend's words as its own
                     c.publish(t, x);                                // and in its name (the broker drops them)
                 }
-                c.publish(mine + "/claim", "rf1 claim 2 " + std::to_string(round % 9000 + 1));
-                c.publish(mine + "/presence", "rf1 here");
-                c.publish(mine + "/ply/" + std::to_string(round % 20 + 1),
-                          "rf1 ply 1 " + std::to_string(round % 20 + 1) + " 7 1 5 1 0");
-                c.publish(mine + "/ready", "rf1 ready " + std::to_string(round + 1));
-                c.publish(friends + "/ply/2", "rf1 ply 1 2 7 8 5 8 0");
-                c.publish(mine + "/ply/3", std::string(500, 'x'));
-                c.publish(mine + "/sync", std::string("rf1 \0\x1b[2J", 10), false);
-                c.publish(online::roomTopic(kCode) + "/nonsense", "rf1 ply");
+                c.publish(mine + "/claim", "rf2 claim 2 " + std::to_string(round % 9000 + 1) + " 0 1");
+                c.publish(mine + "/presence", "rf2 here 1");
+                c.publish(mine + "/ply-" + std::to_string(round % 20 + 1),
+                          "rf2 ply 1 " + std::to_string(round % 20 + 1) + " 7 1 5 1 0");
+                c.publish(friends + "/ply-2", "rf2 ply 1 2 7 8 5 8 0");
+                c.publish(mine + "/ply-3", std::string(500, 'x'));
+                c.publish(mine + "/sync", std::string("rf2 \0\x1b[2J", 10), false);
+                c.publish(mine + "/probe", std::string(40, '\1'), false);
+                c.publish(online::roomTopic(f.room()) + "/nonsense", "rf2 ply");
                 std::this_thread::sleep_for(std::chrono::milliseconds(b.pauseMs));
             }
         });
-        Child hostRun(host.args({"--host", kCode, "--server", flooded.url()}), host.dir);
+        Child hostRun(host.args({"--host", code, "--opening", "start", "--server", flooded.url()}), host.dir);
         playFriendSide(f, kPromotionGame);
         const int status = hostRun.wait(kRunBound);
         done = true;
@@ -339,15 +236,17 @@ TEST_F(OnlineGames, ABrokerRestartedMidGameLosesNothing) {
     const Scripts s = scriptsOf(kPromotionGame);
     const SeatRun one(folder.path(), "one", s.oneKeyboard), host(folder.path(), "host", s.seat[1]);
     ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
-    Friend f(broker.port(), kCode);
-    Child hostRun(host.args({"--host", kCode, "--server", broker.url()}), host.dir);
+    const std::string code = testInvite(41);
+    TestSeat f(broker.port(), code);
+    f.claim();
+    Child hostRun(host.args({"--host", code, "--opening", "start", "--server", broker.url()}), host.dir);
     ASSERT_TRUE(beginGame(f, kPromotionGame[0]));
     broker.stop();
     broker.start();  // without the messages it kept
     ASSERT_TRUE(f.client().waitConnections(2, 20));
-    f.sayHere(1);
+    f.sayAgain(2);
     // The host's plies come back from the host itself.
-    ASSERT_TRUE(f.heardPly(1, kPromotionGame[0]));
+    ASSERT_TRUE(f.heardPly(1, 1, kPromotionGame[0]));
     playFriendSide(f, kPromotionGame, 1);
     EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt");
     expectSameAsOneKeyboard(host, one);
@@ -358,58 +257,63 @@ TEST_F(OnlineGames, ASeatKilledAndStartedAgainGoesOnWhereTheGameStood) {
     const Scripts s = scriptsOf(moves);
     const SeatRun one(folder.path(), "one", s.oneKeyboard);
     ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    const std::string code = testInvite(42);
     // The first run plays ply 1 and is killed while it waits for ply 2.
     const SeatRun first(folder.path(), "first", scriptsOf({moves[0]}).seat[1] + "wait 3600 \"k\"\n");
-    Friend f(broker.port(), kCode);
-    Child firstRun(first.args({"--host", kCode, "--server", broker.url()}), first.dir);
+    TestSeat f(broker.port(), code);
+    f.claim();
+    Child firstRun(first.args({"--host", code, "--opening", "start", "--server", broker.url()}), first.dir);
     ASSERT_TRUE(beginGame(f, moves[0]));
     firstRun.kill();
     EXPECT_EQ(128 + 9, firstRun.wait(kRunBound));
-    ASSERT_TRUE(f.heard("/presence", "rf1 away"));
-    f.play(2, moves[1]);
+    ASSERT_TRUE(f.heard("/presence", "rf2 away 1"));
+    f.play(1, 2, moves[1]);
     // Started again: the intro, "1", the game so far walked at once, then ply 3.
     const SeatRun again(folder.path(), "again",
                         "\"x\" up down left right enter \"1\" up up up up up right enter down down down down down down "
                         "down right right right enter \"k\" snap stats \"k\"\n");
-    Child againRun(again.args({"--host", kCode, "--server", broker.url()}), again.dir);
-    EXPECT_TRUE(f.heardPly(3, moves[2]));
+    Child againRun(again.args({"--host", code, "--server", broker.url()}), again.dir);
+    EXPECT_TRUE(f.heardPly(1, 3, moves[2])) << again.file("err.txt");
     EXPECT_EQ(3, againRun.wait(kRunBound)) << again.file("err.txt");
     EXPECT_EQ(recordsBesideTimes(one), recordsBesideTimes(again));
 }
 
 TEST_F(OnlineGames, AThirdSeatAndASecondHostAreRefused) {
+    const std::string code = testInvite(43);
     const SeatRun host(folder.path(), "host", "\"x\" up down left right enter \"1\" wait 3600 \"k\"\n");
-    Friend f(broker.port(), kCode);
-    Child hostRun(host.args({"--host", kCode, "--server", broker.url()}), host.dir);
-    ASSERT_TRUE(f.heard("/ready", "rf1 ready 1"));
+    TestSeat f(broker.port(), code);
+    f.claim();
+    Child hostRun(host.args({"--host", code, "--server", broker.url()}), host.dir);
+    ASSERT_TRUE(f.heard("/ready", "rf2 ready 1"));
     const struct {
         const char* option;
         const char* message;
     } cases[] = {{"--join", "already has two players"}, {"--host", "already has its host"}};
     for (const auto& c : cases) {
         const SeatRun late(folder.path(), std::string("late") + c.option, "\"x\"\n");
-        Child lateRun(late.args({c.option, kCode, "--server", broker.url()}), late.dir);
+        Child lateRun(late.args({c.option, code, "--server", broker.url()}), late.dir);
         EXPECT_EQ(1, lateRun.wait(kRunBound)) << c.option;
         EXPECT_NE(late.file("err.txt").find(c.message), std::string::npos) << late.file("err.txt");
     }
-    EXPECT_FALSE(f.heard("/presence", "rf1 left", 0.5)) << "the host plays on";
+    EXPECT_FALSE(f.heard("/presence", "rf2 left 1", 0.5)) << "the host plays on";
 }
 
 TEST_F(OnlineGames, ABrokerOutOfReachOrABadAddressEndsTheStartWithAMessage) {
-    // A broker out of reach is a failure (1); a code or address that cannot be one is a bad value
+    const std::string code = testInvite(44);
+    // A broker out of reach is a failure (1); an invite or address that cannot be one is a bad value
     // of the command line (2), as any other.
     const struct {
         std::vector<std::string> options;
         const char* message;
         int status;
     } cases[] = {
-        {{"--join", kCode, "--server", "mqtt://127.0.0.1:" + std::to_string(rftest::freePort())},
+        {{"--join", code, "--server", "mqtt://127.0.0.1:" + std::to_string(freePort())},
          "no answer from the broker",
          1},
-        {{"--join", kCode, "--server", "ws://127.0.0.1:" + std::to_string(broker.wsPort())}, "for the browser page", 2},
-        {{"--join", kCode, "--server", "http://127.0.0.1"}, "expected mqtt://", 2},
-        {{"--join", "K7QM-2XW", "--server", broker.url()}, "expected eight letters and digits", 2},
-        {{"--host", "K7QM-2XWD0", "--server", broker.url()}, "expected eight letters and digits", 2},
+        {{"--join", code, "--server", "ws://127.0.0.1:" + std::to_string(broker.wsPort())}, "for the browser page", 2},
+        {{"--join", code, "--server", "http://127.0.0.1"}, "expected mqtt://", 2},
+        {{"--join", "K7QM-2XWD", "--server", broker.url()}, "expected 28 letters and digits", 2},
+        {{"--host", code + "U", "--server", broker.url()}, "expected 28 letters and digits", 2},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -441,8 +345,9 @@ TEST_F(ClusterGames, TwoSeatsOnTwoNodesPlayAWholeGameAsAtOneKeyboard) {
     const Scripts s = scriptsOf(kPromotionGame);
     const SeatRun one(folder.path(), "one", s.oneKeyboard), host(folder.path(), "host", s.seat[1]),
         guest(folder.path(), "guest", s.seat[2]);
-    Child hostRun(host.args({"--host", kCode, "--server", cluster->list(1)}), host.dir);
-    Child guestRun(guest.args({"--join", kCode, "--server", cluster->list(2)}), guest.dir);
+    const std::string code = testInvite(50);
+    Child hostRun(host.args({"--host", code, "--opening", "start", "--server", cluster->list(1)}), host.dir);
+    Child guestRun(guest.args({"--join", code, "--server", cluster->list(2)}), guest.dir);
     EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt") << cluster->logs();
     EXPECT_EQ(3, guestRun.wait(kRunBound)) << guest.file("err.txt");
     ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
@@ -455,15 +360,17 @@ TEST_F(ClusterGames, ASeatWhoseNodeIsKilledMidGameMovesToAnotherAndTheGameGoesOn
     const Scripts s = scriptsOf(kPromotionGame);
     const SeatRun one(folder.path(), "one", s.oneKeyboard), host(folder.path(), "host", s.seat[1]);
     ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
-    Friend f(cluster->port(2), kCode);
-    Child hostRun(host.args({"--host", kCode, "--server", cluster->list(1)}), host.dir);
+    const std::string code = testInvite(51);
+    TestSeat f(cluster->port(2), code, 2, TestSeat::kFriendId, false);
+    f.claim();
+    Child hostRun(host.args({"--host", code, "--opening", "start", "--server", cluster->list(1)}), host.dir);
     ASSERT_TRUE(beginGame(f, kPromotionGame[0]));
-    f.play(2, kPromotionGame[1]);
-    ASSERT_TRUE(f.heardPly(3, kPromotionGame[2]));
+    f.play(1, 2, kPromotionGame[1]);
+    ASSERT_TRUE(f.heardPly(1, 3, kPromotionGame[2]));
     cluster->kill(1);  // the host's node, as a machine lost
     playFriendSide(f, kPromotionGame, 3);
     EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt") << cluster->logs();
-    EXPECT_NE(host.file("err.txt").find("trying " + cluster->url(2)), std::string::npos) << host.file("err.txt");
+    EXPECT_NE(host.file("err.txt").find("trying " + cluster->shownUrl(2)), std::string::npos) << host.file("err.txt");
     expectSameAsOneKeyboard(host, one, true);
 }
 
@@ -475,23 +382,24 @@ TEST_F(ClusterGames, AKilledNodeStartedAgainHoldsTheGameForASeatOnIt) {
     // The host plays ply 1 on node 1; node 1 is lost and the host moves to another node, where its
     // program is lost too (its will says so there); the friend plays on while node 1 is down.
     const SeatRun first(folder.path(), "first", scriptsOf({moves[0]}).seat[1] + "wait 3600 \"k\"\n");
-    Friend f(cluster->port(2), kCode);
-    Child firstRun(first.args({"--host", kCode, "--server", cluster->list(1)}), first.dir);
+    const std::string code = testInvite(52);
+    TestSeat f(cluster->port(2), code, 2, TestSeat::kFriendId, false);
+    f.claim();
+    Child firstRun(first.args({"--host", code, "--opening", "start", "--server", cluster->list(1)}), first.dir);
     ASSERT_TRUE(beginGame(f, moves[0]));
-    const int heres = f.timesHeard("/presence", "rf1 here");
     cluster->kill(1);
-    ASSERT_TRUE(f.heardTimes("/presence", "rf1 here", heres + 1))
-        << first.file("err.txt") << cluster->logs();  // from its new node
+    ASSERT_TRUE(f.heard("/presence", "rf2 here 2", 30))
+        << first.file("err.txt") << cluster->logs();  // from its new node, on its second connection
     firstRun.kill();
     EXPECT_EQ(128 + 9, firstRun.wait(kRunBound));
-    ASSERT_TRUE(f.heard("/presence", "rf1 away"));
-    f.play(2, moves[1]);
+    ASSERT_TRUE(f.heard("/presence", "rf2 away 2"));
+    f.play(1, 2, moves[1]);
     // Started again, node 1 holds the game: a seat on it alone walks both plies and plays on.
     cluster->start(1);
     const SeatRun again(folder.path(), "again",
                         "\"x\" up down left right enter \"1\" up up up up up right enter down down down down down down "
                         "down right right right enter \"k\" snap stats \"k\"\n");
-    Child againRun(again.args({"--host", kCode, "--server", cluster->url(1)}), again.dir);
+    Child againRun(again.args({"--host", code, "--opening", "start", "--server", cluster->url(1)}), again.dir);
     // (The friend on node 2 does not always hear ply 3 from the node started again within the
     // fetches' bound: a known weakness of the cluster, told of in CONTRIBUTING.md.)
     EXPECT_EQ(3, againRun.wait(kRunBound)) << again.file("err.txt") << cluster->logs();

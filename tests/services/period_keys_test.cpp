@@ -86,4 +86,23 @@ TEST(DomKeys, BrowserKeyEventsGiveThePeriodKeys) {
         EXPECT_EQ(svc::domKeyPressKeys(c.event), c.keys) << "code " << c.event.code << " key " << c.event.key;
 }
 
+// Tab and Shift+Tab move the page's focus; with Ctrl or Alt they are the browser's or the
+// program's like any other key.
+TEST(DomKeys, TabMovesTheFocus) {
+    const struct {
+        svc::DomKeyEvent event;
+        bool movesFocus;
+    } cases[] = {
+        {{"Tab", "Tab"}, true},
+        {{"Tab", "Tab", true}, true},
+        {{"Tab", "Tab", false, true}, false},
+        {{"Tab", "Tab", false, false, true}, false},
+        {{"Tab", "Tab", false, false, false, true}, false},
+        {{"KeyT", "t"}, false},
+        {{"Enter", "Enter"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(svc::domKeyMovesFocus(c.event), c.movesFocus) << c.event.code << " shift " << c.event.shift;
+}
+
 }  // namespace

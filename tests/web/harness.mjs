@@ -14,13 +14,16 @@ export const webBuild = path.resolve(root, process.env.WEB || "build-web");
 export const clock = "12:00:00";
 export const work = fs.mkdtempSync(path.join(os.tmpdir(), "rf-web-test-"));
 
-// --- key sequences: "name" a named key, text("x") typed characters, snap("name") a screen ---
+// --- key sequences: "name" a named key, text("x") typed characters, snap("name") a screen,
+// tap(row, col) a tap on a board square (31 x 21 pixels, square (1, 1) at pixel (31, 21)) ---
 export const text = (chars) => ({ text: chars });
 export const snap = (name) => ({ snap: name });
+export const tap = (row, col) => ({ tap: { x: 31 * col + 15, y: 21 * row + 10 } });
 export const repeat = (key, n) => Array(n).fill(key);
 export const controls = [text("x"), "up", "down", "left", "right", "enter"];  // the logo's key, the five keys
 export const knightTakesKing = ["right", "enter", ...repeat("down", 7), ...repeat("right", 3), "enter"];  // (1,2) to (8,5)
-export const scriptToken = (t) => (typeof t === "string" ? t : t.text !== undefined ? JSON.stringify(t.text) : `snap ${t.snap}`);
+export const scriptToken = (t) => (typeof t === "string" ? t : t.text !== undefined ? JSON.stringify(t.text)
+                                   : t.tap ? `tap ${t.tap.x} ${t.tap.y}` : `snap ${t.snap}`);
 const domKeys = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight", enter: "Enter", space: "Space", esc: "Escape" };
 
 // --- native headless runs ---
@@ -30,13 +33,14 @@ export function dataFolder(name) {
   for (const file of fs.readdirSync(path.join(nativeBuild, "data"))) fs.copyFileSync(path.join(nativeBuild, "data", file), path.join(folder, file));
   return folder;
 }
-export function runNative(program, folder, tokens) {
+export function runNative(program, folder, tokens, options = []) {
   fs.writeFileSync(path.join(folder, "keys.txt"), tokens.map(scriptToken).join(" ") + "\n");
   const snaps = path.join(folder, "snaps");
   fs.rmSync(snaps, { recursive: true, force: true });
   fs.mkdirSync(snaps);
   try {
-    execFileSync(path.join(nativeBuild, "bin", program), ["--headless", "--keys", "keys.txt", "--snapshots", "snaps", "--clock", clock], { cwd: folder, stdio: "pipe" });
+    execFileSync(path.join(nativeBuild, "bin", program), ["--headless", "--keys", "keys.txt", "--snapshots", "snaps", "--clock", clock, ...options],
+                 { cwd: folder, stdio: "pipe" });
   } catch (e) {
     if (e.status !== 0 && e.status !== 3) throw new Error(`native ${program}: status ${e.status}: ${e.stderr}`);
   }
@@ -90,7 +94,23 @@ export class Player {
   async waitForNextWait(waits) {
     await this.page.waitForFunction((n) => Module.rfWaiting === true && Module.rfWaits > n, { timeout: 60000 }, waits);
   }
+  // Where a pixel of the program's screen lies on the page, in CSS pixels.
+  async pixelOnPage(point) {
+    return this.page.evaluate((p) => {
+      const c = Module.canvas, r = c.getBoundingClientRect();
+      return { x: r.left + (p.x + 0.5) * r.width / c.width, y: r.top + (p.y + 0.5) * r.height / c.height };
+    }, point);
+  }
+  async tapScreen(point) {
+    const at = await this.pixelOnPage(point);
+    await this.page.mouse.click(at.x, at.y);
+  }
   async press(token) {
+    if (token.tap) {
+      const waits = await this.page.evaluate(() => Module.rfWaits);
+      await this.tapScreen(token.tap);
+      return this.waitForNextWait(waits);
+    }
     const keys = typeof token === "string" ? [domKeys[token]] : [...token.text];
     for (const key of keys) {
       const waits = await this.page.evaluate(() => Module.rfWaits);
@@ -114,6 +134,47 @@ export class Player {
       else await this.press(t);
     }
     return shots;
+  }
+}
+
+// RF_WEB_SHOTS=FOLDER keeps pictures of the whole page at the moments compared, to look at.
+export const shotsFolder = process.env.RF_WEB_SHOTS;
+export async function keepPicture(page, name) {
+  if (shotsFolder) await page.screenshot({ path: `${shotsFolder}/${name}.png` });
+}
+
+// The pad's button for each token: its accessible name is the key.
+const padNames = { up: "Up", down: "Down", left: "Left", right: "Right", enter: "Enter", space: "Space", esc: "Esc" };
+export const padName = (t) => (typeof t === "string" ? padNames[t] : t.text);
+export const padButton = async (page, name) => {
+  const button = await page.$(`::-p-aria([name="${name}"][role="button"])`);
+  if (!button) throw new Error(`no pad button named ${name}`);
+  return button;
+};
+
+// Presses keys by tapping the pad's buttons, and taps the screen by touch. The keys that end the
+// program are tapped twice (the pad asks once more).
+export class TouchPlayer extends Player {
+  constructor(page, pictures = "phone-portrait") {
+    super(page);
+    this.pictures = pictures;
+  }
+  async screen(name) {
+    if (name) await keepPicture(this.page, `${this.pictures}-${name}`);
+    return super.screen();
+  }
+  async tapScreen(point) {
+    const at = await this.pixelOnPage(point);
+    await this.page.touchscreen.tap(at.x, at.y);
+  }
+  async press(token) {
+    if (token.tap) return super.press(token);
+    const name = padName(token);
+    const button = await padButton(this.page, name);
+    const waits = await this.page.evaluate(() => Module.rfWaits);
+    await button.tap();
+    if (await this.page.evaluate((b) => b.classList.contains("asking"), button)) await button.tap();
+    await this.waitForNextWait(waits);
   }
 }
 

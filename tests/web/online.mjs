@@ -9,7 +9,9 @@ import path from "node:path";
 import { Player, check, clock, controls, dataFolder, freePort, nativeBuild, repeat, root, runNative, sameScreen,
          scriptToken, snap, text, work } from "./harness.mjs";
 
-const code = "K7QM-2XWD";
+const code = "K7QM-2XWD-9PQR-ABCD-EFGH-JKMN-PQR0";
+// An invite of its own for each game of the tests.
+const inviteOf = (n) => `TEST-0000-0000-0000-0000-0001-${String(n).padStart(4, "0")}`;
 
 // The cursor's walk from square to square (rows down, columns right; it starts on 1,1).
 function walk(cursor, to) {
@@ -51,8 +53,10 @@ export async function listening(port) {
   return false;
 }
 
-// The page's own MQTT library (services/web/npm), here in node: the test plays the friend's seat.
+// The page's own MQTT library (services/web/npm), here in node: the test plays the friend's seat,
+// keying and sealing its messages with the page's own WebCrypto code (online.js).
 const mqtt = createRequire(path.join(root, "services", "web", "npm", "package.json"))("mqtt");
+const { rfRoomSecret, rfSeal, rfOpen } = createRequire(import.meta.url)(path.join(root, "services", "web", "page", "online.js"));
 
 // The project's broker configuration on free ports of 127.0.0.1. mosquitto 2.0.11 opens the
 // WebSocket listener on every interface whatever address it names; the page needs it, so it is
@@ -101,31 +105,71 @@ export async function freshPage(browser) {
 // --- the friend's seat played by the test, message by message, so that the test decides when the
 // page waits and what the room hears ---
 
-const roomOf = (room) => `rumblefort/1/${room}`;
-
+// The friend (side 1, or a stranger who holds the invite: `seat` false) as the room hears it: every
+// message sealed with the invite's key, the page's probes answered as a seat answers them.
 class Friend {
   static id = "rf-00000000000f2e2d";
-  constructor(port, room, id = Friend.id) {
-    this.room = room;
-    this.id = id;
-    this.heardSoFar = [];
-    this.client = mqtt.connect(`mqtt://127.0.0.1:${port}`, {
-      clientId: id, clean: true, protocolVersion: 4, reconnectPeriod: 300, connectTimeout: 5000,
-      will: { topic: this.topic("presence"), payload: "rf1 away", qos: 1, retain: true },
+  static async make(port, invite, id = Friend.id, seat = true) {
+    const f = new Friend();
+    f.secret = await rfRoomSecret(invite);
+    f.id = id;
+    f.seat = seat;
+    f.heardSoFar = [];
+    f.connections = 0;
+    f.plies = new Map();  // "client ply" -> text, of game 1
+    f.holder2 = null;     // the client that claimed side 2 last
+    const willTopic = f.topic("presence");
+    f.client = mqtt.connect(`mqtt://127.0.0.1:${port}`, {
+      clientId: id, username: f.secret.room, clean: true, protocolVersion: 4, reconnectPeriod: 300, connectTimeout: 5000,
+      will: { topic: willTopic, payload: Buffer.from(await rfSeal(f.secret.key, willTopic, "rf2 away 1")), qos: 1, retain: true },
     });
-    this.client.on("connect", () => this.client.subscribe(`${roomOf(room)}/#`, { qos: 1 }));
-    this.client.on("message", (topic, payload) => this.heardSoFar.push({ topic, text: payload.toString("latin1") }));
-    this.client.on("error", () => {});
+    f.client.on("connect", () => {
+      f.connections += 1;
+      f.client.subscribe(`rumblefort/2/${f.secret.room}/+/+`, { qos: 1 });
+    });
+    f.reading = Promise.resolve();
+    f.client.on("message", (topic, payload) => {
+      const bytes = new Uint8Array(payload);
+      f.reading = f.reading.then(() => rfOpen(f.secret.key, topic, bytes)).then((t) => {
+        if (t) f.heardOpened(topic, Buffer.from(t).toString("latin1"));
+      });
+    });
+    f.client.on("error", () => {});
+    return f;
   }
-  topic(kind) { return `${roomOf(this.room)}/${this.id}/${kind}`; }
-  say(kind, text, retain = true) { this.client.publish(this.topic(kind), text, { qos: 1, retain }); }
+  heardOpened(topic, text) {
+    this.heardSoFar.push({ topic, text });
+    const from = topic.split("/")[3];
+    if (from === this.id) return;
+    const words = text.split(" ");
+    if (words[1] === "claim" && words[2] === "2") this.holder2 = from;
+    if (words[1] === "ply" && words[2] === "1" && from === this.holder2) this.plies.set(Number(words[3]), text);
+    if (this.seat && words[1] === "probe") {
+      let known = 0;
+      while (this.plies.has(known + 1)) known += 1;
+      this.say("alive", `rf2 alive ${words[2]} ${this.holder2 || "-"} 0 ${known ? 1 : 0} ${known}`, false);
+    }
+  }
+  topic(kind) { return `rumblefort/2/${this.secret.room}/${this.id}/${kind}`; }
+  // Sealed, unless `clear`; the messages go out in the order they were said.
+  say(kind, text, retain = true, clear = false) {
+    const topic = this.topic(kind);
+    this.sending = (this.sending || Promise.resolve()).then(async () => {
+      const payload = clear ? Buffer.from(text, "latin1") : Buffer.from(await rfSeal(this.secret.key, topic, text));
+      this.client.publish(topic, payload, { qos: 1, retain });
+    });
+  }
   // Side 1's claim and presence (again, after a broker that forgot them), and its ready.
   sayHere(ready) {
-    this.say("claim", "rf1 claim 1 0");
-    this.say("presence", "rf1 here");
-    if (ready) this.say("ready", `rf1 ready ${ready}`);
+    this.say("claim", "rf2 claim 1 0 0 1");
+    this.say("presence", `rf2 here ${Math.max(1, this.connections)}`);
+    if (ready) this.say("ready", `rf2 ready ${ready}`);
   }
-  play(ply, [[fr, fc], [tr, tc]]) { this.say(`ply/${ply}`, `rf1 ply 1 ${ply} ${fr} ${fc} ${tr} ${tc} 0`); }
+  play(ply, [[fr, fc], [tr, tc]]) {
+    const text = `rf2 ply 1 ${ply} ${fr} ${fc} ${tr} ${tc} 0`;
+    this.plies.set(ply, text);
+    this.say(`ply-${ply}`, text);
+  }
   // Waits (at most `seconds`) for another client's message on its topic ending in `/kind` with `text`;
   // only messages from `since` on count.
   async heard(kind, text, seconds = 20, since = 0) {
@@ -159,7 +203,7 @@ function friendGameKeys() {
 
 async function friendGame({ browser, site, broker, room, middle }) {
   const keys = friendGameKeys();
-  const ctx = { broker, room, keys, friends: [new Friend(broker.tcp, room)], said: [] };
+  const ctx = { broker, room, keys, friends: [await Friend.make(broker.tcp, room)], said: [] };
   ctx.friend = () => ctx.friends[ctx.friends.length - 1];
   ctx.friend().sayHere(1);
   ctx.friend().play(1, friendMoves[0]);
@@ -170,7 +214,7 @@ async function friendGame({ browser, site, broker, room, middle }) {
     await ctx.player.open(ctx.url);
     await ctx.player.play([...keys.start, ...keys.ply2.slice(0, -1)]);
     await ctx.player.page.keyboard.press("Enter");  // the page's move: no key waits until ply 3 has come
-    const sent = await ctx.friend().heard("ply/2", "rf1 ply 1 2 7 1 6 1 0");
+    const sent = await ctx.friend().heard("ply-2", "rf2 ply 1 2 7 1 6 1 0");
     ctx.waits = await ctx.player.page.evaluate(() => Module.rfWaits);
     if (sent) await middle(ctx);
     ctx.friend().play(3, friendMoves[2]);
@@ -186,28 +230,27 @@ async function friendGame({ browser, site, broker, room, middle }) {
 // itself, and what the page says when it turns it away. None may be played.
 const stranger = "rf-0000000000000bad";
 const hostile = [
-  { what: "oversized", from: stranger, kind: "ply/3", text: "rf1 ply 1 3 1 2 8 5 0 " + "x".repeat(500), why: "bytes, more than a message" },
-  { what: "another protocol's", from: stranger, kind: "ply/3", text: "rf2 ply 1 3 1 2 8 5 0", why: "not a message of protocol version 1" },
-  { what: "off the board", from: stranger, kind: "ply/3", text: "rf1 ply 1 3 9 2 0 5 0", why: "malformed ply" },
-  { what: "a number with a leading zero", from: stranger, kind: "ready", text: "rf1 ready 01", why: "malformed ready" },
-  { what: "control characters", from: stranger, kind: "sync", text: "rf1 sync \u0000\u001b[2J", why: "malformed sync", retain: false },
+  { what: "not sealed with the invite's key", from: stranger, kind: "ply-3", text: "rf2 ply 1 3 1 2 8 5 0", clear: true, why: "not sealed with this room's invite" },
+  { what: "oversized", from: stranger, kind: "ply-3", text: "rf2 ply 1 3 1 2 8 5 0 " + "x".repeat(500), why: "bytes, more than a message" },
+  { what: "another protocol's", from: stranger, kind: "ply-3", text: "rf1 ply 1 3 1 2 8 5 0", why: "not a message of protocol version 2" },
+  { what: "off the board", from: stranger, kind: "ply-3", text: "rf2 ply 1 3 9 2 0 5 0", why: "malformed ply" },
+  { what: "a number with a leading zero", from: stranger, kind: "ready", text: "rf2 ready 01", why: "malformed ready" },
+  { what: "control characters", from: stranger, kind: "sync", text: "rf2 sync \u0000\u001b[2J", why: "malformed sync", retain: false },
   // (The broker itself cuts off a client that puts control characters in a topic.)
-  { what: "letters beyond ASCII in the topic", from: stranger, kind: "ply/3\u00e9", text: "rf1 ply 1 3 1 2 8 5 0", why: "ply 3 on the topic of another" },
-  { what: "a long topic", from: stranger, kind: "ply/" + "9".repeat(300), text: "rf1 ply 1 3 1 2 8 5 0", why: "ply 3 on the topic of another" },
-  { what: "no such message", from: stranger, kind: "move", text: "rf1 ply 1 3 1 2 8 5 0", why: "no such message" },
-  { what: "a claim of the friend's seat", from: stranger, kind: "claim", text: "rf1 claim 1 7", why: "a claim of a side whose player is here" },
-  { what: "a claim of the page's seat", from: stranger, kind: "claim", text: "rf1 claim 2 9", why: "a claim of a side whose player is here" },
-  { what: "the winning move from no seat", from: stranger, kind: "ply/3", text: "rf1 ply 1 3 1 2 8 5 0", why: "a message from a client that holds no side" },
-  { what: "the page's move from the friend", from: Friend.id, kind: "ply/4", text: "rf1 ply 1 4 6 1 5 1 0", why: "ply 4 from the player of the other side" },
-  { what: "the friend's first move changed", from: Friend.id, kind: "ply/1", text: "rf1 ply 1 1 2 7 3 7 0", why: "ply 1 changed after it was sent" },
+  { what: "letters beyond ASCII in the topic", from: stranger, kind: "ply-3\u00e9", text: "rf2 ply 1 3 1 2 8 5 0", why: "ply 3 on the topic of another" },
+  { what: "a long topic", from: stranger, kind: "ply-" + "9".repeat(300), text: "rf2 ply 1 3 1 2 8 5 0", why: "ply 3 on the topic of another" },
+  { what: "no such message", from: stranger, kind: "move", text: "rf2 ply 1 3 1 2 8 5 0", why: "no such message" },
+  { what: "the winning move from no seat", from: stranger, kind: "ply-3", text: "rf2 ply 1 3 1 2 8 5 0", why: "a message from a client that holds no side" },
+  { what: "the page's move from the friend", from: Friend.id, kind: "ply-4", text: "rf2 ply 1 4 6 1 5 1 0", why: "ply 4 from the player of the other side" },
+  { what: "the friend's first move changed", from: Friend.id, kind: "ply-1", text: "rf2 ply 1 1 2 7 3 7 0", why: "ply 1 changed after it was sent" },
 ];
 
 // The friend's first ply as the rules refuse it: each leaves the board as it was.
 const refusedFirstPlies = [
-  { what: "a rook through its own pawn", text: "rf1 ply 1 1 1 1 5 1 0" },
-  { what: "a pawn three squares on", text: "rf1 ply 1 1 2 4 5 4 0" },
-  { what: "a piece of the page's side", text: "rf1 ply 1 1 7 1 6 1 0" },
-  { what: "a promotion without a pawn on the far row", text: "rf1 ply 1 1 2 4 3 4 5" },
+  { what: "a rook through its own pawn", text: "rf2 ply 1 1 1 1 5 1 0" },
+  { what: "a pawn three squares on", text: "rf2 ply 1 1 2 4 5 4 0" },
+  { what: "a piece of the page's side", text: "rf2 ply 1 1 7 1 6 1 0" },
+  { what: "a promotion without a pawn on the far row", text: "rf2 ply 1 1 2 4 3 4 5" },
 ];
 
 // The cells of the turn's line (row 1 from column 14, 8 x 8 pixels each) as indices.
@@ -256,7 +299,9 @@ function awayAndBack(native) {
     check(away && line.slice(0, 9).join() === turn.slice(0, 9).join() && line[9] === turn[2] &&
           line[11] === turn[2] && line[12] === turn[3] && !turn.includes(line[10]),
           "the friend's connection broken: the page says \"Player 1 away\" in place of \"Player 1 turn\"");
-    ctx.friends.push(new Friend(ctx.broker.tcp, ctx.room));
+    ctx.friends.push(await Friend.make(ctx.broker.tcp, ctx.room));
+    await waitFor(() => ctx.friend().connections > 0, 5);
+    ctx.friend().connections = 2;  // the same client id again: its presence of a later connection
     ctx.friend().sayHere();
     check(await shownFrame(ctx.player, (shot) => turnLine(shot).join() === turn.join()) !== null,
           "the friend back: the page shows \"Player 1 turn\" again");
@@ -287,8 +332,8 @@ function brokerRestart(folder) {
     await new Promise((r) => ctx.broker.broker.once("exit", r));
     Object.assign(ctx.broker, await startBroker(folder, ctx.broker));
     ctx.friend().sayHere(1);
-    check(await ctx.friend().heard("ply/2", "rf1 ply 1 2 7 1 6 1 0", 20, since) &&
-          await ctx.friend().heard("claim", "rf1 claim 2 0", 1, since),
+    check(await ctx.friend().heard("ply-2", "rf2 ply 1 2 7 1 6 1 0", 20, since) &&
+          await ctx.friend().heard("claim", "rf2 claim 2 0 0 1", 1, since),
           "a broker restarted mid-game: the page says its claim and its move again");
     ctx.friend().play(1, friendMoves[0]);
   };
@@ -298,9 +343,10 @@ function brokerRestart(folder) {
 // (the broker, which queues at most 100 messages for a client, drops most of those) while the page
 // waits for the friend's move.
 async function flood(ctx) {
-  const strangers = new Friend(ctx.broker.tcp, ctx.room, stranger);
+  // A stranger who holds the invite, which no stranger has: what the seat makes of what opens.
+  const strangers = await Friend.make(ctx.broker.tcp, ctx.room, stranger, false);
   ctx.friends.unshift(strangers);  // the friend plays on
-  const send = (m) => (m.from === stranger ? strangers : ctx.friend()).say(m.kind, m.text, m.retain !== false);
+  const send = (m) => (m.from === stranger ? strangers : ctx.friend()).say(m.kind, m.text, m.retain !== false, m.clear);
   for (const m of hostile) {
     const since = ctx.said.length;
     send(m);
@@ -329,9 +375,9 @@ async function waitFor(test, seconds) {
 // A first move of the friend that the rules refuse: the page says so and plays nothing; when the
 // friend then leaves, the board is the one the game began with.
 async function refusedMove({ browser, site, broker, room, ply, native }) {
-  const friend = new Friend(broker.tcp, room);
+  const friend = await Friend.make(broker.tcp, room);
   friend.sayHere(1);
-  friend.say("ply/1", ply.text);
+  friend.say("ply-1", ply.text);
   const player = new Player(await freshPage(browser));
   const said = [];
   player.page.on("console", (m) => said.push(m.text()));
@@ -341,7 +387,7 @@ async function refusedMove({ browser, site, broker, room, ply, native }) {
     const waits = await player.page.evaluate(() => Module.rfWaits);
     await player.page.keyboard.press("1");
     const refused = await waitFor(() => said.some((line) => line.includes("ignored ply 1 of Player 1: the rules refuse that move")), 20);
-    friend.say("presence", "rf1 left");
+    friend.say("presence", "rf2 left 1");
     await player.waitForNextWait(waits);
     const shot = await player.screen();
     const board = (s) => ({ ...s, indices: s.indices.slice(16 * s.width), rgba: s.rgba?.slice(64 * s.width), height: s.height - 16, canvasHeight: s.height - 16 });
@@ -361,7 +407,7 @@ export async function onlineTests(browser, site) {
   const broker = await startBroker(folder);
   const { tcp, ws } = broker;
   try {
-    const host = runSeat(dataFolder("online-host"), seat[1], ["--host", code, "--server", `mqtt://127.0.0.1:${tcp}`], 120);
+    const host = runSeat(dataFolder("online-host"), seat[1], ["--host", code, "--opening", "start", "--server", `mqtt://127.0.0.1:${tcp}`], 120);
     const player = new Player(await freshPage(browser));
     const said = [];
     player.page.on("console", (m) => said.push(m.text()));
@@ -393,10 +439,10 @@ async function friendGameTests(browser, site, broker, folder) {
   const native = runNative("rumblefort", dataFolder("friend-one-keyboard"), friendGameKeys().one);
   const start = runNative("rumblefort", dataFolder("friend-start"), [...controls, text("1"), snap("board")]);
   const cases = [
-    { what: "the friend away and back", room: "K7QM-2XW1", middle: awayAndBack(native), times: false },
-    { what: "the page reloaded", room: "K7QM-2XW2", middle: reloaded(native), times: false },
-    { what: "the broker restarted", room: "K7QM-2XW3", middle: brokerRestart(folder), times: true },
-    { what: "a flood of hostile messages", room: "K7QM-2XW4", middle: flood, times: true },
+    { what: "the friend away and back", room: inviteOf(1), middle: awayAndBack(native), times: false },
+    { what: "the page reloaded", room: inviteOf(2), middle: reloaded(native), times: false },
+    { what: "the broker restarted", room: inviteOf(3), middle: brokerRestart(folder), times: true },
+    { what: "a flood of hostile messages", room: inviteOf(4), middle: flood, times: true },
   ];
   for (const c of cases) {
     const game = await friendGame({ browser, site, broker, room: c.room, middle: c.middle });
@@ -408,5 +454,5 @@ async function friendGameTests(browser, site, broker, folder) {
     check(game.errors.length === 0, `${c.what}: no console errors (${game.errors.join("; ")})`);
   }
   for (const [i, ply] of refusedFirstPlies.entries())
-    await refusedMove({ browser, site, broker, room: `K7QM-2XY${i}`, ply, native: start.board });
+    await refusedMove({ browser, site, broker, room: inviteOf(10 + i), ply, native: start.board });
 }

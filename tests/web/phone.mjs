@@ -1,11 +1,14 @@
 // A phone (touch, 390 x 844) that plays by the on-screen pad alone, in portrait and landscape, and
 // a game controller (the Gamepad API, its state set by the test) that moves the cursor.
 import { KnownDevices } from "puppeteer-core";
-import { Player, check, clock, dataFolder, differs, knightTakesKing, runNative, sameScreen, snap, text } from "./harness.mjs";
+import { Player, TouchPlayer, check, clock, dataFolder, differs, keepPicture, knightTakesKing, runNative, sameScreen, snap, text } from "./harness.mjs";
 
-// The pad's button for each token: its accessible name is the key.
-const padNames = { up: "Up", down: "Down", left: "Left", right: "Right", enter: "Enter", space: "Space", esc: "Esc" };
-const padName = (t) => (typeof t === "string" ? padNames[t] : t.text);
+// Every key each program's screens ask for, on its pad.
+export const padKeys = {
+  rumblefort: ["Up", "Left", "Right", "Down", "Enter", "Space", "1", "2", "3", "4", "5", "Q"],
+  pixsmith: ["Up", "Left", "Right", "Down", "Enter", "Space", "Esc", "1", "2", "3", "4", "5", "6", "q", "w", "c", "p"],
+};
+export const padButtonNames = (page) => page.$$eval(".pad button", (bs) => bs.map((b) => b.getAttribute("aria-label") || b.textContent));
 
 const byTaps = [snap("logo"), "space", snap("keys"), "up", "down", "left", "right", "enter", snap("menu"), text("1"), snap("board"),
                 ...knightTakesKing, snap("victory"), "space", snap("stats"), "space", snap("menu-again")];
@@ -18,28 +21,6 @@ const controllerMoves = [
   { axes: [0, 1] },          // left stick down
   { buttons: [0] },          // A: Enter
 ];
-
-// RF_WEB_SHOTS=FOLDER keeps pictures of the whole phone page at each moment compared, to look at.
-const shotsFolder = process.env.RF_WEB_SHOTS;
-async function keepPicture(page, name) {
-  if (shotsFolder) await page.screenshot({ path: `${shotsFolder}/${name}.png` });
-}
-
-// Presses keys by tapping the pad's buttons.
-class TouchPlayer extends Player {
-  async screen(name) {
-    await keepPicture(this.page, `phone-portrait-${name}`);
-    return super.screen();
-  }
-  async press(token) {
-    const name = padName(token);
-    const button = await this.page.$(`::-p-aria([name="${name}"][role="button"])`);
-    if (!button) throw new Error(`no pad button named ${name}`);
-    const waits = await this.page.evaluate(() => Module.rfWaits);
-    await button.tap();
-    await this.waitForNextWait(waits);
-  }
-}
 
 // Where the screen and the pad's buttons are, and whether they fit the viewport without overlapping.
 async function layout(page) {
@@ -78,9 +59,8 @@ export async function phoneTests(browser, site) {
     const player = new TouchPlayer(await context.newPage());
     await player.page.emulate(KnownDevices["iPhone 12"]);
     await player.open(`${site}/rumblefort.html${lockstep}`);
-    const names = await player.page.$$eval(".pad button", (bs) => bs.map((b) => (b.tagName === "BUTTON" ? b.getAttribute("aria-label") || b.textContent : "?")));
-    check(["Up", "Down", "Left", "Right", "Enter", "Space", "Esc", "1", "2", "3", "4", "5", "Q"].every((n) => names.includes(n)),
-          `phone: the pad's buttons are named by their keys (${names.join(" ")})`);
+    const names = await padButtonNames(player.page);
+    check(names.join(" ") === padKeys.rumblefort.join(" "), `phone: the pad's buttons are named by their keys, every key of the game (${names.join(" ")})`);
     checkLayout(await layout(player.page), "phone, portrait");
     const shots = await player.play(byTaps);
     for (const name of ["logo", "keys", "menu", "board", "victory", "stats", "menu-again"]) sameScreen(shots[name], native[name], `phone by taps: ${name}`);
@@ -91,15 +71,14 @@ export async function phoneTests(browser, site) {
     check(player.errors.length === 0, `phone: no console errors (${player.errors.join("; ")})`);
     await context.close();
   }
-  // Pixsmith's pad has the editor's letters.
+  // Pixsmith's pad has the editor's keys: its pieces 1 to 6, its letters.
   {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.emulate(KnownDevices["iPhone 12"]);
     await page.goto(`${site}/pixsmith.html${lockstep}`);
-    const names = await page.$$eval(".pad button", (bs) => bs.map((b) => b.getAttribute("aria-label") || b.textContent));
-    check(["q", "w", "c", "p", "Enter", "Esc"].every((n) => names.includes(n)) && !names.includes("Q"),
-          `pixsmith's pad: its letters q, w, c, p (${names.join(" ")})`);
+    const names = await padButtonNames(page);
+    check(names.join(" ") === padKeys.pixsmith.join(" "), `pixsmith's pad: every key of the editor, the pawn's 6 too (${names.join(" ")})`);
     await context.close();
   }
   // A game controller plugged in while the page runs: Start, the d-pad, the stick and A.

@@ -72,4 +72,24 @@ export async function recordsTests(browser, site) {
   check(shown && bad && bad.name === "records.bad" && bad.text === "not records\n", "damaged records: records.bad downloads the damaged file");
   check(player.errors.length === 0, `records: no console errors (${player.errors.join("; ")})`);
   await context.close();
+
+  // The browser is asked to keep the storage once a game's records are saved, not before (at the
+  // start the records are made with zeros): whether it does is the browser's choice.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      window.rfPersistAsked = 0;
+      navigator.storage.persist = () => { window.rfPersistAsked++; return persist(); };
+    });
+    const player = new Player(page);
+    await player.open(`${site}/rumblefort.html${lockstep}`);
+    await player.play([...controls, text("1")]);  // the records made with zeros, a game begun
+    const before = await page.evaluate(() => window.rfPersistAsked);
+    await player.play([...knightTakesKing, text("k"), text("k"), text("1"), ...knightTakesKing, text("k"), text("k")]);
+    const after = await page.evaluate(() => window.rfPersistAsked);
+    check(before === 0 && after === 1, `records: the browser is asked to keep the storage once a game's records are saved (asked ${before} times before, ${after} after two games)`);
+    await context.close();
+  }
 }

@@ -10,6 +10,10 @@ import { hostingTests } from "./hosting.mjs";
 import { clusterTests } from "./cluster.mjs";
 import { onlineTests } from "./online.mjs";
 import { phoneTests } from "./phone.mjs";
+import { touchTests } from "./touch.mjs";
+import { keyboardTests } from "./keyboard.mjs";
+import { screenTests } from "./screens.mjs";
+import { firstVisitTests } from "./first_visit.mjs";
 import { recordsTests } from "./records.mjs";
 import { updateTests } from "./update.mjs";
 
@@ -190,6 +194,10 @@ async function main() {
       await context.close();
     }
     await phoneTests(browser, site);
+    await touchTests(browser, site);
+    await screenTests(browser, site);
+    await keyboardTests(browser, site);
+    await firstVisitTests(browser, site);
     await recordsTests(browser, site);
     await hostingTests(browser, site);
     await updateTests(browser);

@@ -150,6 +150,11 @@ export async function updateTests(browser) {
     front.to = ports.B;
     for (const fault of faults) {
       front.faults = fault.faults;
+      // The worker takes what the browser's HTTP cache holds when it is this version's: empty, so
+      // that the faulty host is asked (the last attempt left the good files of B there).
+      const cdp = await game.page.createCDPSession();
+      await cdp.send("Network.clearBrowserCache");
+      await cdp.detach();
       const state = await updateCheck(game);
       const left = await cacheNames(game);
       check(state === "redundant" && JSON.stringify(left) === JSON.stringify(cachesA),

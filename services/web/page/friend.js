@@ -1,15 +1,17 @@
 // The index page's "play a friend" form: makes the link of a friend game, to open here and to
-// send to the friend. The host's code is drawn here; the game itself judges the code it is given.
+// send to the friend. The host's invite is drawn here; the game itself judges the one it is given.
 "use strict";
 
-// The room codes' alphabet (no I, L, O or U), as the game writes them: 40 bits, "K7QM-2XWD".
+// The invites' alphabet (no I, L, O or U), as the game writes them: 140 random bits in seven
+// groups of four, "K7QM-2XWD-9PQR-ABCD-EFGH-JKMN-PQRS". The invite is the room's only secret.
 var rfCodeAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
 function rfNewRoomCode() {
-  var bytes = new Uint8Array(8);
+  var bytes = new Uint8Array(28);
   crypto.getRandomValues(bytes);
   var code = "";
-  for (var i = 0; i < 8; i++) code += rfCodeAlphabet[bytes[i] & 31] + (i === 3 ? "-" : "");
+  // 32 letters: the low five bits of each random byte are uniform.
+  for (var i = 0; i < 28; i++) code += (i > 0 && i % 4 === 0 ? "-" : "") + rfCodeAlphabet[bytes[i] & 31];
   return code;
 }
 
@@ -34,7 +36,7 @@ document.addEventListener("DOMContentLoaded", function () {
     var links = rfFriendLinks(base, hosting, code, server.value.trim());
     var mine = document.getElementById("friend-mine"), theirs = document.getElementById("friend-link");
     mine.href = links.mine;
-    mine.textContent = hosting ? "open your game (room " + code + ")" : "join room " + code;
+    mine.textContent = hosting ? "open your game (invite " + code + ")" : "join with invite " + code;
     theirs.value = hosting ? links.friend : "";
     document.getElementById("friend-send").hidden = !hosting;
     document.getElementById("friend-result").hidden = false;

@@ -28,9 +28,15 @@ var rfRecords = {
   offer(download, "records.sav");
   offer(bad, "records.bad");
 
+  // The browser may clear a site's storage when it runs short; it keeps it for good once asked to
+  // and willing. Asked once a game's records are saved (the records made at the first start hold
+  // only zeros: nothing to keep yet), once a page.
   var persistAsked = false;
+  function holdsAGame() {
+    try { return /[1-9]/.test(Module.FS.readFile(path("records.sav"), { encoding: "utf8" })); } catch (e) { return false; }
+  }
   function askToPersist() {
-    if (persistAsked || !navigator.storage || !navigator.storage.persist) return;
+    if (persistAsked || !navigator.storage || !navigator.storage.persist || !holdsAGame()) return;
     persistAsked = true;
     navigator.storage.persisted().then(function (kept) { if (!kept) return navigator.storage.persist(); })
       .then(function () {}, function () {});

@@ -27,8 +27,12 @@ DESCRIPTIONS = {
                   "with animated king-kill scenes and all-time records.",
     "pixsmith": "Pixsmith: the pixel editor of Rumblefort's piece pictures.",
 }
-SCRIPTS = ["page.js", "pad.js", "gamepads.js", "records.js", "offline.js"]
-ONLINE_SCRIPTS = {"rumblefort": ["mqtt.min.js", "online.js"]}  # after SCRIPTS, before the program
+SCRIPTS = ["page.js", "pad.js", "gamepads.js", "records.js", "offline.js", "load.js"]
+# load.js loads these after SCRIPTS, before the program, only for a friend game.
+ONLINE_SCRIPTS = {"rumblefort": ["mqtt.min.js", "online.js"]}
+# Files the service worker keeps only once a page has asked for them: a game at one keyboard never
+# needs the online code.
+ON_DEMAND = ["mqtt.min.js", "mqtt-LICENSE.txt", "online.js"]
 COMPRESSED = (".js", ".wasm", ".data", ".css", ".html", ".webmanifest", ".svg")
 THEME = "#111111"
 ICON_SIZES = [32, 64, 128, 256]
@@ -133,14 +137,15 @@ def main():
     template = read(a.pages, "program.html").decode()
     for program in a.programs:
         files = {"defaults.data": site.names["defaults.data"], f"{program}.wasm": site.names[f"{program}.wasm"]}
-        scripts = [site.names[s] for s in SCRIPTS + ONLINE_SCRIPTS.get(program, [])]
-        scripts += [site.names["defaults.js"], site.names[f"{program}.js"]]
+        load = {"online": [site.names[s] for s in ONLINE_SCRIPTS.get(program, [])],
+                "program": [site.names["defaults.js"], site.names[f"{program}.js"]]}
         page = fill(template, {
             "head": head_tags(site, program, TITLES[program], f"{program}.html"),
             "title": TITLES[program],
             "program": program,
             "files": json.dumps(files),
-            "scripts": "\n".join(f'<script src="{s}"></script>' for s in scripts),
+            "load": json.dumps(load),
+            "scripts": "\n".join(f'<script src="{site.names[s]}"></script>' for s in SCRIPTS),
         })
         site.put(f"{program}.html", page.encode(), False)
 
@@ -166,7 +171,8 @@ def main():
     cached = {"./": digests["index.html"], **digests}
     template = read(a.pages, "sw.js").decode()
     version = content_hash(template.encode() + json.dumps(cached).encode())
-    worker = fill(template, {"version": version, "files": json.dumps(cached, indent=1)})
+    on_demand = sorted(site.names[name] for name in ON_DEMAND)
+    worker = fill(template, {"version": version, "files": json.dumps(cached, indent=1), "on_demand": json.dumps(on_demand)})
     site.put("sw.js", worker.encode(), False)
 
     for name in site.files:

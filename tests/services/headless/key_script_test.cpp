@@ -70,6 +70,18 @@ TEST(KeyScript, TextCommentsAndLines) {
     EXPECT_EQ(steps[14].line, 6);
 }
 
+TEST(KeyScript, TapsNameAPixel) {
+    const auto steps = parseKeyScript("tap 0 0 tap 639 349\ntap 45 28");
+    ASSERT_EQ(steps.size(), 3u);
+    const int expected[][3] = {{0, 0, 1}, {639, 349, 1}, {45, 28, 2}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(steps[i].kind, Kind::Tap);
+        EXPECT_EQ(steps[i].tap.x, expected[i][0]);
+        EXPECT_EQ(steps[i].tap.y, expected[i][1]);
+        EXPECT_EQ(steps[i].line, expected[i][2]);
+    }
+}
+
 TEST(KeyScript, EmptyScriptHasNoSteps) {
     EXPECT_TRUE(parseKeyScript("").empty());
     EXPECT_TRUE(parseKeyScript("  # nothing\n\n\t\n").empty());
@@ -105,6 +117,14 @@ TEST(KeyScript, ErrorsNameTheLine) {
         {"wait " + std::string(400, '9'), 1, "at most 86400 seconds"},  // infinity as a double
         {"wait 86400.001", 1, "at most 86400 seconds"},
         {"up \xEF\xBB\xBF", 1, "'\\xEF\\xBB\\xBF'"},  // a byte-order mark is only skipped at the start
+        {"tap", 1, "tap needs a pixel"},
+        {"tap 10\n", 1, "tap needs a pixel"},
+        {"tap 10 \"2\"", 1, "tap needs a pixel"},
+        {"tap 640 0", 1, "from 0 to 639"},
+        {"tap 0\n350", 2, "from 0 to 349"},
+        {"tap -1 0", 1, "'-1'"},
+        {"tap 1.5 2", 1, "'1.5'"},
+        {"tap 1e2 2", 1, "'1e2'"},
     };
     for (const auto& c : cases) {
         try {
