@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,13 +46,18 @@ std::vector<int> portsOf(const std::string& text) {
     return ports;
 }
 
-std::string urlOf(int port) { return "mqtt://127.0.0.1:" + std::to_string(port); }
+// `userInfo`: "USER:PASSWORD@" for a broker of its own users (the cluster's game user), else empty.
+std::string urlOf(int port, const std::string& userInfo) {
+    return "mqtt://" + userInfo + "127.0.0.1:" + std::to_string(port);
+}
 
 // Game `n`'s room: its host on one of the ports, its guest on the next.
-Pair openRoom(const std::vector<int>& ports, size_t n, const std::string& code) {
+Pair openRoom(const std::vector<int>& ports, const std::string& userInfo, size_t n, const std::string& code) {
     Pair p;
-    p.host = std::make_unique<online::MqttLink>(online::SeatSetup{code, 1, urlOf(ports[n % ports.size()]), 20});
-    p.guest = std::make_unique<online::MqttLink>(online::SeatSetup{code, 2, urlOf(ports[(n + 1) % ports.size()]), 20});
+    p.host =
+        std::make_unique<online::MqttLink>(online::SeatSetup{code, 1, urlOf(ports[n % ports.size()], userInfo), 20});
+    p.guest = std::make_unique<online::MqttLink>(
+        online::SeatSetup{code, 2, urlOf(ports[(n + 1) % ports.size()], userInfo), 20});
     // The guest's probe answered, the host's probe of the guest's claim too: both hold the other.
     while (p.host->friendState() != rf::FriendState::Here || p.guest->friendState() != rf::FriendState::Here)
         p.host->waitForNews(0.05);
@@ -141,6 +147,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<int> ports = portsOf(argv[1]);
+    // The cluster takes only its own users: RUMBLEFORT_FIGURES_USER=game:game for it.
+    const char* user = std::getenv("RUMBLEFORT_FIGURES_USER");
+    const std::string userInfo = user && *user ? std::string(user) + "@" : std::string();
     const std::string mode = argv[2];
     try {
         if (mode == "latency") {
@@ -149,7 +158,7 @@ int main(int argc, char** argv) {
             std::vector<double> ms;
             long long sent = 0, received = 0;
             {
-                Pair p = openRoom(ports, 0, online::newRoomCode());
+                Pair p = openRoom(ports, userInfo, 0, online::newRoomCode());
                 for (int ply = 1; ply <= plies && ply <= online::kLargestPly; ++ply) ms.push_back(playOne(p, ply));
                 sent = p.host->bytesSent() + p.guest->bytesSent();
                 received = p.host->bytesReceived() + p.guest->bytesReceived();
@@ -163,7 +172,7 @@ int main(int argc, char** argv) {
         }
         if (mode == "wait" && argc > 3) {
             const double seconds = std::atof(argv[3]);
-            const std::string url = urlOf(ports.front());
+            const std::string url = urlOf(ports.front(), userInfo);
             online::MqttLink host(online::SeatSetup{online::newRoomCode(), 1, url, 20});
             host.sendReady(1);
             const long long written = ioBytes("wchar:"), read = ioBytes("rchar:");
@@ -187,7 +196,7 @@ int main(int argc, char** argv) {
             const int games = std::atoi(argv[3]);
             const double seconds = std::atof(argv[4]);
             std::vector<Pair> rooms;
-            for (int i = 0; i < games; ++i) rooms.push_back(openRoom(ports, i, online::newRoomCode()));
+            for (int i = 0; i < games; ++i) rooms.push_back(openRoom(ports, userInfo, i, online::newRoomCode()));
             std::printf("%d games open (%d clients on %zu broker%s)\n", games, 2 * games, ports.size(),
                         ports.size() > 1 ? "s" : "");
             std::vector<std::vector<double>> perGame(rooms.size());

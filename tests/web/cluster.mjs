@@ -15,16 +15,16 @@ const mqtt = createRequire(path.join(root, "services", "web", "npm", "package.js
 // made its MQTT streams.
 function carries(port) {
   return new Promise((resolve) => {
-    const topic = `rumblefort/1/READY-${port}/rf-ready`;
+    const topic = `rumblefort/2/ready-${port}/rf-ready`;
     const client = mqtt.connect(`mqtt://127.0.0.1:${port}`, { protocolVersion: 4, reconnectPeriod: 0, connectTimeout: 3000 });
     const done = (ok) => { clearTimeout(bound); client.end(true); resolve(ok); };
     const bound = setTimeout(() => done(false), 5000);
     client.on("error", () => done(false));
     client.on("message", () => done(true));
-    client.on("connect", () => client.subscribe(`${topic}/#`, { qos: 0 }, () => client.publish(`${topic}/sync`, "rf1 sync 1", { qos: 1 })));
+    client.on("connect", () => client.subscribe(`${topic}/+`, { qos: 0 }, () => client.publish(`${topic}/sync`, "rf2 sync 1", { qos: 1 })));
   });
 }
-const code = "K7QM-2XWC";
+const code = "TEST-0000-0000-0000-0000-0002-0001";
 
 async function startCluster(folder) {
   const nodes = [];
@@ -56,14 +56,15 @@ export async function clusterTests(browser, site) {
   const { one, seat } = scripts();
   const native = runNative("rumblefort", dataFolder("cluster-one-keyboard"), one);
   const cluster = await startCluster(folder);
+  // The cluster's game user: nats-server takes no room id as a user name.
   const list = (scheme, first) =>
-    [0, 1, 2].map((i) => cluster.nodes[(first + i) % 3]).map((n) => scheme === "ws" ? `ws://127.0.0.1:${n.ws}/mqtt` : `mqtt://127.0.0.1:${n.mqtt}`).join(",");
+    [0, 1, 2].map((i) => cluster.nodes[(first + i) % 3]).map((n) => scheme === "ws" ? `ws://game:game@127.0.0.1:${n.ws}/mqtt` : `mqtt://game:game@127.0.0.1:${n.mqtt}`).join(",");
   try {
-    const host = runSeat(dataFolder("cluster-host"), seat[1], ["--host", code, "--server", list("mqtt", 0)], 120);
+    const host = runSeat(dataFolder("cluster-host"), seat[1], ["--host", code, "--opening", "start", "--server", list("mqtt", 0)], 120);
     const player = new Player(await freshPage(browser));
     const said = [];
     player.page.on("console", (m) => said.push(m.text()));
-    await player.open(`${site}/rumblefort.html?clock=${clock}&lockstep=1&join=${code}&server=${list("ws", 1)}`);
+    await player.open(`${site}/rumblefort.html?clock=${clock}&lockstep=1&join=${code}&server=${encodeURIComponent(list("ws", 1))}`);
     const shots = await player.play(seat[2]).catch((e) => { console.log(`the page said: ${said.join("; ")}`); throw e; });
     sameScreen(shots.ply1, native.ply1, "a friend game on a cluster, the page's seat: the friend's move walked on the board");
     sameScreen(shots.ply2, native.ply2, "a friend game on a cluster, the page's seat: the knight's jump and the winner line");
