@@ -400,8 +400,7 @@ TEST_F(ClusterGames, AKilledNodeStartedAgainHoldsTheGameForASeatOnIt) {
                         "\"x\" up down left right enter \"1\" up up up up up right enter down down down down down down "
                         "down right right right enter \"k\" snap stats \"k\"\n");
     Child againRun(again.args({"--host", code, "--opening", "start", "--server", cluster->url(1)}), again.dir);
-    // (The friend on node 2 does not always hear ply 3 from the node started again within the
-    // fetches' bound: a known weakness of the cluster, told of in CONTRIBUTING.md.)
+    EXPECT_TRUE(f.heardPly(1, 3, moves[2])) << again.file("err.txt") << cluster->logs();
     EXPECT_EQ(3, againRun.wait(kRunBound)) << again.file("err.txt") << cluster->logs();
     EXPECT_EQ(recordsBesideTimes(one), recordsBesideTimes(again));
 }
