@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 
 // The tags stand at the top of a game file: this much holds them with room to spare.
 constexpr size_t kTagBytes = 4096;
-constexpr size_t kMostFilesLooked = 10000;
 
 std::string head(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -41,9 +40,8 @@ size_t keepLastComputerGames(const std::string& folder, size_t keep) {
     };
     std::vector<Candidate> games;
     std::error_code ec;
-    size_t looked = 0;
-    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator() && looked < kMostFilesLooked;
-         it.increment(ec), ++looked) {
+    // Every entry is looked at, however many: a cap would leave the computer's games past it to fill the disk.
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path& path = it->path();
         // A link may lead out of the folder, or to a game of people.
         if (path.extension() != ".pgn" || it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
