@@ -3,9 +3,14 @@
 // one node and its guest to the next, the games spread over the nodes in turn.
 //   rf_online_figures PORT latency [PLIES]        the time from one seat's sendMove to the move
 //                                                  in the other seat's view (median, p99)
-//   rf_online_figures PORT load GAMES SECONDS     GAMES games at once, each seat answering the
+//   rf_online_figures PORT load GAMES SECONDS [PLIES]
+//                                                 GAMES games at once, each seat answering the
 //                                                  other's ply at once, for SECONDS: plies a second
-//                                                  and the latency while the broker carries them
+//                                                  and the latency while the broker carries them.
+//                                                  A game ends after PLIES plies (200; 0: never)
+//                                                  and the two seats play the next game in their
+//                                                  room, whose plies take the places of the last
+//                                                  game's in the broker's store
 //   rf_online_figures PORT wait SECONDS           a host waiting for a friend who never comes, for
 //                                                  SECONDS: its processor time and bytes a minute
 //   rf_online_figures PORT flood COUNT BYTES      a stranger keeping COUNT retained messages of
@@ -69,13 +74,14 @@ Pair openRoom(const std::vector<int>& ports, const std::string& userInfo, size_t
 // A legal-looking ply; the links do not judge moves, the seats do.
 rf::LinkedMove moveFor(int ply) { return {{ply % 2 ? 2 : 7, ply % 8 + 1}, {ply % 2 ? 3 : 6, ply % 8 + 1}, 0}; }
 
-// Sends ply `ply` from the seat whose ply it is and waits until the other seat sees it.
-double playOne(Pair& p, int ply) {
+// Sends ply `ply` of game `game` from the seat whose ply it is and waits until the other seat
+// sees it.
+double playOne(Pair& p, int game, int ply) {
     online::MqttLink& from = ply % 2 ? *p.host : *p.guest;
     online::MqttLink& to = ply % 2 ? *p.guest : *p.host;
     const auto start = Clock::now();
-    from.sendMove(1, ply, moveFor(ply));
-    while (!to.move(1, ply)) {
+    from.sendMove(game, ply, moveFor(ply));
+    while (!to.move(game, ply)) {
         to.waitForNews(0.5);
         if (Clock::now() - start > std::chrono::seconds(10)) return -1;
     }
@@ -141,7 +147,7 @@ void report(std::vector<double> ms, const char* what) {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: rf_online_figures PORT[,PORT...] latency [PLIES] | PORT load GAMES SECONDS | PORT wait "
+                     "usage: rf_online_figures PORT[,PORT...] latency [PLIES] | PORT load GAMES SECONDS [PLIES] | PORT wait "
                      "SECONDS | PORT "
                      "flood COUNT BYTES\n");
         return 2;
@@ -159,7 +165,7 @@ int main(int argc, char** argv) {
             long long sent = 0, received = 0;
             {
                 Pair p = openRoom(ports, userInfo, 0, online::newRoomCode());
-                for (int ply = 1; ply <= plies && ply <= online::kLargestPly; ++ply) ms.push_back(playOne(p, ply));
+                for (int ply = 1; ply <= plies && ply <= online::kLargestPly; ++ply) ms.push_back(playOne(p, 1, ply));
                 sent = p.host->bytesSent() + p.guest->bytesSent();
                 received = p.host->bytesReceived() + p.guest->bytesReceived();
             }  // both seats leave
@@ -195,8 +201,11 @@ int main(int argc, char** argv) {
         if (mode == "load" && argc > 4) {
             const int games = std::atoi(argv[3]);
             const double seconds = std::atof(argv[4]);
+            const int pliesAGame = std::min(argc > 5 ? std::atoi(argv[5]) : 200, online::kLargestPly);
+            const int lastPly = pliesAGame > 0 ? pliesAGame : online::kLargestPly;
             std::vector<Pair> rooms;
             for (int i = 0; i < games; ++i) rooms.push_back(openRoom(ports, userInfo, i, online::newRoomCode()));
+            std::atomic<int> finished = 0;
             std::printf("%d games open (%d clients on %zu broker%s)\n", games, 2 * games, ports.size(),
                         ports.size() > 1 ? "s" : "");
             std::vector<std::vector<double>> perGame(rooms.size());
@@ -205,8 +214,16 @@ int main(int argc, char** argv) {
             const auto until = Clock::now() + std::chrono::duration<double>(seconds);
             for (size_t i = 0; i < rooms.size(); ++i)
                 players.emplace_back([&, i] {
-                    for (int ply = 1; Clock::now() < until && ply <= online::kLargestPly; ++ply) {
-                        const double ms = playOne(rooms[i], ply);
+                    for (int game = 1, ply = 1; Clock::now() < until; ++ply) {
+                        if (ply > lastPly) {
+                            if (pliesAGame == 0) return;
+                            ++finished;
+                            ++game;
+                            ply = 1;
+                            rooms[i].host->sendReady(game);
+                            rooms[i].guest->sendReady(game);
+                        }
+                        const double ms = playOne(rooms[i], game, ply);
                         if (ms < 0) {
                             ++failures;
                             return;
@@ -217,8 +234,8 @@ int main(int argc, char** argv) {
             for (std::thread& t : players) t.join();
             std::vector<double> all;
             for (const auto& g : perGame) all.insert(all.end(), g.begin(), g.end());
-            std::printf("%zu plies in %.0f s: %.0f plies/s, %d games stalled\n", all.size(), seconds,
-                        all.size() / seconds, failures.load());
+            std::printf("%zu plies in %.0f s: %.0f plies/s, %d games stalled, %d games of %d plies finished\n",
+                        all.size(), seconds, all.size() / seconds, failures.load(), finished.load(), pliesAGame);
             report(all, "latency under load");
             return failures ? 1 : 0;
         }
@@ -228,7 +245,8 @@ int main(int argc, char** argv) {
     }
     std::fprintf(
         stderr,
-        "usage: rf_online_figures PORT[,PORT...] latency [PLIES] | PORT load GAMES SECONDS | PORT wait SECONDS | PORT "
+        "usage: rf_online_figures PORT[,PORT...] latency [PLIES] | PORT load GAMES SECONDS [PLIES] | PORT wait SECONDS | "
+        "PORT "
         "flood COUNT BYTES\n");
     return 2;
 }

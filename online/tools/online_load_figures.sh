@@ -1,17 +1,19 @@
 #!/bin/sh
 # The load figures of online games, on mosquitto and on the three-node cluster in one run:
-#   sh online/tools/online_load_figures.sh [BUILD] [PROCESSES] [GAMES] [SECONDS]
+#   sh online/tools/online_load_figures.sh [BUILD] [PROCESSES] [GAMES] [SECONDS] [PLIES]
 # Starts the shipped mosquitto (online/serve-online) and the shipped cluster
 # (online/cluster/serve-cluster) on free ports of 127.0.0.1, one after the other, and plays
-# PROCESSES x GAMES games at once through each for SECONDS (build/bin/rf_online_figures load;
-# each process opens at most about 150 games). Prints the plies a second (the processes summed),
-# each process's latency line, and each broker process's resident memory idle and at its peak.
+# PROCESSES x GAMES games at once through each for SECONDS, each of PLIES plies and followed by
+# the next in its room (build/bin/rf_online_figures load; one process opens at most about 150
+# games). Prints the plies a second (the processes summed), each process's latency line, and each
+# broker process's resident memory idle and at its peak.
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$here/build}
 processes=${2:-4}
 games=${3:-150}
 seconds=${4:-20}
+plies=${5:-200}
 figures=$build/bin/rf_online_figures
 [ -x "$figures" ] || { echo "online_load_figures: no $figures (make build)" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/rumblefort-load.XXXXXX")
@@ -41,7 +43,8 @@ wait_for_port() {
     python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1",int(sys.argv[1])),1)' "$1" 2>/dev/null && return 0
     sleep 0.2
   done
-  echo "online_load_figures: nothing listens on 127.0.0.1:$1" >&2
+  echo "online_load_figures: nothing listens on 127.0.0.1:$1; the server said:" >&2
+  cat "$work"/*.out >&2
   exit 1
 }
 
@@ -56,7 +59,7 @@ measure() {
   sampler=$!
   pids=""
   for i in $(seq 1 "$processes"); do
-    RUMBLEFORT_FIGURES_USER=$user "$figures" "$ports" load "$games" "$seconds" > "$work/$name.run$i" 2>&1 &
+    RUMBLEFORT_FIGURES_USER=$user "$figures" "$ports" load "$games" "$seconds" "$plies" > "$work/$name.run$i" 2>&1 &
     pids="$pids $!"
   done
   failed=0
@@ -64,12 +67,12 @@ measure() {
   kill "$sampler" 2>/dev/null || true
   wait "$sampler" 2>/dev/null || true
   peak=$(awk '{ for (i = 1; i <= NF; ++i) if ($i > m[i]) m[i] = $i } END { for (i = 1; i in m; ++i) printf "%s ", m[i] }' "$work/peak")
-  plies=$(cat "$work/$name".run* | awk '/plies\/s/ { s += $6 } END { print s }')
-  echo "== $name: $processes processes x $games games for $seconds s"
+  rate=$(cat "$work/$name".run* | awk '/plies\/s/ { s += $6 } END { print s }')
+  echo "== $name: $processes processes x $games games at once for $seconds s, games of $plies plies"
   cat "$work/$name".run* | grep -E "plies/s|latency under load" | sed 's/^/   /'
   # What the seats told on standard error, counted: lost connections, messages ignored.
   cat "$work/$name".run* | grep -o "is lost\|ignored a message" | sort | uniq -c | sed 's/^ */   told: /'
-  echo "   plies a second, the processes summed: $plies"
+  echo "   plies a second, the processes summed: $rate"
   echo "   resident memory per broker process, MB: idle $idle; peak $peak"
   [ "$failed" = 0 ] || echo "   (a process failed: its output is above)"
 }
