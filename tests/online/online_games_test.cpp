@@ -9,6 +9,7 @@
 
 #include "broker.h"
 #include "cluster.h"
+#include "online/friend_silence.h"
 #include "online/protocol.h"
 #include "online/room_code.h"
 #include "online/seat_setup.h"
@@ -372,6 +373,22 @@ TEST_F(ClusterGames, ASeatWhoseNodeIsKilledMidGameMovesToAnotherAndTheGameGoesOn
     EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt") << cluster->logs();
     EXPECT_NE(host.file("err.txt").find("trying " + cluster->shownUrl(2)), std::string::npos) << host.file("err.txt");
     expectSameAsOneKeyboard(host, one, true);
+}
+
+// Its node lost first, then the program: no will comes, and the friend's probes tell it away.
+TEST_F(ClusterGames, ASeatLostTogetherWithItsNodeIsSoonAwayToItsFriend) {
+    const std::string code = testInvite(53);
+    TestSeat f(cluster->port(2), code, 2, TestSeat::kFriendId, false);
+    f.claim();
+    const SeatRun host(folder.path(), "host", scriptsOf({kPromotionGame[0]}).seat[1] + "wait 3600 \"k\"\n");
+    Child hostRun(host.args({"--host", code, "--opening", "start", "--server", cluster->url(1)}), host.dir);
+    ASSERT_TRUE(beginGame(f, kPromotionGame[0]));
+    f.play(1, 2, kPromotionGame[1]);
+    cluster->kill(1);
+    hostRun.kill();
+    EXPECT_EQ(128 + 9, hostRun.wait(kRunBound));
+    const double bound = online::kQuietProbeSeconds + online::kAnswerSeconds + 20;
+    EXPECT_TRUE(f.friendAwayWhileAwaiting(1, 3, bound)) << cluster->logs();
 }
 
 TEST_F(ClusterGames, AKilledNodeStartedAgainHoldsTheGameForASeatOnIt) {

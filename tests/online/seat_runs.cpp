@@ -224,6 +224,18 @@ bool TestSeat::heard(const std::string& kind, const std::string& text, double se
     }
 }
 
+bool TestSeat::friendAwayWhileAwaiting(int game, int ply, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        (void)book_.move(game, ply);  // noted as awaited
+        probeWhenDue();
+        if (book_.friendState(wallNow()) == rf::FriendState::Away) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        cv_.wait_for(lock, std::chrono::milliseconds(500));
+    }
+}
+
 bool TestSeat::heardPly(int game, int ply, const Move& m) {
     return heard("/ply-" + std::to_string(ply), online::textOf(plyOf(game, ply, m)));
 }

@@ -83,6 +83,9 @@ public:
     // and then, as a seat does.
     bool heard(const std::string& kind, const std::string& text, double seconds = 20);
     bool heardPly(int game, int ply, const Move& m);
+    // Awaits the friend's ply `ply` of `game` as a seat does (probing a friend who stays quiet)
+    // and tells whether the friend counted as away within `seconds`.
+    bool friendAwayWhileAwaiting(int game, int ply, double seconds);
     MqttClient& client() { return *client_; }
     const std::string& room() const { return secret_.room; }
     std::string id() const { return id_; }
