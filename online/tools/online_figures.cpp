@@ -135,6 +135,10 @@ int flood(int port, long count, int bytes) {
     return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: rf_online_figures PORT[,PORT...] latency [PLIES] | PORT[,PORT...] load GAMES SECONDS [PLIES] | PORT "
+    "wait SECONDS | PORT flood COUNT BYTES\n";
+
 void report(std::vector<double> ms, const char* what) {
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
@@ -146,10 +150,7 @@ void report(std::vector<double> ms, const char* what) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: rf_online_figures PORT[,PORT...] latency [PLIES] | PORT load GAMES SECONDS [PLIES] | PORT wait "
-                     "SECONDS | PORT "
-                     "flood COUNT BYTES\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::vector<int> ports = portsOf(argv[1]);
@@ -243,10 +244,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(
-        stderr,
-        "usage: rf_online_figures PORT[,PORT...] latency [PLIES] | PORT load GAMES SECONDS [PLIES] | PORT wait SECONDS | "
-        "PORT "
-        "flood COUNT BYTES\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
