@@ -14,10 +14,10 @@ MAKEFLAGS += --no-print-directory
 # Debian packages that the build and the tests need (the window tests use SDL's offscreen video
 # driver, part of libsdl2; the fonts come from console-setup-linux; the layer check is python3;
 # .ci/check-format uses clang-format; the packaging test runs lintian on the .deb; online games use
-# libmosquitto, their tests the mosquitto broker).
+# libmosquitto, their tests the mosquitto broker and a cluster of nats-server).
 PACKAGES = g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
            libbenchmark-dev console-setup-linux python3 clang-format desktop-file-utils appstream \
-           dpkg-dev fakeroot lintian libmosquitto-dev mosquitto libssl-dev openssl
+           dpkg-dev fakeroot lintian libmosquitto-dev mosquitto libssl-dev openssl nats-server
 
 # The fuzz build's compiler and libFuzzer (`make fuzz` only; not part of `make test`).
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
@@ -38,7 +38,8 @@ MEASURE_PACKAGES = xvfb gcc python3 libsdl2-dev libx11-dev libxtst-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps deps-fuzz deps-web deps-web-packages deps-npm deps-measure configure build test test-asan fuzz fuzz-run bench \
-        bench-window run edit web serve-web serve-online test-web bench-web install install-built uninstall deb clean
+        bench-window run edit web serve-web serve-online serve-cluster test-web bench-web install install-built uninstall deb \
+        clean
 
 # The packages each deps target installs when they are missing.
 PACKAGES_FOR_deps = $(PACKAGES)
@@ -146,6 +147,16 @@ serve-online:
 	@command -v /usr/sbin/mosquitto >/dev/null || { echo "make serve-online: no mosquitto; make deps installs it"; exit 1; }
 	RUMBLEFORT_TLS_CERT="$(TLS_CERT)" RUMBLEFORT_TLS_KEY="$(TLS_KEY)" \
 	  online/serve-online $(ADDRESS) $(ONLINE_PORT) $(ONLINE_WS_PORT) $(ONLINE_MQTTS_PORT) $(ONLINE_WSS_PORT)
+
+# A cluster of three nats-server nodes on this machine, in the foreground (Ctrl+C stops all three;
+# their stores in a temporary folder): MQTT on CLUSTER_PORT and the next two ports, WebSockets on
+# CLUSTER_WS_PORT..+2, the routes between the nodes on CLUSTER_ROUTE_PORT..+2 of 127.0.0.1.
+CLUSTER_ADDRESS    ?= 127.0.0.1
+CLUSTER_PORT       ?= 1884
+CLUSTER_WS_PORT    ?= 8084
+CLUSTER_ROUTE_PORT ?= 6222
+serve-cluster:
+	online/cluster/serve-cluster $(CLUSTER_ADDRESS) $(CLUSTER_PORT) $(CLUSTER_WS_PORT) $(CLUSTER_ROUTE_PORT)
 
 test-web: web
 	sh tests/web/fetch-nginx.sh $(WEB)/nginx

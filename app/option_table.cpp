@@ -65,7 +65,8 @@ constexpr OptionRow kOptions[] = {
      "the MQTT broker of --host and --join: mqtt://HOST:PORT or mqtts://HOST:PORT (TLS; SSL_CERT_FILE may name the "
      "authority to trust), USER:PASSWORD@ before HOST for a broker that asks (default: $RUMBLEFORT_SERVER, else "
      "mqtt://127.0.0.1:1883)",
-     ""},
+     "A comma-separated list names the nodes of a cluster: the seat connects to the first that answers and, when "
+     "its connection is lost, to the next; the game goes on."},
     {"--scale", "", "N", Programs::Both,
      "the window starts at N*320 x N*240 pixels (N from 1 to 16; default 960 x 720, or the largest 4:3 size that "
      "fits the desktop)",

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <vector>
 
+#include "online/server_list.h"
+
 namespace online {
 
 namespace {
@@ -36,9 +38,10 @@ double wallNow() { return std::chrono::duration<double>(Clock::now().time_since_
 
 }  // namespace
 
-MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup), url_(parseServerUrl(setup.server)) {
-    if (url_.webSocket())
-        throw BadSeatRequest("online: " + setup.server +
+MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup) {
+    std::vector<ServerUrl> servers = parseServerList(setup.server);
+    if (std::any_of(servers.begin(), servers.end(), [](const ServerUrl& u) { return u.webSocket(); }))
+        throw BadSeatRequest("online: " + shownServerList(setup.server) +
                              ": the program talks MQTT over TCP (mqtt:// or mqtts://); ws:// and wss:// are for the "
                              "browser page");
     try {
@@ -53,38 +56,40 @@ MqttLink::MqttLink(const SeatSetup& setup) : setup_(setup), url_(parseServerUrl(
     if (!mosq_) throw SeatRefused("online: cannot make an MQTT client");
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
-    // The shipped broker lets a user read and write only the room of its name.
-    const std::string user = url_.user.empty() ? brokerUserName(secret_.room) : url_.user;
-    mosquitto_username_pw_set(mosq_, user.c_str(), url_.password.empty() ? nullptr : url_.password.c_str());
+    // The shipped broker lets a user read and write only the room of its name; a node of a list
+    // without a user of its own gets the same (the loop sets each node's before it connects).
+    for (ServerUrl& u : servers)
+        if (u.user.empty()) u.user = brokerUserName(secret_.room);
     setWill(1);
-    if (url_.tls()) {
+    if (servers.front().tls()) {
         // A test's (or a private broker's) own authority by OpenSSL's usual variable, else the system's.
         const char* authority = std::getenv("SSL_CERT_FILE");
         if (mosquitto_tls_set(mosq_, authority && *authority ? authority : nullptr, "/etc/ssl/certs", nullptr, nullptr,
                               nullptr) != MOSQ_ERR_SUCCESS)
-            throw SeatRefused("online: " + setup.server + ": cannot set up TLS");
+            throw SeatRefused("online: " + shownServerList(setup.server) + ": cannot set up TLS");
     }
     mosquitto_connect_callback_set(mosq_, &MqttLink::onConnect);
     mosquitto_disconnect_callback_set(mosq_, &MqttLink::onDisconnect);
     mosquitto_message_callback_set(mosq_, &MqttLink::onMessage);
     mosquitto_publish_callback_set(mosq_, &MqttLink::onPublish);
     mosquitto_unsubscribe_callback_set(mosq_, &MqttLink::onUnsubscribe);
-    mosquitto_reconnect_delay_set(mosq_, 1, 4, true);
+    loop_.emplace(mosq_, ServerRotation(servers), 20, setup_.connectSeconds);
     const auto cleanUp = [this] {
-        mosquitto_disconnect(mosq_);
-        mosquitto_loop_stop(mosq_, true);
+        loop_->stop();
         mosquitto_destroy(mosq_);
         mosq_ = nullptr;
         mosquitto_lib_cleanup();
     };
     try {
-        const int rc = mosquitto_connect_async(mosq_, url_.host.c_str(), url_.port, 20);
-        if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_ERRNO)
-            throw SeatRefused("online: cannot reach the broker at " + setup.server + ": " + mosquitto_strerror(rc));
-        mosquitto_loop_start(mosq_);
+        loop_->start();
         std::unique_lock lock(mutex_);
-        if (!news_.wait_for(lock, std::chrono::duration<double>(setup_.connectSeconds), [this] { return connected_; }))
-            throw SeatRefused("online: no answer from the broker at " + setup.server + " within " +
+        // Every broker of the list has its try, and the start its time, before the seat gives up.
+        const Clock::time_point start = Clock::now();
+        while (!connected_ && !(loop_->allFailed() && secondsSince(start) >= setup_.connectSeconds))
+            news_.wait_for(lock, std::chrono::milliseconds(50));
+        if (!connected_)
+            throw SeatRefused("online: no answer from the broker" + std::string(servers.size() > 1 ? "s" : "") +
+                              " at " + shownServerList(setup.server) + " within " +
                               std::to_string(static_cast<int>(setup_.connectSeconds)) +
                               " s (is it running? `make serve-online` starts one)");
         claimSeat(lock);
@@ -114,12 +119,7 @@ MqttLink::~MqttLink() {
         }
     }
     // Gone only once the broker has the goodbye: a socket closed before it sends the will.
-    mosquitto_disconnect(mosq_);
-    {
-        std::unique_lock lock(mutex_);
-        news_.wait_for(lock, std::chrono::seconds(2), [this] { return !connected_; });
-    }
-    mosquitto_loop_stop(mosq_, false);
+    loop_->stop();
     mosquitto_destroy(mosq_);
     mosquitto_lib_cleanup();
 }
@@ -165,18 +165,23 @@ void MqttLink::onMessage(mosquitto*, void* self, const mosquitto_message* msg) {
     link->arrived(topic, payload);
     std::lock_guard lock(link->mutex_);
     link->received_ += static_cast<long long>(topic.size() + length);
+    if (msg->retain) link->echoes_.stored(topic, payload);
 }
 
 void MqttLink::connected(int rc) {
     std::lock_guard lock(mutex_);
     if (rc != 0) {
-        std::cerr << "rumblefort: online: the broker at " << setup_.server
+        std::cerr << "rumblefort: online: the broker at " << shownServerList(setup_.server)
                   << " refused the connection: " << mosquitto_connack_string(rc) << std::endl;
         return;
     }
     connected_ = true;
+    loop_->answered();
     ++connections_;
-    mosquitto_subscribe(mosq_, nullptr, roomFilter(secret_.room).c_str(), 1);
+    // At QoS 0: on nats-server a QoS 1 subscription is a JetStream consumer, made through the
+    // cluster's leaders, which a lost node leaves unmade for a while; a message the broker drops
+    // for the seat is fetched again all the same.
+    mosquitto_subscribe(mosq_, nullptr, roomFilter(secret_.room).c_str(), 0);
     // After a broker that restarted has forgotten them, or a stranger who took the client id for a
     // moment wiped them: this seat's messages again.
     if (book_->claimed()) publishAll();
@@ -190,7 +195,7 @@ void MqttLink::arrived(const std::string& topic, const std::string& payload) {
     sendOutbox();
     if (why) {
         if (payload.size() > kLargestMessage) why = std::to_string(payload.size()) + " bytes, more than a message";
-        ignored_.note(topic, *why, wallNow());
+        if (!echoes_.own(topic, payload)) ignored_.note(topic, *why, wallNow());
         return;
     }
     ++newsCount_;
@@ -201,9 +206,11 @@ void MqttLink::arrived(const std::string& topic, const std::string& payload) {
 int MqttLink::publish(const Body& body) {
     const std::string topic = topicOf(secret_.room, client_, body);
     const std::string sealed = seal(secret_, topic, textOf(body));
+    const bool retained = isRetained(body);
     int mid = -1;
-    mosquitto_publish(mosq_, &mid, topic.c_str(), static_cast<int>(sealed.size()), sealed.data(), 1, isRetained(body));
+    mosquitto_publish(mosq_, &mid, topic.c_str(), static_cast<int>(sealed.size()), sealed.data(), 1, retained);
     sent_ += static_cast<long long>(topic.size() + sealed.size());
+    if (retained) echoes_.sent(topic, sealed, wallNow());
     return mid;
 }
 
@@ -211,6 +218,7 @@ int MqttLink::wipe(const std::string& topic) {
     int mid = -1;
     mosquitto_publish(mosq_, &mid, topic.c_str(), 0, nullptr, 1, true);
     sent_ += static_cast<long long>(topic.size());
+    echoes_.wiped(topic);
     return mid;
 }
 
@@ -232,6 +240,12 @@ void MqttLink::fetchAgain() {
     const double now = wallNow();
     if (book_->probeDue(now)) publish(book_->probe(randomHex(12)));
     fetch(book_->fetchAgain(now));
+    const EchoWatch::Due own = echoes_.due(now);
+    for (const auto& [topic, sealed] : own.sendAgain) {
+        mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(sealed.size()), sealed.data(), 1, true);
+        sent_ += static_cast<long long>(topic.size() + sealed.size());
+    }
+    fetch(own.fetch);
 }
 
 void MqttLink::fetch(const std::vector<std::string>& filters) {
@@ -244,7 +258,7 @@ void MqttLink::fetch(const std::vector<std::string>& filters) {
             sent_ += 2 * static_cast<long long>(filters[i].size());
         }
         const int n = static_cast<int>(names.size());
-        mosquitto_subscribe_multiple(mosq_, nullptr, n, names.data(), 1, 0, nullptr);
+        mosquitto_subscribe_multiple(mosq_, nullptr, n, names.data(), 0, 0, nullptr);
         mosquitto_unsubscribe_multiple(mosq_, nullptr, n, names.data(), nullptr);
     }
 }
@@ -271,7 +285,7 @@ void MqttLink::sync(std::unique_lock<std::mutex>& lock, const std::string& what,
         fetch(awaited);
         nonces.clear();
     }
-    throw SeatRefused("online: the broker at " + setup_.server + " did not answer " + what);
+    throw SeatRefused("online: the broker at " + shownServerList(setup_.server) + " did not answer " + what);
 }
 
 void MqttLink::probeRoom(std::unique_lock<std::mutex>& lock) {

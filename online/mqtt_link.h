@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "game/seat_link.h"
+#include "online/echo_watch.h"
 #include "online/ignored_log.h"
+#include "online/mqtt_loop.h"
 #include "online/seal_box.h"
 #include "online/seat_book.h"
 #include "online/seat_setup.h"
-#include "online/server_url.h"
 
 struct mosquitto;
 struct mosquitto_message;
@@ -60,10 +61,10 @@ public:
 
 private:
     SeatSetup setup_;
-    ServerUrl url_;
     RoomSecret secret_;
     std::string client_;
     mosquitto* mosq_ = nullptr;
+    std::optional<MqttLoop> loop_;  // the network thread: the brokers of the list, one after another
 
     mutable std::mutex mutex_;
     std::condition_variable news_;
@@ -80,6 +81,7 @@ private:
     long long sent_ = 0, received_ = 0;
     std::function<void()> onNews_;
     IgnoredLog ignored_{std::cerr};
+    EchoWatch echoes_;  // this seat's messages, sent again while the broker's store does not give them back
 
     static void onConnect(mosquitto* m, void* self, int rc);
     static void onMessage(mosquitto* m, void* self, const mosquitto_message* msg);

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <iostream>
 
-#include "online/server_url.h"
+#include "online/server_list.h"
 
 namespace online {
 
 PageLink::PageLink(const SeatSetup& setup, MessagePort port) : setup_(setup), port_(std::move(port)) {
-    if (!parseServerUrl(setup_.server).webSocket())
-        throw BadSeatRequest("online: " + setup_.server +
+    const std::vector<ServerUrl> servers = parseServerList(setup_.server);
+    if (!std::all_of(servers.begin(), servers.end(), [](const ServerUrl& u) { return u.webSocket(); }))
+        throw BadSeatRequest("online: " + shownServerList(setup_.server) +
                              ": the browser page talks MQTT over WebSockets (ws:// or wss://)");
     client_ = port_.clientId();
     if (!isClientId(client_)) throw SeatRefused("online: the page's connection has no client id of the game");
@@ -21,10 +22,12 @@ PageLink::PageLink(const SeatSetup& setup, MessagePort port) : setup_(setup), po
     book_.emplace(setup_, room_, client_);
     port_.connect(setup_.server, brokerUserName(room_), topicOf(room_, client_, Said{Presence::Away, 1}),
                   std::string(kVersionWord) + " away ", roomFilter(room_));
-    while (port_.state() == 0 && waited < setup_.connectSeconds) waited += port_.wait(setup_.connectSeconds - waited);
+    // The page tries the brokers of a list one after another: each has its time.
+    const double bound = setup_.connectSeconds * static_cast<double>(servers.size());
+    while (port_.state() == 0 && waited < bound) waited += port_.wait(bound - waited);
     if (port_.state() <= 0)
-        throw SeatRefused("online: no answer from the broker at " + setup_.server + " within " +
-                          std::to_string(static_cast<int>(setup_.connectSeconds)) + " s");
+        throw SeatRefused("online: no answer from the broker" + std::string(servers.size() > 1 ? "s" : "") + " at " +
+                          shownServerList(setup_.server) + " within " + std::to_string(static_cast<int>(bound)) + " s");
     // Every message the broker keeps for the room has come once this seat's sync comes back, but
     // those it dropped: the claims and presences are fetched once more, and the seats there probed.
     sync("while reading the room");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace online {
 
@@ -43,7 +44,7 @@ std::optional<std::string> SeatBook::take(const std::string& topic, const std::o
     }
     if (r.message.client != client_) {
         if (const Probe* p = std::get_if<Probe>(&r.message.body)) answer(*p, now);
-        if (const Alive* a = std::get_if<Alive>(&r.message.body)) heardAlive(r.message.client, *a);
+        if (const Alive* a = std::get_if<Alive>(&r.message.body)) heardAlive(r.message.client, *a, now);
     }
     // What the seat knows of its friend, to tell news from a message it had (fetched again).
     const auto friendFacts = [this] {
@@ -72,6 +73,7 @@ std::optional<std::string> SeatBook::take(const std::string& topic, const std::o
     if (friendFacts() != before || (friendSpoke && std::holds_alternative<Ply>(r.message.body))) {
         quietSince_ = now;
         fetchPause_ = kFetchAgainSeconds;
+        if (friendSpoke) silence_.heard(now);
     }
     return std::nullopt;
 }
@@ -107,8 +109,9 @@ void SeatBook::answer(const Probe& p, double now) {
     outbox_.push_back({topicOf(room_, client_, a), a});
 }
 
-void SeatBook::heardAlive(const std::string& from, const Alive& a) {
+void SeatBook::heardAlive(const std::string& from, const Alive& a, double now) {
     if (std::find(probes_.begin(), probes_.end(), a.nonce) == probes_.end()) return;  // not this seat's probe
+    if (view_.holder(otherSide()) == from) silence_.answered(a.nonce, now);
     view_.admit(from);
     answered_.insert(from);
     if (!view_.claimOf(from)) namedFetches_.push_back(clientFilter(room_, from));
@@ -123,6 +126,7 @@ void SeatBook::heardAlive(const std::string& from, const Alive& a) {
 std::vector<Outgoing> SeatBook::outbox() { return std::exchange(outbox_, {}); }
 
 Probe SeatBook::probe(const std::string& nonce) {
+    if (silenceProbeAt_) silence_.probed(nonce, *std::exchange(silenceProbeAt_, std::nullopt));
     probes_.push_back(nonce);
     if (probes_.size() > kProbesKept) probes_.pop_front();
     return Probe{nonce};
@@ -287,7 +291,12 @@ Ply SeatBook::ownMove(int game, int ply, const rf::LinkedMove& m) {
 rf::FriendState SeatBook::friendState(double now) const {
     const Presence p = view_.presence(otherSide());
     if (p == Presence::Left) return rf::FriendState::Left;
-    if (p == Presence::Here) return rf::FriendState::Here;
+    if (p == Presence::Here) {
+        // Said to be here, but silent: as if its will had come.
+        const std::optional<double> silent = silence_.silentSince();
+        if (!silent) return rf::FriendState::Here;
+        return now - *silent > kComebackSeconds ? rf::FriendState::Left : rf::FriendState::Away;
+    }
     if (friendAwaySince_ && now - *friendAwaySince_ > kComebackSeconds && view_.holder(otherSide()))
         return rf::FriendState::Left;
     return rf::FriendState::Away;
@@ -307,6 +316,17 @@ bool SeatBook::waitsForFriend() const {
 
 bool SeatBook::probeDue(double now) {
     if (!claimed_) return false;
+    const bool claims = claimProbeDue(now);
+    silenceProbeAt_.reset();
+    if (!view_.holder(otherSide()) || view_.presence(otherSide()) != Presence::Here || !waitsForFriend()) {
+        silence_.reset();
+        return claims;
+    }
+    if (silence_.probeDue(now)) silenceProbeAt_ = now;
+    return claims || silenceProbeAt_;
+}
+
+bool SeatBook::claimProbeDue(double now) {
     // Claims of the friend's side that could take it from the seat that holds it now.
     std::set<std::string> claims;
     for (const std::string& id : view_.unadmittedClaims(otherSide(), false))

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/seat_link.h"
+#include "online/friend_silence.h"
 #include "online/protocol.h"
 #include "online/room_view.h"
 #include "online/seat_setup.h"
@@ -56,7 +57,7 @@ public:
     bool synced(const std::string& nonce) const { return view_.synced(nonce); }
 
     // A probe of the room with `nonce` (its answers admit the seats that are there).
-    Probe probe(const std::string& nonce);
+    Probe probe(const std::string& nonce);  // noted as sent at the last probeDue
     // After a probe at the start: every seat whose claim came and that says it is here has
     // answered, and the claim of every seat an answer named has come. `topics` are what to fetch
     // again meanwhile.
@@ -104,8 +105,9 @@ public:
     // the room while the friend is not known or not here; its own echoes missing; the messages of
     // the seats an answer named. Empty while nothing is due.
     std::vector<std::string> fetchAgain(double now);
-    // A claim of the friend's side from a seat not admitted yet: a probe is due (false while the
-    // pause since the last runs).
+    // A probe is due: for a claim of the friend's side from a seat not admitted yet (false while
+    // the pause since the last runs), or for a friend said to be here that the seat waits for
+    // and has not heard from for a while (see FriendSilence).
     bool probeDue(double now);
 
 private:
@@ -135,6 +137,8 @@ private:
     std::vector<std::string> namedFetches_;
     std::set<std::string> probedClaims_;  // the claims a probe went out for
     double probeAt_ = 0, probePause_ = 1;
+    FriendSilence silence_;
+    std::optional<double> silenceProbeAt_;  // probeDue found one due for the friend's silence
     int turnedAway_ = 0;
     std::optional<double> claimedAt_;
     std::optional<double> friendAwaySince_;
@@ -150,7 +154,8 @@ private:
     void remember(const Body& body);  // one of the seat's retained messages, as said now
     void mend(const std::string& topic, const std::optional<std::string>& text, bool empty);
     void answer(const Probe& p, double now);
-    void heardAlive(const std::string& from, const Alive& a);
+    void heardAlive(const std::string& from, const Alive& a, double now);
+    bool claimProbeDue(double now);
     // The plies of the reported game that the seat does not have: their topics.
     std::vector<std::string> missingPlies() const;
 };

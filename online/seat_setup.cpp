@@ -7,7 +7,7 @@
 
 #include "online/protocol.h"
 #include "online/room_code.h"
-#include "online/server_url.h"
+#include "online/server_list.h"
 
 namespace online {
 
@@ -28,9 +28,10 @@ int openingOf(const std::optional<std::string>& asked, int count) {
 SeatSetup seatSetupOf(const SeatRequest& request) {
     SeatSetup setup;
     setup.side = request.host ? 1 : 2;
-    setup.server = chosenServer(request.server, std::getenv("RUMBLEFORT_SERVER"));
+    // Written back without spaces, as the friend's command shows it.
+    setup.server = joinedServerList(serverListItems(chosenServer(request.server, std::getenv("RUMBLEFORT_SERVER"))));
     try {
-        (void)parseServerUrl(setup.server);
+        (void)parseServerList(setup.server);
     } catch (const std::invalid_argument& e) {
         throw BadSeatRequest(e.what());
     }

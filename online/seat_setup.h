@@ -34,7 +34,7 @@ inline constexpr double kNoHostSeconds = 30;
 struct SeatSetup {
     std::string code;  // the invite, as normalRoomCode writes it
     int side = 1;
-    std::string server;  // the URL as given, for messages
+    std::string server;  // the URL, or the comma-separated list of URLs, without spaces
     double connectSeconds = kConnectSeconds;
     // The host's: where every game begins (0 the standard start, else the opening's number), and
     // whether the draw rules count. The joiner takes the host's.

@@ -1,5 +1,6 @@
 #include "online/server_url.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -21,9 +22,19 @@ bool hostCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) 
 
 }  // namespace
 
+std::string withoutUserInfo(std::string_view text) {
+    const size_t scheme = text.find("://");
+    if (scheme == std::string_view::npos) return std::string(text);
+    const size_t from = scheme + 3;
+    const size_t end = std::min(text.find('/', from), text.size());
+    const size_t at = text.substr(from, end - from).rfind('@');
+    if (at == std::string_view::npos) return std::string(text);
+    return std::string(text.substr(0, from)) + std::string(text.substr(from + at + 1));
+}
+
 ServerUrl parseServerUrl(std::string_view text) {
     const auto bad = [&](const std::string& why) {
-        return std::invalid_argument("--server " + std::string(text.substr(0, 80)) + ": " + why);
+        return std::invalid_argument("--server " + withoutUserInfo(text).substr(0, 80) + ": " + why);
     };
     ServerUrl url;
     const SchemeInfo* info = nullptr;
@@ -79,6 +90,7 @@ ServerUrl parseServerUrl(std::string_view text) {
     for (const char c : host)
         if (!hostCharacter(c) && c != ':') throw bad("the host has a character a host name cannot have");
     url.host = std::string(host);
+    url.text = withoutUserInfo(text);
     return url;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -18,11 +19,9 @@
 
 namespace rftest {
 
-namespace {
-
 using namespace std::chrono_literals;
 
-bool accepts(int port) {
+bool acceptsConnections(int port) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -33,14 +32,14 @@ bool accepts(int port) {
     return ok;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& dir, const std::string& out,
-            const std::string& err) {
+pid_t spawnProcess(const std::vector<std::string>& args, const std::filesystem::path& dir, const std::string& out,
+                   const std::string& err) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -51,6 +50,18 @@ pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& d
     execv(argv[0], argv.data());
     _exit(127);
 }
+
+void stopProcess(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    int raw = 0;
+    for (int i = 0; i < 500 && waitpid(pid, &raw, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+    if (waitpid(pid, &raw, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        waitpid(pid, &raw, 0);
+    }
+}
+
+namespace {
 
 int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
@@ -81,10 +92,10 @@ Broker::Broker(const std::filesystem::path& folder, BrokerLimits limits, BrokerT
     : folder_(folder), port_(freePort()), wsPort_(freePort()) {
     const std::filesystem::path online = std::filesystem::path(RF_TEST_SOURCE_DIR).parent_path() / "online";
     std::string conf = readFile(online / "broker.conf.in");
-    conf = replaced(conf, "@TCP_PORT@", std::to_string(port_));
-    conf = replaced(conf, "@WS_PORT@", std::to_string(wsPort_));
-    conf = replaced(conf, "@ADDRESS@", "127.0.0.1");
-    conf = replaced(conf, "@ACL_FILE@", (online / "broker.acl").string());
+    conf = replacedAll(conf, "@TCP_PORT@", std::to_string(port_));
+    conf = replacedAll(conf, "@WS_PORT@", std::to_string(wsPort_));
+    conf = replacedAll(conf, "@ADDRESS@", "127.0.0.1");
+    conf = replacedAll(conf, "@ACL_FILE@", (online / "broker.acl").string());
     if (limits.inflight > 0) conf = withSetting(conf, "max_inflight_messages", limits.inflight);
     if (limits.queued > 0) conf = withSetting(conf, "max_queued_messages", limits.queued);
     // The native tests need no WebSocket listener, and mosquitto 2.0.11 would open it on every
@@ -93,10 +104,10 @@ Broker::Broker(const std::filesystem::path& folder, BrokerLimits limits, BrokerT
     if (!tls.certFile.empty()) {
         tlsPort_ = freePort();
         std::string listener = readFile(online / "broker-tls.conf.in");
-        listener = replaced(listener, "@MQTTS_PORT@", std::to_string(tlsPort_));
-        listener = replaced(listener, "@ADDRESS@", "127.0.0.1");
-        listener = replaced(listener, "@CERT_FILE@", tls.certFile);
-        listener = replaced(listener, "@KEY_FILE@", tls.keyFile);
+        listener = replacedAll(listener, "@MQTTS_PORT@", std::to_string(tlsPort_));
+        listener = replacedAll(listener, "@ADDRESS@", "127.0.0.1");
+        listener = replacedAll(listener, "@CERT_FILE@", tls.certFile);
+        listener = replacedAll(listener, "@KEY_FILE@", tls.keyFile);
         if (const size_t wss = listener.find("listener @WSS_PORT@"); wss != std::string::npos) listener.erase(wss);
         conf += listener;
     }
@@ -112,26 +123,21 @@ Broker::~Broker() { stop(); }
 std::string Broker::log() const { return readFile(folder_ / "broker.err"); }
 
 void Broker::start() {
-    pid_ = spawn({"/usr/sbin/mosquitto", "-c", (folder_ / "broker.conf").string()}, folder_,
-                 (folder_ / "broker.out").string(), (folder_ / "broker.err").string());
-    for (int i = 0; i < 500 && !accepts(port_); ++i) std::this_thread::sleep_for(10ms);
-    if (!accepts(port_)) throw std::runtime_error("the broker did not start: " + readFile(folder_ / "broker.err"));
+    pid_ = spawnProcess({"/usr/sbin/mosquitto", "-c", (folder_ / "broker.conf").string()}, folder_,
+                        (folder_ / "broker.out").string(), (folder_ / "broker.err").string());
+    for (int i = 0; i < 500 && !acceptsConnections(port_); ++i) std::this_thread::sleep_for(10ms);
+    if (!acceptsConnections(port_))
+        throw std::runtime_error("the broker did not start: " + readFile(folder_ / "broker.err"));
 }
 
 void Broker::stop() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int raw = 0;
-    for (int i = 0; i < 500 && waitpid(pid_, &raw, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
-    if (waitpid(pid_, &raw, WNOHANG) == 0) {
-        ::kill(pid_, SIGKILL);
-        waitpid(pid_, &raw, 0);
-    }
+    stopProcess(pid_);
     pid_ = -1;
 }
 
 Child::Child(const std::vector<std::string>& args, const std::filesystem::path& dir)
-    : pid_(spawn(args, dir, (dir / "out.txt").string(), (dir / "err.txt").string())) {}
+    : pid_(spawnProcess(args, dir, (dir / "out.txt").string(), (dir / "err.txt").string())) {}
 
 Child::~Child() {
     if (pid_ > 0) {
@@ -174,7 +180,14 @@ MqttClient::MqttClient(int port, const std::string& clientId, const std::string&
     mosquitto_connect_async(mosq_, "127.0.0.1", port, 30);
     mosquitto_loop_start(mosq_);
     std::unique_lock lock(mutex_);
-    if (!cv_.wait_for(lock, 5s, [this] { return connected_; })) throw std::runtime_error("no broker for the client");
+    if (cv_.wait_for(lock, 5s, [this] { return connected_; })) return;
+    lock.unlock();
+    // No destructor runs for a constructor that throws: the network thread ends here.
+    mosquitto_disconnect(mosq_);
+    mosquitto_loop_stop(mosq_, true);
+    mosquitto_destroy(mosq_);
+    mosquitto_lib_cleanup();
+    throw std::runtime_error("no broker for the client");
 }
 
 MqttClient::~MqttClient() {
@@ -190,7 +203,7 @@ void MqttClient::onConnect(mosquitto* m, void* self, int rc) {
     if (rc != 0) return;
     c->connected_ = true;
     ++c->connections_;
-    for (const std::string& s : c->subscriptions_) mosquitto_subscribe(m, nullptr, s.c_str(), 1);
+    for (const auto& [s, qos] : c->subscriptions_) mosquitto_subscribe(m, nullptr, s.c_str(), qos);
     c->cv_.notify_all();
 }
 
@@ -212,14 +225,14 @@ void MqttClient::publish(const std::string& topic, const std::string& text, bool
     mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(text.size()), text.data(), 1, retained);
 }
 
-void MqttClient::subscribe(const std::string& pattern) {
+void MqttClient::subscribe(const std::string& pattern, int qos) {
     std::lock_guard lock(mutex_);
-    subscriptions_.push_back(pattern);
-    mosquitto_subscribe(mosq_, nullptr, pattern.c_str(), 1);
+    subscriptions_.emplace_back(pattern, qos);
+    mosquitto_subscribe(mosq_, nullptr, pattern.c_str(), qos);
 }
 
 void MqttClient::fetchAgain(const std::string& pattern) {
-    mosquitto_subscribe(mosq_, nullptr, pattern.c_str(), 1);
+    mosquitto_subscribe(mosq_, nullptr, pattern.c_str(), 0);  // as a seat fetches
     mosquitto_unsubscribe(mosq_, nullptr, pattern.c_str());
 }
 
@@ -234,6 +247,21 @@ bool MqttClient::waitUntil(const std::function<bool(const std::string&, const st
             if (seen(t, x)) return true;
         return false;
     });
+}
+
+bool MqttClient::waitUntilCount(const std::function<bool(const std::string&, const std::string&)>& seen, int count,
+                                double seconds) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+        return std::count_if(messages_.begin(), messages_.end(),
+                             [&](const auto& m) { return seen(m.first, m.second); }) >= count;
+    });
+}
+
+int MqttClient::count(const std::function<bool(const std::string&, const std::string&)>& seen) {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(
+        std::count_if(messages_.begin(), messages_.end(), [&](const auto& m) { return seen(m.first, m.second); }));
 }
 
 bool MqttClient::waitConnections(int count, double seconds) {

@@ -17,6 +17,15 @@ namespace rftest {
 
 // A port of 127.0.0.1 that nothing listens on right now.
 int freePort();
+// Whether something accepts connections on `port` of 127.0.0.1.
+bool acceptsConnections(int port);
+// `text` with every `from` replaced by `to`.
+std::string replacedAll(std::string text, const std::string& from, const std::string& to);
+// Starts a program in `dir` with its standard output and error in the files named.
+pid_t spawnProcess(const std::vector<std::string>& args, const std::filesystem::path& dir, const std::string& out,
+                   const std::string& err);
+// Ends the process with SIGTERM, after 5 s with SIGKILL, and reaps it.
+void stopProcess(pid_t pid);
 
 // What the broker holds for each client: as the game's configuration says (zeros), or fewer, so
 // that it drops messages for a seat that reads slowly at once.
@@ -70,7 +79,9 @@ public:
                const std::string& willText = "", const std::string& user = "");
     ~MqttClient();
     void publish(const std::string& topic, const std::string& text, bool retained = true);
-    void subscribe(const std::string& pattern);
+    // QoS 0 as a seat subscribes (on nats-server a QoS 1 subscription is a JetStream consumer that
+    // may live on another node), or 1.
+    void subscribe(const std::string& pattern, int qos = 1);
     // Subscribes to `pattern` and leaves it at once: its retained messages come again (the broker
     // drops what it cannot hand a client that reads slowly).
     void fetchAgain(const std::string& pattern);
@@ -78,6 +89,10 @@ public:
     bool waitFor(const std::string& topic, const std::string& text, double seconds);
     // Waits until `seen` holds for a message that came, for up to `seconds`.
     bool waitUntil(const std::function<bool(const std::string& topic, const std::string& text)>& seen, double seconds);
+    // Waits until `seen` holds for `count` of the messages that came, for up to `seconds`.
+    bool waitUntilCount(const std::function<bool(const std::string& topic, const std::string& text)>& seen, int count,
+                        double seconds);
+    int count(const std::function<bool(const std::string& topic, const std::string& text)>& seen);
     // Called, on the network's thread, with every message as it comes.
     void onMessage(std::function<void(const std::string& topic, const std::string& payload)> handler) {
         std::lock_guard lock(mutex_);
@@ -94,7 +109,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::vector<std::pair<std::string, std::string>> messages_;
-    std::vector<std::string> subscriptions_;
+    std::vector<std::pair<std::string, int>> subscriptions_;
     bool connected_ = false;
     int connections_ = 0;
     std::function<void(const std::string&, const std::string&)> handler_;

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "broker.h"
+#include "cluster.h"
+#include "online/friend_silence.h"
 #include "online/protocol.h"
 #include "online/room_code.h"
 #include "online/seat_setup.h"
@@ -321,6 +323,103 @@ TEST_F(OnlineGames, ABrokerOutOfReachOrABadAddressEndsTheStartWithAMessage) {
         EXPECT_EQ(c.status, run.wait(kRunBound)) << c.message;
         EXPECT_NE(r.file("err.txt").find(c.message), std::string::npos) << r.file("err.txt");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Games on a three-node nats-server cluster: each seat is given every node, its own first.
+class ClusterGames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!rftest::Cluster::installed())
+            GTEST_SKIP() << rftest::Cluster::kServer << " is missing (`make deps` installs nats-server)";
+        fs::create_directories(folder.path() / "cluster");
+        cluster.emplace(folder.path() / "cluster");
+    }
+    rftest::ScratchFolder folder;
+    std::optional<rftest::Cluster> cluster;
+};
+
+TEST_F(ClusterGames, TwoSeatsOnTwoNodesPlayAWholeGameAsAtOneKeyboard) {
+    const Scripts s = scriptsOf(kPromotionGame);
+    const SeatRun one(folder.path(), "one", s.oneKeyboard), host(folder.path(), "host", s.seat[1]),
+        guest(folder.path(), "guest", s.seat[2]);
+    const std::string code = testInvite(50);
+    Child hostRun(host.args({"--host", code, "--opening", "start", "--server", cluster->list(1)}), host.dir);
+    Child guestRun(guest.args({"--join", code, "--server", cluster->list(2)}), guest.dir);
+    EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt") << cluster->logs();
+    EXPECT_EQ(3, guestRun.wait(kRunBound)) << guest.file("err.txt");
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    EXPECT_NE(host.file("out.txt").find("--server " + cluster->list(1)), std::string::npos) << host.file("out.txt");
+    expectSameAsOneKeyboard(host, one);
+    expectSameAsOneKeyboard(guest, one);
+}
+
+TEST_F(ClusterGames, ASeatWhoseNodeIsKilledMidGameMovesToAnotherAndTheGameGoesOn) {
+    const Scripts s = scriptsOf(kPromotionGame);
+    const SeatRun one(folder.path(), "one", s.oneKeyboard), host(folder.path(), "host", s.seat[1]);
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    const std::string code = testInvite(51);
+    TestSeat f(cluster->port(2), code, 2, TestSeat::kFriendId, false);
+    f.claim();
+    Child hostRun(host.args({"--host", code, "--opening", "start", "--server", cluster->list(1)}), host.dir);
+    ASSERT_TRUE(beginGame(f, kPromotionGame[0]));
+    f.play(1, 2, kPromotionGame[1]);
+    ASSERT_TRUE(f.heardPly(1, 3, kPromotionGame[2]));
+    cluster->kill(1);  // the host's node, as a machine lost
+    playFriendSide(f, kPromotionGame, 3);
+    EXPECT_EQ(3, hostRun.wait(kRunBound)) << host.file("err.txt") << cluster->logs();
+    EXPECT_NE(host.file("err.txt").find("trying " + cluster->shownUrl(2)), std::string::npos) << host.file("err.txt");
+    expectSameAsOneKeyboard(host, one, true);
+}
+
+// Its node lost first, then the program: no will comes, and the friend's probes tell it away.
+TEST_F(ClusterGames, ASeatLostTogetherWithItsNodeIsSoonAwayToItsFriend) {
+    const std::string code = testInvite(53);
+    TestSeat f(cluster->port(2), code, 2, TestSeat::kFriendId, false);
+    f.claim();
+    const SeatRun host(folder.path(), "host", scriptsOf({kPromotionGame[0]}).seat[1] + "wait 3600 \"k\"\n");
+    Child hostRun(host.args({"--host", code, "--opening", "start", "--server", cluster->url(1)}), host.dir);
+    ASSERT_TRUE(beginGame(f, kPromotionGame[0]));
+    f.play(1, 2, kPromotionGame[1]);
+    cluster->kill(1);
+    hostRun.kill();
+    EXPECT_EQ(128 + 9, hostRun.wait(kRunBound));
+    const double bound = online::kQuietProbeSeconds + online::kAnswerSeconds + 20;
+    EXPECT_TRUE(f.friendAwayWhileAwaiting(1, 3, bound)) << cluster->logs();
+}
+
+TEST_F(ClusterGames, AKilledNodeStartedAgainHoldsTheGameForASeatOnIt) {
+    const std::vector<Move> moves = {{{2, 8}, {3, 8}}, {{7, 1}, {6, 1}}, {{1, 2}, {8, 5}}};
+    const Scripts s = scriptsOf(moves);
+    const SeatRun one(folder.path(), "one", s.oneKeyboard);
+    ASSERT_EQ(3, runOneKeyboard(one)) << one.file("err.txt");
+    // The host plays ply 1 on node 1; node 1 is lost and the host moves to another node, where its
+    // program is lost too (its will says so there); the friend plays on while node 1 is down.
+    const SeatRun first(folder.path(), "first", scriptsOf({moves[0]}).seat[1] + "wait 3600 \"k\"\n");
+    const std::string code = testInvite(52);
+    TestSeat f(cluster->port(2), code, 2, TestSeat::kFriendId, false);
+    f.claim();
+    Child firstRun(first.args({"--host", code, "--opening", "start", "--server", cluster->list(1)}), first.dir);
+    ASSERT_TRUE(beginGame(f, moves[0]));
+    cluster->kill(1);
+    ASSERT_TRUE(f.heard("/presence", "rf2 here 2", 30))
+        << first.file("err.txt") << cluster->logs();  // from its new node, on its second connection
+    firstRun.kill();
+    EXPECT_EQ(128 + 9, firstRun.wait(kRunBound));
+    ASSERT_TRUE(f.heard("/presence", "rf2 away 2"));
+    f.play(1, 2, moves[1]);
+    // Started again, node 1 holds the game: a seat on it alone walks both plies and plays on.
+    cluster->start(1);
+    const SeatRun again(folder.path(), "again",
+                        "\"x\" up down left right enter \"1\" up up up up up right enter down down down down down down "
+                        "down right right right enter \"k\" snap stats \"k\"\n");
+    Child againRun(again.args({"--host", code, "--opening", "start", "--server", cluster->url(1)}), again.dir);
+    EXPECT_TRUE(f.heardPly(1, 3, moves[2])) << again.file("err.txt") << cluster->logs();
+    EXPECT_EQ(3, againRun.wait(kRunBound)) << again.file("err.txt") << cluster->logs();
+    EXPECT_EQ(recordsBesideTimes(one), recordsBesideTimes(again));
 }
 
 }  // namespace

@@ -40,36 +40,37 @@ struct FakePage {
     std::deque<Arrived> inbox;
     std::map<std::string, std::string> retained;
     std::vector<std::string> sent, fetched;
+    std::string connectedTo;  // the URL, or list of URLs, the page's connection was given
     std::vector<std::string> live;
     // The ends of topics of messages sent that do not come back, once each, as a broker drops
     // what a slow reader has not taken.
     std::vector<std::string> lost;
     double now = 0;  // the wall clock, which runs while the seat waits
     online::MessagePort port() {
-        return {
-            [] { return std::string(kSelf); },
-            [](const std::string&) {},
-            [] { return kRoomId; },
-            [](const std::string&, const std::string&, const std::string&, const std::string&, const std::string&) {},
-            [] { return 1; },
-            [this](const std::string& topic, const std::string& text, bool keep) { sends(topic, text, keep); },
-            [this] {
-                std::optional<Arrived> a;
-                if (!inbox.empty()) a = inbox.front(), inbox.pop_front();
-                return a;
-            },
-            [this](double seconds) {
-                now += seconds;
-                return seconds;
-            },
-            [this] { return now; },
-            [this](const std::vector<std::string>& filters) {
-                for (const std::string& f : filters) {
-                    fetched.push_back(f);
-                    for (const auto& [topic, text] : retained)
-                        if (matches(f, topic)) inbox.push_back({topic, text});
-                }
-            }};
+        return {[] { return std::string(kSelf); },
+                [](const std::string&) {},
+                [] { return kRoomId; },
+                [this](const std::string& url, const std::string&, const std::string&, const std::string&,
+                       const std::string&) { connectedTo = url; },
+                [] { return 1; },
+                [this](const std::string& topic, const std::string& text, bool keep) { sends(topic, text, keep); },
+                [this] {
+                    std::optional<Arrived> a;
+                    if (!inbox.empty()) a = inbox.front(), inbox.pop_front();
+                    return a;
+                },
+                [this](double seconds) {
+                    now += seconds;
+                    return seconds;
+                },
+                [this] { return now; },
+                [this](const std::vector<std::string>& filters) {
+                    for (const std::string& f : filters) {
+                        fetched.push_back(f);
+                        for (const auto& [topic, text] : retained)
+                            if (matches(f, topic)) inbox.push_back({topic, text});
+                    }
+                }};
     }
     void sends(const std::string& topic, const std::string& text, bool keep) {
         sent.push_back(topic + " " + text);
@@ -139,6 +140,30 @@ TEST(PageLink, ClaimsTheFreeSideAndTakesOnlyTheHoldersWellFormedPlies) {
     page.inbox.push_back({kRoom + kHost + "/presence", "rf2 away 1"});
     EXPECT_EQ(link.friendState(), rf::FriendState::Here);
     EXPECT_FALSE(link.failure());
+}
+
+TEST(PageLink, ThePageTakesWebSocketUrlsAndListsOfThemOnly) {
+    const struct {
+        const char* server;
+        bool taken;
+    } cases[] = {
+        {"ws://127.0.0.1:1", true},
+        {"ws://10.0.0.1:8083/mqtt,ws://10.0.0.2:8083/mqtt,ws://10.0.0.3:8083/mqtt", true},
+        {"wss://a/mqtt,wss://b/mqtt", true},
+        {"ws://a:8083,mqtt://b:1883", false},
+        {"mqtt://127.0.0.1:1883", false},
+    };
+    for (const auto& c : cases) {
+        FakePage page;
+        online::SeatSetup setup = guestSetup();
+        setup.server = c.server;
+        if (!c.taken) {
+            EXPECT_THROW(online::PageLink(setup, page.port()), online::SeatRefused) << c.server;
+            continue;
+        }
+        online::PageLink link(setup, page.port());
+        EXPECT_EQ(c.server, page.connectedTo);  // the page's script tries them in turn
+    }
 }
 
 // The joiner plays by the host's draw rules, as the host's claim says them, and repeats them.

@@ -140,14 +140,14 @@ double wallNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 
 }  // namespace
 
-TestSeat::TestSeat(int port, const std::string& invite, int side, const std::string& id)
+TestSeat::TestSeat(int port, const std::string& invite, int side, const std::string& id, bool roomUser)
     : secret_(online::roomSecretOf(invite)), id_(id), side_(side), book_(setupOf(invite, side), secret_.room, id) {
     const online::Body away = online::Said{online::Presence::Away, 1};
     const std::string willTopic = online::topicOf(secret_.room, id_, away);
     client_ = std::make_unique<MqttClient>(port, id_, willTopic, online::seal(secret_, willTopic, online::textOf(away)),
-                                           online::brokerUserName(secret_.room));
+                                           roomUser ? online::brokerUserName(secret_.room) : std::string());
     client_->onMessage([this](const std::string& t, const std::string& p) { arrived(t, p); });
-    client_->subscribe(online::roomFilter(secret_.room));
+    client_->subscribe(online::roomFilter(secret_.room), 0);  // as a seat subscribes
 }
 
 void TestSeat::arrived(const std::string& topic, const std::string& payload) {
@@ -221,6 +221,18 @@ bool TestSeat::heard(const std::string& kind, const std::string& text, double se
             probeWhenDue();
         }
         client_->fetchAgain(online::roomTopic(secret_.room) + "/+" + kind);
+    }
+}
+
+bool TestSeat::friendAwayWhileAwaiting(int game, int ply, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        (void)book_.move(game, ply);  // noted as awaited
+        probeWhenDue();
+        if (book_.friendState(wallNow()) == rf::FriendState::Away) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        cv_.wait_for(lock, std::chrono::milliseconds(500));
     }
 }
 

@@ -67,7 +67,10 @@ extern const std::vector<Move> kSide2Wins;      // side 2's knight jump
 // messages.
 class TestSeat {
 public:
-    TestSeat(int port, const std::string& invite, int side = 2, const std::string& id = kFriendId);
+    // `roomUser`: connects with the room's id as its user name, as a seat does; else with none (a
+    // broker's default user, the cluster's game user).
+    TestSeat(int port, const std::string& invite, int side = 2, const std::string& id = kFriendId,
+             bool roomUser = true);
     static constexpr const char* kFriendId = "rf-00000000000f2e2d";
     // Claims its side (at the start), or says its messages again on its `connection`-th connection
     // (a broker that restarted has forgotten them).
@@ -80,6 +83,9 @@ public:
     // and then, as a seat does.
     bool heard(const std::string& kind, const std::string& text, double seconds = 20);
     bool heardPly(int game, int ply, const Move& m);
+    // Awaits the friend's ply `ply` of `game` as a seat does (probing a friend who stays quiet)
+    // and tells whether the friend counted as away within `seconds`.
+    bool friendAwayWhileAwaiting(int game, int ply, double seconds);
     MqttClient& client() { return *client_; }
     const std::string& room() const { return secret_.room; }
     std::string id() const { return id_; }

@@ -24,7 +24,7 @@ function walk(cursor, to) {
 
 // Side 1 moves a pawn; side 2's knight jumps onto side 1's king. Each seat types its own moves
 // and the keys of the screens after the last; a snapshot follows each move.
-function scripts() {
+export function scripts() {
   const moves = [[[2, 8], [3, 8]], [[8, 2], [1, 5]]];
   const cursor = [1, 1];
   const start = [...controls, text("1")];
@@ -41,7 +41,7 @@ function scripts() {
   return { one, seat };
 }
 
-async function listening(port) {
+export async function listening(port) {
   for (let i = 0; i < 100; ++i) {
     const ok = await new Promise((resolve) => {
       const socket = net.connect(port, "127.0.0.1", () => { socket.end(); resolve(true); });
@@ -80,7 +80,7 @@ async function startBroker(folder, ports = {}) {
 }
 
 // The native seat as a process, bounded: it is killed if it has not ended after `seconds`.
-function runSeat(folder, tokens, args, seconds) {
+export function runSeat(folder, tokens, args, seconds) {
   fs.writeFileSync(path.join(folder, "keys.txt"), tokens.map(scriptToken).join(" ") + "\n");
   fs.mkdirSync(path.join(folder, "snaps"));
   const seat = spawn(path.join(nativeBuild, "bin", "rumblefort"),
@@ -95,7 +95,7 @@ function runSeat(folder, tokens, args, seconds) {
 
 // A page with storage of its own, as at a first visit: the data folder the native runs start from
 // (earlier pages of the tests leave records in theirs, which changes what a game's start costs).
-async function freshPage(browser) {
+export async function freshPage(browser) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.once("close", () => context.close().catch(() => {}));
@@ -411,15 +411,21 @@ export async function onlineTests(browser, site) {
     const player = new Player(await freshPage(browser));
     const said = [];
     player.page.on("console", (m) => said.push(m.text()));
-    await player.open(`${site}/rumblefort.html?clock=${clock}&lockstep=1&join=${code}&server=ws://127.0.0.1:${ws}`);
+    // The page is given a list of brokers whose first answers nothing: it plays through the next.
+    const down = await freePort();
+    await player.open(`${site}/rumblefort.html?clock=${clock}&lockstep=1&join=${code}&server=ws://127.0.0.1:${down},ws://127.0.0.1:${ws}`);
     const shots = await player.play(seat[2]);
     sameScreen(shots.ply1, native.ply1, "a friend game, the page's seat: the friend's move walked on the board");
     sameScreen(shots.ply2, native.ply2, "a friend game, the page's seat: the knight's jump and the winner line");
     sameScreen(shots.stats, native.stats, "a friend game, the page's seat: the statistics, turn times and all");
     const ended = await host;
     check(ended.status === 3, `a friend game: the native host played its keys to the end (status ${ended.status}; ${ended.said.trim()})`);
-    check(player.errors.length === 0 && !said.some((line) => /ignored a message/.test(line)),
-          `a friend game: no console errors and no message ignored (${player.errors.concat(said).join("; ")})`);
+    // The broker that is down is told of by the browser itself; nothing else may be.
+    const errors = player.errors.filter((line) => !line.includes(`127.0.0.1:${down}/`));
+    check(errors.length === 0 && !said.some((line) => /ignored a message/.test(line)),
+          `a friend game: no console errors and no message ignored (${errors.concat(said).join("; ")})`);
+    check(said.concat(player.errors).some((line) => line.includes(`127.0.0.1:${down}/`)),
+          "a friend game: the page tried the list's first broker, which is down, before the next");
     await player.page.close();
     await friendGameTests(browser, site, broker, folder);
   } finally {

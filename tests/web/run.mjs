@@ -7,6 +7,7 @@ import puppeteer from "puppeteer-core";
 import { Player, check, clock, controls, dataFolder, differs, failed, freePort, knightTakesKing, repeat, runNative,
          sameScreen, serve, snap, text, work } from "./harness.mjs";
 import { hostingTests } from "./hosting.mjs";
+import { clusterTests } from "./cluster.mjs";
 import { onlineTests } from "./online.mjs";
 import { phoneTests } from "./phone.mjs";
 import { touchTests } from "./touch.mjs";
@@ -201,6 +202,7 @@ async function main() {
     await hostingTests(browser, site);
     await updateTests(browser);
     await onlineTests(browser, site);
+    await clusterTests(browser, site);
   } finally {
     await browser.close();
     process.kill(-server.pid);

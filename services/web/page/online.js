@@ -1,9 +1,10 @@
 // A friend game in the browser: ?host[=INVITE] or ?join=INVITE, with &server=ws://HOST:PORT or
-// wss://… (the broker's WebSocket listener). The program reads and judges every message; this
-// script carries them, through mqtt's browser bundle (mqtt.min.js, loaded before this file), and
-// keys, seals and opens them with WebCrypto exactly as the programs do with OpenSSL
-// (online/seal_box.h): the room's id and key by HKDF-SHA-256 of the invite, every message sealed
-// with AES-256-GCM, its topic the associated data.
+// wss://… (the broker's WebSocket listener), or a comma-separated list of them (the nodes of a
+// cluster: the first that answers, and the next whenever the connection is lost). The program
+// reads and judges every message; this script carries them, through mqtt's browser bundle
+// (mqtt.min.js, loaded before this file), and keys, seals and opens them with WebCrypto exactly
+// as the programs do with OpenSSL (online/seal_box.h): the room's id and key by HKDF-SHA-256 of
+// the invite, every message sealed with AES-256-GCM, its topic the associated data.
 "use strict";
 
 // The program's --host/--join/--server from the address; none for a game at one keyboard.
@@ -91,8 +92,16 @@ Module.rfOnline = (function () {
       wake();
     }, function (error) { console.warn("online: " + error.message); });
   };
-  link.connect = function (url, user, willTopic, willText, subscription) {
+  // A node of the list: its address without USER:PASSWORD@, and the user it names, else `user`.
+  function node(url, user) {
+    var m = /^(wss?:\/\/)(?:([^@\/:]*)(?::([^@\/]*))?@)?(.*)$/.exec(url);
+    if (!m || m[2] === undefined) return { url: url, username: user, password: undefined };
+    return { url: m[1] + m[4], username: m[2], password: m[3] };
+  }
+  link.connect = function (list, user, willTopic, willText, subscription) {
     if (typeof mqtt === "undefined" || !key) { link.state = -1; return; }
+    var nodes = list.split(",").map(function (u) { return node(u.trim(), user); });
+    var at = 0;
     // Each connection's will says its number: an earlier one's is a replay.
     function will(connection) {
       return rfSeal(key, willTopic, willText + connection).then(function (payload) {
@@ -100,17 +109,24 @@ Module.rfOnline = (function () {
       });
     }
     will(1).then(function (first) {
-      var client = mqtt.connect(url, {
-        clientId: link.clientId(), username: user, clean: true, protocolVersion: 4, reconnectPeriod: 2000,
-        connectTimeout: 5000, will: first,
+      var client = mqtt.connect(nodes[0].url, {
+        clientId: link.clientId(), username: nodes[0].username, password: nodes[0].password, clean: true,
+        protocolVersion: 4, reconnectPeriod: 2000, connectTimeout: 5000, will: first,
+        // Every try goes to the broker of the list whose turn it is.
+        transformWsUrl: function () { return nodes[at].url; },
       });
       link.client = client;
       client.on("connect", function () {
-        client.subscribe(subscription, { qos: 1 });
+        // At QoS 0, as the programs subscribe (on nats-server a QoS 1 subscription is a JetStream
+        // consumer, which a lost node leaves unmade for a while).
+        client.subscribe(subscription, { qos: 0 });
         link.state += 1;  // after a broken connection the program's seat says its messages again
         wake();
       });
       client.on("close", function () {
+        at = (at + 1) % nodes.length;
+        client.options.username = nodes[at].username;
+        client.options.password = nodes[at].password;
         will(link.state + 1).then(function (next) { client.options.will = next; });
       });
       client.on("message", function (topic, payload) {
@@ -136,7 +152,7 @@ Module.rfOnline = (function () {
   // them); left at once, so that the room's own subscription alone carries what comes next.
   link.fetchAgain = function (filters) {
     if (!link.client || !link.client.connected) return;
-    link.client.subscribe(filters, { qos: 1 });
+    link.client.subscribe(filters, { qos: 0 });
     link.client.unsubscribe(filters);
   };
   return link;
