@@ -194,13 +194,16 @@ void TestSeat::sayAgain(int connection) {
 
 void TestSeat::ready(int game) {
     std::lock_guard lock(mutex_);
-    send(book_.ready(game));
+    said_.emplace_back(book_.ready(game));
+    send(said_.back());
 }
 
 void TestSeat::play(int game, int ply, const Move& m) {
     std::lock_guard lock(mutex_);
     const online::Ply p = plyOf(game, ply, m);
-    send(book_.ownMove(game, ply, rf::LinkedMove{{p.fromRow, p.fromCol}, {p.toRow, p.toCol}, p.promotion}));
+    said_.emplace_back(
+        book_.ownMove(game, ply, rf::LinkedMove{{p.fromRow, p.fromCol}, {p.toRow, p.toCol}, p.promotion}));
+    send(said_.back());
 }
 
 bool TestSeat::heard(const std::string& kind, const std::string& text, double seconds) {
@@ -219,6 +222,8 @@ bool TestSeat::heard(const std::string& kind, const std::string& text, double se
             if (left <= 0) return false;
             if (cv_.wait_for(lock, std::chrono::duration<double>(std::min(left, 2.0)), seen)) return true;
             probeWhenDue();
+            if (sayAgainWhileWaiting_)
+                for (const online::Body& b : said_) send(b);
         }
         client_->fetchAgain(online::roomTopic(secret_.room) + "/+" + kind);
     }

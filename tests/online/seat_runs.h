@@ -76,6 +76,10 @@ public:
     // (a broker that restarted has forgotten them).
     void claim();
     void sayAgain(int connection);
+    // From now on, while it waits for a message, says its plies and ready again now and then, as a
+    // seat does until the broker's store gives them back (a cluster that lost a node may have
+    // acknowledged them and kept nothing).
+    void sayAgainWhileWaiting() { sayAgainWhileWaiting_ = true; }
     void ready(int game);
     void play(int game, int ply, const Move& m);
     // Waits for another client's message whose topic ends with `kind` ("/ready", "/ply-3",
@@ -103,6 +107,8 @@ private:
     void send(const online::Body& b);  // with the mutex held
     void probeWhenDue();               // with the mutex held
     int probes_ = 0;
+    bool sayAgainWhileWaiting_ = false;
+    std::vector<online::Body> said_;  // its plies and ready, as played
 };
 
 online::Ply plyOf(int game, int ply, const Move& m);
