@@ -408,8 +408,8 @@ TEST_F(ClusterGames, AKilledNodeStartedAgainHoldsTheGameForASeatOnIt) {
     Child firstRun(first.args({"--host", code, "--opening", "start", "--server", cluster->list(1)}), first.dir);
     ASSERT_TRUE(beginGame(f, moves[0]));
     cluster->kill(1);
-    ASSERT_TRUE(f.heard("/presence", "rf2 here 2", 60))
-        << first.file("err.txt") << cluster->logs();  // from its new node, on its second connection
+    ASSERT_TRUE(f.heardHereSince(2, 60)) << first.file("err.txt")
+                                         << cluster->logs();  // from its new node, on its second connection
     firstRun.kill();
     EXPECT_EQ(128 + 9, firstRun.wait(kRunBound));
     ASSERT_TRUE(f.heard("/presence", "rf2 away 2"));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 
 #include "scratch_folder.h"
@@ -207,9 +208,22 @@ void TestSeat::play(int game, int ply, const Move& m) {
 }
 
 bool TestSeat::heard(const std::string& kind, const std::string& text, double seconds) {
+    return heardWhere(
+        kind, [&](const std::string& x) { return x == text; }, seconds);
+}
+
+bool TestSeat::heardHereSince(int connection, double seconds) {
+    return heardWhere(
+        "/presence",
+        [&](const std::string& x) { return x.rfind("rf2 here ", 0) == 0 && std::atoi(x.c_str() + 9) >= connection; },
+        seconds);
+}
+
+bool TestSeat::heardWhere(const std::string& kind, const std::function<bool(const std::string&)>& fits,
+                          double seconds) {
     const auto seen = [&] {
         for (const auto& [t, x] : opened_)
-            if (x == text && t.size() > kind.size() && t.compare(t.size() - kind.size(), kind.size(), kind) == 0 &&
+            if (fits(x) && t.size() > kind.size() && t.compare(t.size() - kind.size(), kind.size(), kind) == 0 &&
                 t.find(id_) == std::string::npos)
                 return true;
         return false;

@@ -4,6 +4,7 @@
 // keyboard, and a seat played by the test itself message by message (sealed as a seat seals).
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -87,6 +88,9 @@ public:
     // and then, as a seat does.
     bool heard(const std::string& kind, const std::string& text, double seconds = 20);
     bool heardPly(int game, int ply, const Move& m);
+    // The friend's presence "here" on its `connection`-th connection or a later one (a seat that
+    // found several brokers down on its way counts a connection for each).
+    bool heardHereSince(int connection, double seconds);
     // Awaits the friend's ply `ply` of `game` as a seat does (probing a friend who stays quiet)
     // and tells whether the friend counted as away within `seconds`.
     bool friendAwayWhileAwaiting(int game, int ply, double seconds);
@@ -106,6 +110,7 @@ private:
     void arrived(const std::string& topic, const std::string& payload);
     void send(const online::Body& b);  // with the mutex held
     void probeWhenDue();               // with the mutex held
+    bool heardWhere(const std::string& kind, const std::function<bool(const std::string&)>& fits, double seconds);
     int probes_ = 0;
     bool sayAgainWhileWaiting_ = false;
     std::vector<online::Body> said_;  // its plies and ready, as played
